@@ -1,0 +1,15 @@
+#pragma once
+// The full-screen editor of one table.
+#include <cstdint>
+
+#include "editor/table_grid.h"
+
+struct TableEditor {
+  TableGrid grid;
+  int kind;
+  int16_t currentIndex;
+};
+
+// For kinds 1 to 4 runs the editor until Esc; for any other value returns at once.
+// The cursor is visible afterwards.
+void EditTable(uint8_t kind);

@@ -1,0 +1,19 @@
+#pragma once
+// The keyboard queue. Keys are KeyCodes (scan code * 256 + character code) in the enhanced
+// form: cursor-block keys carry the character 0xE0, keypad Enter the scan code 0xE0.
+#include <cstdint>
+
+using KeyCode = uint16_t;
+
+// Whether a key is waiting, without taking it; looks for input that has already arrived
+// but never waits.
+bool KeyWaiting(KeyCode& key);
+// Takes the next key, waiting for one (the screen is shown first).
+KeyCode TakeKey();
+// Shows the screen, then waits until a key is waiting or the time has passed (-1: no limit).
+void WaitForKey(int milliseconds);
+
+// For the backends: a decoded key joins the queue.
+void PushKey(KeyCode key);
+// Empties the queue (tests, and a fresh start).
+void ClearKeyQueue();

@@ -1,0 +1,7 @@
+#include "platform/terminal_backend.h"
+#include "shell/program.h"
+
+int main() {
+  InstallTerminalBackend();
+  RunProgram();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The four opcode tables in one 4608-byte image, byte for byte the table file, with the
+// operand kinds' labels and the change flag.
+#include <cstdint>
+#include <string>
+
+#include "platform/text.h"
+
+struct MnemonicEntry {
+  char name[7];      // padded with blanks, no terminator
+  uint8_t operands;  // high nibble first OperandKind, low nibble second
+};
+static_assert(sizeof(MnemonicEntry) == 8);
+
+using MnemonicTable = MnemonicEntry*;
+
+constexpr int TableKindCount = 4;
+constexpr int TableFileSize = 4608;
+constexpr int StoreEntryCount = TableFileSize / 8;
+
+struct TableLayout {
+  int entryCount;
+  uint16_t lastIndex;
+  uint16_t numberOffset;
+  int fileOffset;          // bytes, in the file and the store
+  const char* menuLine;
+  const char* title;
+  int titleWidth;
+  const char* clearPrefix;  // exactly 4 characters
+};
+
+// The layout of TableKind 1 to 4; kind must lie in 1 to 4.
+const TableLayout& LayoutOfKind(int kind);
+bool IsTableKind(int kind);
+
+struct TableStore {
+  MnemonicEntry entries[StoreEntryCount];
+  bool tablesModified;
+};
+static_assert(sizeof(MnemonicEntry[StoreEntryCount]) == TableFileSize);
+
+extern TableStore Store;
+
+// The table of a kind, changed in place.
+MnemonicTable TableOfKind(int kind);
+
+using OperandLabel = ShortText<4>;
+extern OperandLabel OperandLabels[16];
+void BuildOperandLabels();
+
+// The program's directory, ending in '/', or empty.
+extern std::string ProgramDirectory;
+void FindProgramDirectory();
+std::string TableFilePath();
+
+// End the program with a message on failure; see table_file.cpp.
+void LoadTableFile();
+void SaveTableFile();
+
+// The file messages end the program with this code.
+constexpr int FileErrorExitCode = 1;
