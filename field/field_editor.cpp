@@ -1,0 +1,181 @@
+#include "field/field_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "field/key_bindings.h"
+#include "field/text_cleanup.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr char Blank = ' ';
+
+// Everything one call works with; gone when it returns.
+struct FieldState {
+  EditBuffer buffer;
+  int column;
+  int row;
+  int width;
+  uint8_t foreground;
+  uint8_t background;
+  FieldOptions options;
+  Text initial;
+};
+
+struct KeptCursor {
+  int column;
+  int row;
+  int firstLine;
+  int lastLine;
+  bool visible;
+};
+
+KeptCursor KeepCursor() {
+  KeptCursor kept{};
+  ReadCursor(kept.column, kept.row, kept.firstLine, kept.lastLine);
+  kept.visible = CursorVisible();
+  return kept;
+}
+
+void RestoreCursor(const KeptCursor& kept) {
+  SetCursorPosition(kept.column, kept.row);
+  SetCursorLines(kept.firstLine, kept.lastLine);
+  SetCursorHidden(!kept.visible);
+}
+
+// A width of 0 runs to the end of the screen row; the end must still fit its 8 bits.
+int EffectiveWidth(int optionWidth, int column) {
+  const int width = optionWidth != 0 ? optionWidth : ScreenColumns - column + 1;
+  return std::clamp(width, 1, MaximumFieldWidth);
+}
+
+// Start state, also on Restore: the initial text then blanks, cursor on column 1,
+// overwrite mode. A longer initial text is cut to the width.
+void FillBuffer(FieldState& field) {
+  EditBuffer& buffer = field.buffer;
+  const int length = std::min<int>(field.initial.length, field.width);
+  buffer.width = static_cast<uint8_t>(field.width);
+  std::memset(buffer.text, Blank, sizeof buffer.text);
+  std::memcpy(buffer.text, field.initial.chars, length);
+  buffer.cursor = 1;
+  buffer.end = static_cast<uint8_t>(length + 1);
+  buffer.attribute = static_cast<uint8_t>(field.background << 4 | (field.foreground & 0x0F));
+  buffer.insertMode = 0;
+}
+
+void DrawField(const FieldState& field) {
+  WriteScreen(field.column, field.row, field.buffer.text, field.width, field.foreground,
+              field.background, CharsWithAttribute);
+}
+
+void ShowCursor(const FieldState& field) {
+  SetCursorPosition(field.column + field.buffer.cursor - 1, field.row);
+  const FieldOptions& options = field.options;
+  SetCursorKind(field.buffer.insertMode ? options.insertCursor : options.overwriteCursor);
+}
+
+// The action of a key without a binding, from its character alone.
+EditAction UnboundAction(uint8_t character) {
+  if (character >= 0x20 && character <= 0x7E) return EditAction::TypeChar;
+  if (character == 0x00 || character == CursorBlockCharacter) return EditAction::Beep;
+  return EditAction::None;
+}
+
+// The buffer's string becomes the given text followed by blanks up to the field's width.
+void SetBufferText(FieldState& field, const Text& text) {
+  EditBuffer& buffer = field.buffer;
+  std::memset(buffer.text, Blank, field.width);
+  std::memcpy(buffer.text, text.chars, text.length);
+  buffer.width = text.length;
+}
+
+Text BufferText(const EditBuffer& buffer) {
+  return Text(std::string_view(buffer.text, buffer.width));
+}
+
+// On acceptance: cut to the entered text, clean it up, then justify it.
+void FinishAccepted(FieldState& field) {
+  const uint16_t flags = field.options.flags;
+  const Text entered(std::string_view(field.buffer.text, field.buffer.end - 1));
+  Text text = CleanUpText(entered, flags & 0x00FF);
+  const char pad = (flags & ZeroFill) != 0 ? '0' : Blank;
+  if ((flags & JustifyLeft) != 0) {
+    text = JustifyText(text, pad, text.length, AlignLeft);
+  } else if ((flags & JustifyRight) != 0) {
+    text = JustifyText(text, pad, static_cast<uint16_t>(field.width), AlignRight);
+  }
+  SetBufferText(field, text);
+}
+
+}  // namespace
+
+void EditField(Text initial, Text& result, FieldOptions options, uint16_t& aborted) {
+  const KeptCursor kept = KeepCursor();
+  FieldState field{};
+  field.options = options;
+  field.initial = initial;
+  field.column = options.column != 0 ? options.column : kept.column;
+  field.row = options.row != 0 ? options.row : kept.row;
+  field.width = EffectiveWidth(options.width, field.column);
+  if (options.foreground == 0 && options.background == 0) {
+    const uint8_t attribute = ConsoleAttribute();
+    field.foreground = attribute & 0x0F;
+    field.background = attribute >> 4;
+  } else {
+    field.foreground = options.foreground;
+    field.background = options.background;
+  }
+  FillBuffer(field);
+
+  bool accepted = false;
+  for (bool done = false; !done;) {
+    DrawField(field);
+    ShowCursor(field);
+    uint8_t character = 0;
+    uint8_t scan = 0;
+    ReadFieldKey(options.keyHook, field.buffer, character, scan);
+    const KeyCode key = MakeKey(scan, character);
+    KeyBinding binding{};
+    bool beepPending = false;
+    if (FindBinding(key, binding) == nullptr) {
+      binding.action = UnboundAction(character);
+      if (binding.action == EditAction::TypeChar && field.buffer.cursor == field.width) {
+        beepPending = (options.flags & BeepAtEnd) != 0;
+        if ((options.flags & AcceptAtEnd) != 0) done = accepted = true;
+      }
+    }
+    ApplyAction(field.buffer, binding);
+    if (beepPending) {
+      // The placed character is on the screen before the tone sounds.
+      DrawField(field);
+      SoundTone();
+    }
+    switch (binding.action) {
+      case EditAction::Abort:
+        done = true;
+        SetBufferText(field, field.initial);
+        break;
+      case EditAction::SetColour:
+        field.foreground = binding.parameter & 0x0F;
+        field.background = binding.parameter >> 4;
+        break;
+      case EditAction::Restore:
+        FillBuffer(field);
+        break;
+      case EditAction::Accept:
+        done = accepted = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (accepted) FinishAccepted(field);
+  DrawField(field);
+  result = BufferText(field.buffer);
+  aborted = accepted ? 0 : 1;
+  RestoreCursor(kept);
+}
