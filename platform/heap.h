@@ -8,3 +8,5 @@ constexpr int HeapOverflowExitCode = 203;
 void* HeapAllocate(std::size_t size);
 // Tests: the heap supplies this many more blocks and then refuses (negative: never refuses).
 void RefuseHeapAfter(int blocks);
+// Tests: an empty heap that never refuses.
+void ResetHeap();

@@ -1,0 +1,152 @@
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/console_state.h"
+#include "platform/key_codes.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr uint8_t BlinkBit = 0x80;
+constexpr int BreakExitCode = 255;
+
+uint8_t attribute = 0x07;
+bool breakPending = false;
+bool screenTaken = false;
+int pendingScan = -1;  // the scan code the next ReadKey returns after an extended key's 0
+
+void AdvanceRow(int& row) {
+  if (row < ScreenRows) {
+    ++row;
+  } else {
+    ScrollScreenUp(attribute);
+  }
+}
+
+void PutCharacter(uint8_t character, int& column, int& row) {
+  switch (character) {
+    case 7:
+      SoundTone();
+      break;
+    case 8:
+      if (column > 1) --column;
+      break;
+    case 10:
+      AdvanceRow(row);
+      break;
+    case 13:
+      column = 1;
+      break;
+    default:
+      WriteScreen(column, row, &character, 1, attribute & 0x0F, attribute >> 4,
+                  CharsWithAttribute);
+      if (column < ScreenColumns) {
+        ++column;
+      } else {
+        column = 1;
+        AdvanceRow(row);
+      }
+  }
+}
+
+}  // namespace
+
+void WriteConsoleRaw(std::string_view text) {
+  if (!screenTaken) Backend().writePlainText(text);
+  int column = CursorColumn();
+  int row = CursorRow();
+  for (char character : text) {
+    PutCharacter(static_cast<uint8_t>(character), column, row);
+    SetCursorPosition(column, row);
+  }
+}
+
+void EndOnPendingBreak() {
+  if (!breakPending) return;
+  breakPending = false;
+  WriteConsoleRaw("^C\r\n");
+  EndProgram(BreakExitCode);
+}
+
+uint8_t ConsoleAttribute() { return attribute; }
+
+void ClearScreen() {
+  if (!screenTaken) {
+    screenTaken = true;
+    Backend().takeScreen();
+  }
+  const std::string blanks(ScreenColumns * ScreenRows, ' ');
+  WriteScreen(1, 1, blanks.data(), static_cast<int>(blanks.size()), attribute & 0x0F,
+              attribute >> 4, CharsWithAttribute);
+  SetCursorPosition(1, 1);
+}
+
+void ClearToEndOfLine() {
+  const std::string blanks(ScreenColumns - CursorColumn() + 1, ' ');
+  WriteScreen(CursorColumn(), CursorRow(), blanks.data(), static_cast<int>(blanks.size()),
+              attribute & 0x0F, attribute >> 4, CharsWithAttribute);
+}
+
+void MoveCursor(int column, int row) { SetCursorPosition(column, row); }
+
+int CursorColumn() { return CurrentScreen().cursorColumn; }
+
+int CursorRow() { return CurrentScreen().cursorRow; }
+
+void WriteText(std::string_view text) {
+  EndOnPendingBreak();
+  if (IoStatusPending()) return;
+  WriteConsoleRaw(text);
+}
+
+void WriteTextRight(std::string_view text, int width) {
+  const int padding = width - static_cast<int>(text.size());
+  WriteText(std::string(padding > 0 ? padding : 0, ' ') + std::string(text));
+}
+
+void WriteLineEnd() { WriteText("\r\n"); }
+
+uint8_t ReadKey() {
+  EndOnPendingBreak();
+  if (pendingScan >= 0) {
+    const auto scan = static_cast<uint8_t>(pendingScan);
+    pendingScan = -1;
+    return scan;
+  }
+  const KeyCode key = TakeKey();
+  EndOnPendingBreak();
+  // Keypad Enter (scan 0xE0, character 13) is plain Enter here; a typed 0xE0 has scan 0.
+  const uint8_t character = KeyCharacter(key);
+  const bool extended = character == 0 || (character == CursorBlockCharacter && KeyScan(key) != 0);
+  if (!extended) return character;
+  pendingScan = KeyScan(key);
+  return 0;
+}
+
+void SoundTone() {
+  Backend().present();
+  Backend().tone();
+}
+
+void SignalBreak() { breakPending = true; }
+
+bool BreakPending() { return breakPending; }
+
+void EndProgram(int exitCode) {
+  Backend().present();
+  Backend().exit(exitCode);
+  std::abort();  // a backend's exit never returns
+}
+
+void ResetConsole() {
+  const ScreenState& screen = CurrentScreen();
+  attribute = screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1].attribute & ~BlinkBit;
+  breakPending = false;
+  screenTaken = false;
+  pendingScan = -1;
+  ResetIoStatus();
+  ResetLineInput();
+  SetCursorPosition(1, 1);
+}
