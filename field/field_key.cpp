@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "field/field_editor.h"
+#include "platform/console.h"
 #include "platform/key_codes.h"
 #include "platform/screen.h"
 
@@ -36,6 +37,13 @@ bool CallHook(KeyHook hook, EditBuffer& buffer, uint32_t pollCount, KeyCode key,
   return record.handled != 0;
 }
 
+// The field reads the keyboard, not the console, so it hands a pending Ctrl-Break to the
+// console's key read, which ends the program; the keyboard would otherwise keep answering
+// the break with key 0 and the field would beep without end.
+void NoticeBreak() {
+  if (BreakPending()) ReadKey();
+}
+
 void Split(KeyCode key, uint8_t& character, uint8_t& scan) {
   character = KeyCharacter(key);
   scan = KeyScan(key);
@@ -46,11 +54,15 @@ void Split(KeyCode key, uint8_t& character, uint8_t& scan) {
 void ReadFieldKey(KeyHook hook, EditBuffer& buffer, uint8_t& character, uint8_t& scan) {
   // Nothing has to happen while waiting without a hook: block for the key.
   if (hook == nullptr) {
-    Split(TakeKey(), character, scan);
+    NoticeBreak();
+    const KeyCode key = TakeKey();
+    NoticeBreak();
+    Split(key, character, scan);
     return;
   }
   HookRecord record{};
   for (uint32_t pollCount = 0;;) {
+    NoticeBreak();
     if (CallHook(hook, buffer, pollCount, 0, false, record)) return Split(record.key, character, scan);
     ++pollCount;
     KeyCode waiting = 0;
