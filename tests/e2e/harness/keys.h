@@ -1,0 +1,35 @@
+#pragma once
+// Keys as an xterm (normal cursor mode, meta sends escape) sends them.
+#include <string_view>
+
+namespace e2e::keys {
+
+inline constexpr std::string_view Up = "\x1b[A";
+inline constexpr std::string_view Down = "\x1b[B";
+inline constexpr std::string_view Right = "\x1b[C";
+inline constexpr std::string_view Left = "\x1b[D";
+inline constexpr std::string_view Home = "\x1b[H";
+inline constexpr std::string_view End = "\x1b[F";
+inline constexpr std::string_view Insert = "\x1b[2~";
+inline constexpr std::string_view Delete = "\x1b[3~";
+inline constexpr std::string_view PageUp = "\x1b[5~";
+inline constexpr std::string_view PageDown = "\x1b[6~";
+inline constexpr std::string_view F1 = "\x1bOP";
+inline constexpr std::string_view CtrlRight = "\x1b[1;5C";
+inline constexpr std::string_view CtrlHome = "\x1b[1;5H";
+inline constexpr std::string_view CtrlEnd = "\x1b[1;5F";
+inline constexpr std::string_view AltE = "\x1b" "e";
+inline constexpr std::string_view AltR = "\x1b" "r";
+inline constexpr std::string_view AltX = "\x1b" "x";
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view KeypadEnter = "\n";  // as tmux sends it
+inline constexpr std::string_view Backspace = "\x7f";
+inline constexpr std::string_view CtrlH = "\x08";
+inline constexpr std::string_view Tab = "\t";
+inline constexpr std::string_view CtrlC = "\x03";
+// Esc alone: the program tells it from a sequence by the silence after it (50 ms), so a
+// sender must wait before the next key; see EscapeSilenceMs.
+inline constexpr std::string_view Escape = "\x1b";
+inline constexpr int EscapeSilenceMs = 120;
+
+}  // namespace e2e::keys

@@ -1,0 +1,467 @@
+#include "harness/vterm_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// ANSI colour order (red = bit 0, blue = bit 2) to PC order (blue = bit 0, red = bit 2).
+int PcFromAnsi(int ansi) {
+  int low = ansi & 7;
+  int pc = ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
+  return pc | (ansi & 8);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The PC's 16 text colours.
+constexpr Rgb PcPalette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+int NearestPcColour(Rgb c) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    long dr = c.r - PcPalette[i].r, dg = c.g - PcPalette[i].g, db = c.b - PcPalette[i].b;
+    long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int PcColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
+  if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
+  if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
+  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
+    return PcFromAnsi(colour.indexed.idx);
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return NearestPcColour({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+}
+
+std::vector<std::string> ChildEnvironment(const std::string& term) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
+        text.starts_with("LINES="))
+      continue;
+    result.emplace_back(text);
+  }
+  result.push_back("TERM=" + term);
+  return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (auto& s : strings) result.push_back(s.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t done = write(fd, bytes, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    if (done <= 0) return false;
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// Runs in the helper after fork: the program becomes the foreground job of the helper's
+// session; the helper reports its pid and, at the end, its wait status.
+[[noreturn]] void RunHelper(int slave, int statusOut, const LaunchOptions& options,
+                            char* const* argv, char* const* envp) {
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+  pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(slave, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    int input = slave;
+    if (!options.inputFromTerminal) input = open("/dev/null", O_RDONLY);
+    dup2(input, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    close(statusOut);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  setpgid(program, program);
+  close(slave);
+  int status = 0;
+  WriteAll(statusOut, reinterpret_cast<const char*>(&program), sizeof program);
+  if (program > 0) {
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  WriteAll(statusOut, reinterpret_cast<const char*>(&status), sizeof status);
+  _exit(0);
+}
+
+}  // namespace
+
+struct EmulatorEvents {
+  static int Bell(void* user) {
+    ++static_cast<VtermTerminal*>(user)->bells_;
+    return 1;
+  }
+  static int TermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<VtermTerminal*>(user)->cursorVisible_ = value->boolean != 0;
+    return 1;
+  }
+};
+
+namespace {
+VTermScreenCallbacks screenCallbacks = {
+    nullptr, nullptr, nullptr, EmulatorEvents::TermProp, EmulatorEvents::Bell,
+    nullptr, nullptr, nullptr,
+};
+}  // namespace
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string DescribeModes(const termios& modes) {
+  std::ostringstream out;
+  out << std::hex << "iflag=" << modes.c_iflag << " oflag=" << modes.c_oflag
+      << " cflag=" << modes.c_cflag << " lflag=" << modes.c_lflag << " cc=";
+  for (unsigned char c : modes.c_cc) out << static_cast<int>(c) << ',';
+  return out.str();
+}
+
+VtermTerminal::VtermTerminal(const LaunchOptions& options)
+    : columns_(options.columns), rows_(options.rows) {
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> argvStrings{options.program};
+  argvStrings.insert(argvStrings.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> envStrings = ChildEnvironment(options.term);
+  std::vector<char*> argv = Pointers(argvStrings);
+  std::vector<char*> envp = Pointers(envStrings);
+
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row = static_cast<unsigned short>(rows_);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    close(slave);
+    return;
+  }
+  helperPid_ = fork();
+  if (helperPid_ == 0) {
+    close(pipeEnds[0]);
+    RunHelper(slave, pipeEnds[1], options, argv.data(), envp.data());
+  }
+  close(slave);
+  close(pipeEnds[1]);
+  statusPipe_ = pipeEnds[0];
+  if (helperPid_ < 0) return;
+  // The helper reports the program's pid at once.
+  pid_t pid = -1;
+  std::size_t got = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (got < sizeof pid && Clock::now() < deadline) {
+    pollfd p{statusPipe_, POLLIN, 0};
+    if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) continue;
+    ssize_t n = read(statusPipe_, reinterpret_cast<char*>(&pid) + got, sizeof pid - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == sizeof pid) programPid_ = pid;
+}
+
+VtermTerminal::~VtermTerminal() {
+  if (programPid_ > 0 && !exitKnown_) {
+    kill(programPid_, SIGKILL);
+    kill(programPid_, SIGCONT);
+    WaitForExit(2000);
+  }
+  if (helperPid_ > 0) {
+    int status;
+    auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (waitpid(helperPid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(helperPid_, SIGKILL);
+        waitpid(helperPid_, &status, 0);
+        break;
+      }
+      usleep(2000);
+    }
+  }
+  if (statusPipe_ >= 0) close(statusPipe_);
+  if (master_ >= 0) close(master_);
+  vterm_free(vterm_);
+}
+
+void VtermTerminal::Send(std::string_view bytes) {
+  if (master_ >= 0) WriteAll(master_, bytes.data(), bytes.size());
+}
+
+void VtermTerminal::Absorb(const char* bytes, std::size_t count) {
+  raw_.append(bytes, count);
+  vterm_input_write(vterm_, bytes, count);
+  SendEmulatorReplies();
+}
+
+void VtermTerminal::SendEmulatorReplies() {
+  char reply[256];
+  std::size_t n;
+  while ((n = vterm_output_read(vterm_, reply, sizeof reply)) > 0) Send({reply, n});
+}
+
+void VtermTerminal::FeedEmulator(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  char discarded[256];
+  while (vterm_output_read(vterm_, discarded, sizeof discarded) > 0) {
+  }
+}
+
+void VtermTerminal::ReadStatusPipe() {
+  char buffer[64];
+  ssize_t n = read(statusPipe_, buffer, sizeof buffer);
+  if (n > 0) statusBytes_.append(buffer, static_cast<std::size_t>(n));
+  if (!exitKnown_ && statusBytes_.size() >= sizeof(int)) {
+    std::memcpy(&waitStatus_, statusBytes_.data(), sizeof(int));
+    exitKnown_ = true;
+  }
+}
+
+bool VtermTerminal::Pump(int milliseconds) {
+  if (master_ < 0) return false;
+  bool any = false;
+  auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {statusPipe_, POLLIN, 0}};
+    int nfds = exitKnown_ ? 1 : 2;
+    int ready = poll(fds, nfds, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return any;
+    if (nfds == 2 && (fds[1].revents & (POLLIN | POLLHUP))) ReadStatusPipe();
+    if (fds[0].revents & POLLIN) {
+      char buffer[16384];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        Absorb(buffer, static_cast<std::size_t>(n));
+        any = true;
+        continue;
+      }
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR)) {
+      // Nobody holds the terminal's other side: nothing more can arrive.
+      if (exitKnown_ || MillisecondsLeft(deadline) == 0) return any;
+      pollfd status{statusPipe_, POLLIN, 0};
+      if (poll(&status, 1, MillisecondsLeft(deadline)) > 0) ReadStatusPipe();
+      return any;
+    }
+    if (MillisecondsLeft(deadline) == 0) return any;
+  }
+}
+
+bool VtermTerminal::Settle(int quietMs, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    if (!Pump(std::min(quietMs, MillisecondsLeft(deadline)))) return true;
+  }
+  return false;
+}
+
+bool VtermTerminal::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return false;
+    Pump(std::min(20, MillisecondsLeft(deadline)));
+  }
+}
+
+bool VtermTerminal::WaitForText(std::string_view text, int timeoutMs) {
+  return WaitUntil([&] { return ScreenContains(text); }, timeoutMs);
+}
+
+bool VtermTerminal::WaitForRowText(int row, std::string_view text, int timeoutMs) {
+  return WaitUntil([&] { return RowText(row).find(text) != std::string::npos; }, timeoutMs);
+}
+
+ExitStatus VtermTerminal::WaitForExit(int timeoutMs) {
+  ExitStatus result;
+  if (programPid_ <= 0) return result;
+  bool ended = WaitUntil([&] { return exitKnown_; }, timeoutMs);
+  if (!ended) {
+    kill(programPid_, SIGKILL);
+    kill(programPid_, SIGCONT);
+    WaitUntil([&] { return exitKnown_; }, 2000);
+  }
+  // Everything the program wrote is in the terminal by now: take the rest.
+  while (Pump(20)) {
+  }
+  result.finished = ended;
+  if (exitKnown_ && WIFEXITED(waitStatus_)) {
+    result.exited = true;
+    result.code = WEXITSTATUS(waitStatus_);
+  }
+  if (exitKnown_ && WIFSIGNALED(waitStatus_)) {
+    result.signaled = true;
+    result.signal = WTERMSIG(waitStatus_);
+  }
+  return result;
+}
+
+ShownCell VtermTerminal::Cell(int column, int row) const {
+  ShownCell result;
+  VTermScreenCell cell{};
+  VTermPos position{row - 1, column - 1};
+  if (row < 1 || row > rows_ || column < 1 || column > columns_ ||
+      !vterm_screen_get_cell(screen_, position, &cell))
+    return result;
+  result.text.clear();
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    if (cell.chars[i] == static_cast<uint32_t>(-1)) break;
+    AppendUtf8(result.text, cell.chars[i]);
+  }
+  if (result.text.empty()) {
+    result.text = " ";
+  } else {
+    result.codePoint = cell.chars[0];
+  }
+  int foreground = PcColour(screen_, cell.fg, true);
+  int background = PcColour(screen_, cell.bg, false);
+  result.reverse = cell.attrs.reverse;
+  result.foreground = result.reverse ? background : foreground;
+  result.background = result.reverse ? foreground : background;
+  result.bold = cell.attrs.bold;
+  result.blink = cell.attrs.blink;
+  result.underline = cell.attrs.underline != 0;
+  return result;
+}
+
+int VtermTerminal::Attribute(int column, int row) const {
+  ShownCell cell = Cell(column, row);
+  return cell.background * 16 + cell.foreground;
+}
+
+std::string VtermTerminal::Text(int column, int row, int count) const {
+  std::string result;
+  for (int c = column; c < column + count; ++c) result += Cell(c, row).text;
+  return result;
+}
+
+std::string VtermTerminal::RowText(int row) const { return Text(1, row, columns_); }
+
+std::string VtermTerminal::ScreenText() const {
+  std::string result;
+  for (int row = 1; row <= rows_; ++row) result += RowText(row) + "\n";
+  return result;
+}
+
+bool VtermTerminal::ScreenContains(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row)
+    if (RowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+CursorState VtermTerminal::Cursor() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.col + 1, position.row + 1, cursorVisible_};
+}
+
+termios VtermTerminal::Modes() const {
+  termios modes{};
+  if (master_ >= 0) tcgetattr(master_, &modes);
+  return modes;
+}
+
+void VtermTerminal::SendSignal(int signal) {
+  if (programPid_ > 0 && !exitKnown_) kill(programPid_, signal);
+}
+
+void VtermTerminal::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+}
+
+}  // namespace e2e

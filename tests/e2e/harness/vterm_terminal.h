@@ -1,0 +1,135 @@
+#pragma once
+// Runs a program in a pseudo-terminal and feeds everything it writes into a terminal
+// emulator, so that tests and benchmarks see the screen as a user would: text of cells,
+// colours, the cursor, bells, the raw byte stream and the exit status.
+//
+// The program runs as the foreground job of its own session (like under a shell), so job
+// control signals behave as they do for a user. Every wait has a timeout; nothing blocks.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+struct LaunchOptions {
+  std::string program;            // executable to run
+  std::vector<std::string> arguments;
+  std::string directory;          // working directory; empty: the current one
+  int columns = 80;
+  int rows = 25;
+  std::string term = "xterm-256color";
+  bool inputFromTerminal = true;  // false: standard input is /dev/null
+};
+
+// One cell as shown. Colours are PC colour numbers 0-15 (0 black ... 7 light grey ...
+// 15 white), reverse video already applied; the terminal's default colours count as
+// light grey on black.
+struct ShownCell {
+  std::string text;            // UTF-8 of the cell; " " for an empty one
+  char32_t codePoint = U' ';   // first code point; U+0020 for an empty cell
+  int foreground = 7;
+  int background = 0;
+  bool bold = false;
+  bool reverse = false;
+  bool blink = false;
+  bool underline = false;
+};
+
+struct CursorState {
+  int column = 1;  // 1-based
+  int row = 1;
+  bool visible = true;
+};
+
+struct ExitStatus {
+  bool finished = false;  // false: it did not end in time and was killed
+  bool exited = false;    // ended by exit(): code holds the exit code
+  int code = -1;
+  bool signaled = false;  // ended by a signal: signal holds it
+  int signal = 0;
+};
+
+// Termios fields a program can change and must put back.
+bool SameModes(const termios& a, const termios& b);
+std::string DescribeModes(const termios& modes);
+
+class VtermTerminal {
+ public:
+  explicit VtermTerminal(const LaunchOptions& options);
+  ~VtermTerminal();
+  VtermTerminal(const VtermTerminal&) = delete;
+  VtermTerminal& operator=(const VtermTerminal&) = delete;
+
+  bool Started() const { return programPid_ > 0; }
+  pid_t ProgramId() const { return programPid_; }
+
+  // Input to the program, as the terminal would send it.
+  void Send(std::string_view bytes);
+
+  // Reads what the program wrote for up to milliseconds; true when anything arrived.
+  bool Pump(int milliseconds);
+  // Waits until the program has written nothing for quietMs (true), or timeoutMs passed.
+  bool Settle(int quietMs = 80, int timeoutMs = 5000);
+  // Waits until condition holds (true) or timeoutMs passed; reads output meanwhile.
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool WaitForText(std::string_view text, int timeoutMs = 5000);
+  bool WaitForRowText(int row, std::string_view text, int timeoutMs = 5000);
+  // Waits for the exit (reading output meanwhile); kills the program after timeoutMs.
+  ExitStatus WaitForExit(int timeoutMs = 5000);
+  bool Exited() const { return exitKnown_; }
+
+  // The screen as shown. Columns and rows are 1-based.
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  ShownCell Cell(int column, int row) const;
+  int Attribute(int column, int row) const;  // background * 16 + foreground
+  std::string Text(int column, int row, int count) const;
+  std::string RowText(int row) const;
+  std::string ScreenText() const;  // all rows, each ended by '\n'
+  bool ScreenContains(std::string_view text) const;
+  CursorState Cursor() const;
+
+  int Bells() const { return bells_; }
+  std::size_t BytesReceived() const { return raw_.size(); }
+  const std::string& RawOutput() const { return raw_; }
+
+  // The pseudo-terminal's modes, read from the master side.
+  termios Modes() const;
+  void SendSignal(int signal);
+  // Changes the window size (the program gets SIGWINCH) and the emulator's size.
+  void Resize(int columns, int rows);
+  // Bytes straight into the emulator, not to the program (to paint a screen a program
+  // has to redraw, for example).
+  void FeedEmulator(std::string_view bytes);
+
+ private:
+  void Absorb(const char* bytes, std::size_t count);
+  void ReadStatusPipe();
+  void SendEmulatorReplies();
+  friend struct EmulatorEvents;
+
+  int master_ = -1;
+  int statusPipe_ = -1;
+  pid_t helperPid_ = -1;
+  pid_t programPid_ = -1;
+  bool exitKnown_ = false;
+  int waitStatus_ = 0;
+  int columns_;
+  int rows_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  int bells_ = 0;
+  std::string raw_;
+  std::string statusBytes_;
+};
+
+}  // namespace e2e

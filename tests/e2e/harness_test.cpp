@@ -1,0 +1,99 @@
+// The harness itself, driven with ordinary system programs: each case shows that a check
+// the end-to-end tests rely on can see the fault it is meant to see.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "harness/vterm_terminal.h"
+
+namespace e2e {
+namespace {
+
+LaunchOptions Shell(const std::string& script) {
+  LaunchOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", script};
+  return options;
+}
+
+TEST(Harness, EchoedInputAppearsOnTheScreen) {
+  LaunchOptions options;
+  options.program = "/bin/cat";
+  VtermTerminal terminal(options);
+  ASSERT_TRUE(terminal.Started());
+  terminal.Send("hello\r");
+  ASSERT_TRUE(terminal.WaitForRowText(1, "hello"));
+  // cat echoes the line back once the terminal's line discipline hands it over.
+  EXPECT_TRUE(terminal.WaitForRowText(2, "hello"));
+  terminal.Send("\x04");
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+}
+
+TEST(Harness, ColoursBellsAndExitCodeAreSeen) {
+  VtermTerminal terminal(Shell(R"(printf '\033[31;47mR\033[7mV\033[0m\a\a'; exit 3)"));
+  ExitStatus status = terminal.WaitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 3);
+  EXPECT_EQ(terminal.Cell(1, 1).text, "R");
+  EXPECT_EQ(terminal.Attribute(1, 1), 0x74);  // red (PC 4) on light grey
+  EXPECT_EQ(terminal.Attribute(2, 1), 0x47);  // reverse swaps them
+  EXPECT_EQ(terminal.Attribute(3, 1), 0x07);  // defaults: light grey on black
+  EXPECT_EQ(terminal.Bells(), 2);
+}
+
+TEST(Harness, HiddenCursorAndTrueColourAreSeen) {
+  VtermTerminal terminal(Shell(R"(printf '\033[?25l\033[38;2;0;0;0;48;2;170;170;170mX'; read x)"));
+  ASSERT_TRUE(terminal.WaitForRowText(1, "X"));
+  EXPECT_FALSE(terminal.Cursor().visible);
+  EXPECT_EQ(terminal.Cursor().column, 2);
+  EXPECT_EQ(terminal.Attribute(1, 1), 0x70);
+}
+
+TEST(Harness, ChangedTerminalModesAreNoticed) {
+  VtermTerminal terminal(Shell("stty raw -echo; exit 0"));
+  termios before = terminal.Modes();
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_FALSE(SameModes(before, terminal.Modes()));
+}
+
+TEST(Harness, DeathBySignalIsReported) {
+  VtermTerminal terminal(Shell("read x"));
+  ASSERT_TRUE(terminal.Started());
+  terminal.Settle(50, 500);
+  terminal.SendSignal(SIGTERM);
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.signaled);
+  EXPECT_EQ(status.signal, SIGTERM);
+}
+
+TEST(Harness, AProgramThatDoesNotEndIsKilled) {
+  VtermTerminal terminal(Shell("sleep 20"));
+  ExitStatus status = terminal.WaitForExit(200);
+  EXPECT_FALSE(status.finished);
+  EXPECT_TRUE(status.signaled);
+}
+
+TEST(Harness, ResizeReachesTheProgram) {
+  VtermTerminal terminal(Shell("read x; stty size; read y"));
+  ASSERT_TRUE(terminal.Started());
+  terminal.Settle(50, 500);
+  terminal.Resize(100, 30);
+  terminal.Send("\r");
+  EXPECT_TRUE(terminal.WaitForText("30 100"));
+  EXPECT_EQ(terminal.Columns(), 100);
+}
+
+TEST(Harness, ProgramIsAForegroundJobThatCanStop) {
+  VtermTerminal terminal(Shell("kill -TSTP $$; echo resumed; read x"));
+  ASSERT_TRUE(terminal.Started());
+  terminal.Settle(80, 1000);
+  EXPECT_FALSE(terminal.ScreenContains("resumed"));
+  terminal.SendSignal(SIGCONT);
+  EXPECT_TRUE(terminal.WaitForText("resumed"));
+}
+
+}  // namespace
+}  // namespace e2e
