@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform_fixture.h"
+
+namespace {
+
+using KeyboardTest = PlatformTest;
+
+TEST_F(KeyboardTest, KeyWaitingPeeksWithoutTakingOrWaiting) {
+  KeyCode key = 0;
+  ScriptText("a");
+  EXPECT_FALSE(KeyWaiting(key));  // scripted keys arrive only while the program waits
+  EXPECT_EQ(ScriptRemaining(), 1);
+  PushKey(KeyUp);
+  EXPECT_TRUE(KeyWaiting(key));
+  EXPECT_EQ(key, KeyUp);
+  EXPECT_TRUE(KeyWaiting(key));
+  EXPECT_EQ(TakeKey(), KeyUp);
+  EXPECT_EQ(ScriptRemaining(), 1);
+}
+
+TEST_F(KeyboardTest, TakeKeyWaitsThroughIdleCyclesAfterShowingTheScreen) {
+  ScriptIdle(3);
+  ScriptKeys({KeyF1, KeyEsc});
+  EXPECT_EQ(TakeKey(), KeyF1);
+  EXPECT_EQ(PresentCount(), 1);
+  EXPECT_EQ(ScriptRemaining(), 1);
+  EXPECT_EQ(TakeKey(), KeyEsc);
+}
+
+TEST_F(KeyboardTest, TakeKeyTakesAQueuedKeyInOrderWithoutShowing) {
+  PushKey(KeyHome);
+  PushKey(KeyEnd);
+  EXPECT_EQ(TakeKey(), KeyHome);
+  EXPECT_EQ(TakeKey(), KeyEnd);
+  EXPECT_EQ(PresentCount(), 0);
+}
+
+TEST_F(KeyboardTest, TakeKeyGives0WhenABreakEndsTheWait) {
+  ScriptIdle();
+  ScriptBreak();
+  EXPECT_EQ(TakeKey(), 0);
+  EXPECT_TRUE(BreakPending());
+}
+
+TEST_F(KeyboardTest, WaitForKeyShowsAndWaitsOneCycle) {
+  ScriptIdle();
+  ScriptText("b");
+  WaitForKey(5);
+  KeyCode key = 0;
+  EXPECT_FALSE(KeyWaiting(key));
+  EXPECT_EQ(PresentCount(), 1);
+  WaitForKey(5);
+  EXPECT_TRUE(KeyWaiting(key));
+  EXPECT_EQ(key, KeyOfCharacter('b'));
+  WaitForKey(5);  // a key is waiting: no wait, nothing consumed
+  EXPECT_EQ(PresentCount(), 3);
+  EXPECT_EQ(ScriptRemaining(), 0);
+}
+
+TEST_F(KeyboardTest, ClearKeyQueueEmptiesIt) {
+  PushKey(KeyTab);
+  ClearKeyQueue();
+  KeyCode key = 0;
+  EXPECT_FALSE(KeyWaiting(key));
+}
+
+}  // namespace
