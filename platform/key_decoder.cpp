@@ -312,7 +312,7 @@ void StartUtf8(KeyDecoder& decoder, uint8_t byte) {
   decoder.utf8Expected = expected;
 }
 
-void Ground(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
+void OnGround(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   if (byte == Esc) {
     ResetSequence(decoder, KeyDecoderPhase::Escape);
     return;
@@ -338,9 +338,9 @@ void AfterEscape(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
     default: break;
   }
   if (byte == 0x03 || byte >= 0x80) {  // no Alt form: the ESC was a key of its own
-    Emit(out, decoder.alt ? AltCharacter(Esc) : KeyEsc);
+    Emit(out, decoder.alt ? AltCharacter(Esc) : KeyCode{KeyEsc});
     ToGround(decoder);
-    Ground(decoder, byte, out);
+    OnGround(decoder, byte, out);
     return;
   }
   const KeyCode key = byte < 0x20 && CtrlCharacter(byte | 0x40) != 0 && byte != 0x08 &&
@@ -434,11 +434,11 @@ void Step(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
                           : phase == Utf8 && (byte & 0xC0) != 0x80;
   if (breaks) {
     ToGround(decoder);
-    Ground(decoder, byte, out);
+    OnGround(decoder, byte, out);
     return;
   }
   switch (phase) {
-    case Ground: Ground(decoder, byte, out); break;
+    case Ground: OnGround(decoder, byte, out); break;
     case Escape: AfterEscape(decoder, byte, out); break;
     case Csi: InCsi(decoder, byte, out); break;
     case LinuxFKey: InLinuxFKey(decoder, byte, out); break;
@@ -467,6 +467,6 @@ bool KeyDecoderPending(const KeyDecoder& decoder) {
 }
 
 void ExpireKeyDecoder(KeyDecoder& decoder, DecodedKeys& out) {
-  if (decoder.phase == KeyDecoderPhase::Escape) Emit(out, decoder.alt ? AltCharacter(Esc) : KeyEsc);
+  if (decoder.phase == KeyDecoderPhase::Escape) Emit(out, decoder.alt ? AltCharacter(Esc) : KeyCode{KeyEsc});
   ToGround(decoder);
 }

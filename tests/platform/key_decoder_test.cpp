@@ -1,0 +1,244 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+
+namespace {
+
+constexpr KeyCode Break = 0xFFFF;  // stands for a break event in the expected lists
+
+std::vector<KeyCode> Events(const DecodedKeys& out) {
+  std::vector<KeyCode> keys;
+  for (std::size_t index = 0; index < out.count; ++index)
+    keys.push_back(out.events[index].isBreak ? Break : out.events[index].key);
+  return keys;
+}
+
+KeyDecoderOptions Options(uint8_t erase = 0x7F, bool (*ctrlHeld)() = nullptr) {
+  KeyDecoderOptions options;
+  options.eraseCharacter = erase;
+  options.ctrlHeld = ctrlHeld;
+  return options;
+}
+
+// Feeds the bytes in the given chunk sizes (cycled), then lets the ESC timeout pass.
+std::vector<KeyCode> Decode(const std::string& bytes, KeyDecoderOptions options,
+                            const std::vector<std::size_t>& chunks = {}) {
+  KeyDecoder decoder;
+  StartKeyDecoder(decoder, options);
+  DecodedKeys out;
+  std::size_t at = 0;
+  for (std::size_t step = 0; at < bytes.size(); ++step) {
+    const std::size_t size =
+        chunks.empty() ? bytes.size() : std::min(chunks[step % chunks.size()], bytes.size() - at);
+    DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(bytes.data()) + at, size, out);
+    at += size;
+  }
+  ExpireKeyDecoder(decoder, out);
+  EXPECT_FALSE(KeyDecoderPending(decoder));
+  EXPECT_EQ(out.dropped, 0u);
+  return Events(out);
+}
+
+struct SequenceCase {
+  const char* family;
+  std::string bytes;
+  std::vector<KeyCode> keys;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.family; }
+
+const std::string E = "\x1B";
+const std::string CSI = "\x1B[";
+const std::string SS3 = "\x1BO";
+
+const SequenceCase SequenceCases[] = {
+    {"xterm arrows", CSI + "A" + CSI + "B" + CSI + "C" + CSI + "D",
+     {KeyUp, KeyDown, KeyRight, KeyLeft}},
+    {"xterm app arrows", SS3 + "A" + SS3 + "B" + SS3 + "C" + SS3 + "D",
+     {KeyUp, KeyDown, KeyRight, KeyLeft}},
+    {"xterm Home End", CSI + "H" + CSI + "F" + SS3 + "H" + SS3 + "F",
+     {KeyHome, KeyEnd, KeyHome, KeyEnd}},
+    {"vt220 editing keys", CSI + "2~" + CSI + "3~" + CSI + "5~" + CSI + "6~",
+     {KeyInsert, KeyDelete, KeyPageUp, KeyPageDown}},
+    {"linux/tmux/screen Home End", CSI + "1~" + CSI + "4~", {KeyHome, KeyEnd}},
+    {"rxvt Home End", CSI + "7~" + CSI + "8~", {KeyHome, KeyEnd}},
+    {"xterm F1-F4", SS3 + "P" + SS3 + "Q" + SS3 + "R" + SS3 + "S",
+     {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+    {"rxvt F1-F5", CSI + "11~" + CSI + "12~" + CSI + "13~" + CSI + "14~" + CSI + "15~",
+     {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+    {"linux F1-F5", CSI + "[A" + CSI + "[B" + CSI + "[C" + CSI + "[D" + CSI + "[E",
+     {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+    {"F6-F12",
+     CSI + "17~" + CSI + "18~" + CSI + "19~" + CSI + "20~" + CSI + "21~" + CSI + "23~" + CSI +
+         "24~",
+     {0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
+    {"xterm Ctrl keys", CSI + "1;5C" + CSI + "1;5D" + CSI + "1;5H" + CSI + "1;5F",
+     {KeyCtrlRight, KeyCtrlLeft, KeyCtrlHome, KeyCtrlEnd}},
+    {"xterm Ctrl PgUp PgDn", CSI + "5;5~" + CSI + "6;5~", {0x84E0, 0x76E0}},
+    {"xterm modified F keys", CSI + "1;2P" + CSI + "15;5~" + CSI + "24;3~" + SS3 + "5P",
+     {0x5400, 0x6200, 0x8C00, 0x5E00}},
+    {"Konsole SS3 1;m", SS3 + "1;5P", {0x5E00}},
+    {"legacy modifier only", CSI + "5C", {KeyCtrlRight}},
+    {"xterm Shift arrow stays arrow", CSI + "1;2A", {KeyUp}},
+    {"xterm Alt arrow", CSI + "1;3D" + CSI + "1;9B", {0x9B00, 0xA000}},
+    {"rxvt Ctrl", SS3 + "c" + SS3 + "d" + CSI + "7^" + CSI + "8^",
+     {KeyCtrlRight, KeyCtrlLeft, KeyCtrlHome, KeyCtrlEnd}},
+    {"rxvt Shift", CSI + "a" + CSI + "3$", {KeyUp, KeyDelete}},
+    {"rxvt Alt prefix", E + CSI + "A" + E + SS3 + "c", {0x9800, 0x9D00}},
+    {"Alt letters", E + "e" + E + "r" + E + "x" + E + "E", {KeyAltE, KeyAltR, KeyAltX, KeyAltE}},
+    {"Alt digits and specials", E + "1" + E + "0" + E + "=" + E + "\x7F" + E + "\r",
+     {0x7800, 0x8100, 0x8300, 0x0E00, 0x1C00}},
+    {"Esc alone", E, {KeyEsc}},
+    {"Esc Esc is Alt+Esc", E + E, {0x0100}},
+    {"three ESC", E + E + E, {0x0100, KeyEsc}},
+    {"Enter, keypad Enter via 0A, Tab", "\r\n\t", {KeyEnter, KeyKeypadEnter, KeyTab}},
+    {"Ctrl letters", "\x01\x13\x1A\x05", {0x1E01, 0x1F13, 0x2C1A, 0x1205}},
+    {"Ctrl-C is a break", "a\x03" "b", {0x1E61, Break, 0x3062}},
+    {"Ctrl-C after ESC: Esc then break", E + "\x03", {KeyEsc, Break}},
+    {"printable", "aA1! ~", {0x1E61, 0x1E41, 0x0231, 0x0221, 0x3920, 0x297E}},
+    {"keypad application mode", SS3 + "M" + SS3 + "p" + SS3 + "y" + SS3 + "j" + SS3 + "o",
+     {KeyKeypadEnter, 0x5230, 0x4939, 0x372A, 0xE02F}},
+    {"keypad centre", CSI + "E" + CSI + "G" + SS3 + "u", {0x4C00, 0x4C00, 0x4C35}},
+    {"Shift+Tab", CSI + "Z", {0x0F00}},
+    {"kitty", CSI + "27u" + CSI + "101;3u" + CSI + "104;5u" + CSI + "57414u",
+     {KeyEsc, KeyAltE, KeyCtrlH, KeyKeypadEnter}},
+    {"kitty Ctrl-C is a break", CSI + "99;5u", {Break}},
+    {"kitty release ignored, repeat kept", CSI + "101;3:3u" + CSI + "101;3:2u", {KeyAltE}},
+    {"kitty with lock bits", CSI + "97;129u" + CSI + "97;133u", {0x1E61, 0x1E01}},
+    {"modifyOtherKeys", CSI + "27;5;104~" + CSI + "27;3;120~" + CSI + "27;2;97~",
+     {KeyCtrlH, KeyAltX, 0x1E41}},
+    {"CSI u (tmux)", CSI + "114;3u" + CSI + "13;1u" + CSI + "9u", {KeyAltR, KeyEnter, KeyTab}},
+    {"UTF-8 Cyrillic and box drawing", "\xD0\x90\xD1\x8F\xE2\x94\x90", {0x0080, 0x00BF, 0x00CF}},
+    {"UTF-8 outside the code page dropped", "\xC3\xA9" "a\xF0\x9F\x98\x80", {0x1E61}},
+    {"kitty non-ASCII code point", CSI + "1040u", {0x0080}},
+    {"unknown CSI dropped whole", CSI + "99x" + "a" + CSI + "?1;2c" + CSI + "200~" + "b",
+     {0x1E61, 0x3062}},
+    {"private reply dropped", CSI + "?1;5C", {}},
+    {"broken CSI: control byte restarts", CSI + "1;\r" + "a", {KeyEnter, 0x1E61}},
+    {"broken CSI: ESC restarts", CSI + "1;5" + CSI + "A", {KeyUp}},
+    {"too many parameters dropped", CSI + "1;2;3;4;5;6A" + "z", {0x2C7A}},
+    {"huge parameter saturates", CSI + "99999999999999999999~" + CSI + "B", {KeyDown}},
+    {"unknown SS3 dropped", SS3 + "z" + "q", {0x1071}},
+    {"stray continuation bytes dropped", "\x80\xBF" "a\xC3" "b", {0x1E61, 0x3062}},
+    {"unfinished sequence at the end dropped", "a" + CSI + "1;5", {0x1E61}},
+    {"lone ESC [ at the end dropped", CSI, {}},
+    {"NUL", std::string(1, '\0'), {0x0300}},
+};
+
+class SequenceTest : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequenceTest, DecodesWhole) {
+  EXPECT_EQ(Decode(GetParam().bytes, Options()), GetParam().keys);
+}
+
+TEST_P(SequenceTest, DecodesByteByByte) {
+  EXPECT_EQ(Decode(GetParam().bytes, Options(), {1}), GetParam().keys);
+}
+
+TEST_P(SequenceTest, DecodesInRandomSplits) {
+  std::mt19937 random(static_cast<unsigned>(GetParam().bytes.size()) * 7919u);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::size_t> chunks;
+    for (int index = 0; index < 8; ++index) chunks.push_back(1 + random() % 5);
+    EXPECT_EQ(Decode(GetParam().bytes, Options(), chunks), GetParam().keys) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalFamilies, SequenceTest, testing::ValuesIn(SequenceCases));
+
+struct EraseCase {
+  uint8_t erase;
+  KeyCode of7F;
+  KeyCode of08;
+};
+
+TEST(KeyDecoderErase, VeraseDecidesBackspaceAndCtrlH) {
+  const EraseCase cases[] = {
+      {0x7F, KeyBackspace, KeyCtrlH}, {0x08, KeyCtrlH, KeyBackspace}, {0x00, KeyBackspace, KeyCtrlH}};
+  for (const EraseCase& c : cases) {
+    EXPECT_EQ(Decode("\x7F\x08", Options(c.erase)), (std::vector<KeyCode>{c.of7F, c.of08}))
+        << "VERASE " << int(c.erase);
+  }
+}
+
+bool ctrlNow = false;
+int ctrlQueries = 0;
+bool FakeCtrlHeld() {
+  ++ctrlQueries;
+  return ctrlNow;
+}
+
+TEST(KeyDecoderLinuxConsole, CtrlComesFromTheShiftState) {
+  const std::string bytes = CSI + "C" + CSI + "1~" + CSI + "4~" + CSI + "D";
+  ctrlNow = true;
+  EXPECT_EQ(Decode(bytes, Options(0x7F, FakeCtrlHeld)),
+            (std::vector<KeyCode>{KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlLeft}));
+  ctrlNow = false;
+  EXPECT_EQ(Decode(bytes, Options(0x7F, FakeCtrlHeld)),
+            (std::vector<KeyCode>{KeyRight, KeyHome, KeyEnd, KeyLeft}));
+  // Without the callback the same bytes are plain keys; F keys and letters never ask.
+  EXPECT_EQ(Decode(CSI + "C", Options()), (std::vector<KeyCode>{KeyRight}));
+  ctrlQueries = 0;
+  ctrlNow = true;
+  EXPECT_EQ(Decode(CSI + "[A" + "x" + CSI + "1;2C", Options(0x7F, FakeCtrlHeld)),
+            (std::vector<KeyCode>{0x3B00, 0x2D78, KeyRight}));
+  EXPECT_EQ(ctrlQueries, 0);
+}
+
+TEST(KeyDecoderTimeout, EscWaitsForSilence) {
+  KeyDecoder decoder;
+  StartKeyDecoder(decoder, Options());
+  DecodedKeys out;
+  const uint8_t esc = 0x1B;
+  DecodeKeyBytes(decoder, &esc, 1, out);
+  EXPECT_TRUE(KeyDecoderPending(decoder));
+  EXPECT_EQ(out.count, 0u);
+  ExpireKeyDecoder(decoder, out);
+  EXPECT_FALSE(KeyDecoderPending(decoder));
+  ASSERT_EQ(Events(out), (std::vector<KeyCode>{KeyEsc}));
+  // After the timeout a following letter is a letter, not Alt.
+  const uint8_t e = 'e';
+  DecodeKeyBytes(decoder, &e, 1, out);
+  EXPECT_EQ(Events(out), (std::vector<KeyCode>{KeyEsc, 0x1265}));
+}
+
+TEST(KeyDecoderTimeout, NothingPendingBetweenKeys) {
+  KeyDecoder decoder;
+  StartKeyDecoder(decoder, Options());
+  DecodedKeys out;
+  const std::string bytes = CSI + "A" + "q";
+  DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+  EXPECT_FALSE(KeyDecoderPending(decoder));
+  ExpireKeyDecoder(decoder, out);
+  EXPECT_EQ(Events(out), (std::vector<KeyCode>{KeyUp, 0x1071}));
+}
+
+TEST(KeyDecoderGarbage, RandomBytesNeverTypeSequenceInsides) {
+  // Whatever comes before, a complete sequence after a resynchronising Enter decodes.
+  std::mt19937 random(12345);
+  for (int round = 0; round < 200; ++round) {
+    std::string garbage;
+    for (int index = 0; index < 12; ++index) garbage.push_back(static_cast<char>(random()));
+    const std::vector<KeyCode> keys = Decode(garbage + "\r" + CSI + "1;5C", Options());
+    ASSERT_GE(keys.size(), 1u);
+    EXPECT_EQ(keys.back(), KeyCtrlRight) << "round " << round;
+  }
+}
+
+TEST(KeyDecoderCapacity, OverflowIsCountedNotWritten) {
+  KeyDecoder decoder;
+  StartKeyDecoder(decoder, Options());
+  DecodedKeys out;
+  const std::string bytes(DecodedKeysCapacity + 10, 'a');
+  DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+  EXPECT_EQ(out.count, DecodedKeysCapacity);
+  EXPECT_EQ(out.dropped, 10u);
+}
+
+}  // namespace
