@@ -8,7 +8,8 @@ using KeyCode = uint16_t;
 // Whether a key is waiting, without taking it; looks for input that has already arrived
 // but never waits.
 bool KeyWaiting(KeyCode& key);
-// Takes the next key, waiting for one (the screen is shown first).
+// Takes the next key, waiting for one (the screen is shown first). A Ctrl-Break that ends
+// the wait with no key gives 0; the console then notices the break.
 KeyCode TakeKey();
 // Shows the screen, then waits until a key is waiting or the time has passed (-1: no limit).
 void WaitForKey(int milliseconds);
