@@ -219,6 +219,7 @@ VtermTerminal::VtermTerminal(const LaunchOptions& options)
   size.ws_row = static_cast<unsigned short>(rows_);
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+  tcgetattr(master_, &initialModes_);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   int pipeEnds[2];

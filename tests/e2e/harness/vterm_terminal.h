@@ -101,8 +101,10 @@ class VtermTerminal {
   std::size_t BytesReceived() const { return raw_.size(); }
   const std::string& RawOutput() const { return raw_; }
 
-  // The pseudo-terminal's modes, read from the master side.
+  // The pseudo-terminal's modes, read from the master side: now, and as they were before
+  // the program started.
   termios Modes() const;
+  const termios& InitialModes() const { return initialModes_; }
   void SendSignal(int signal);
   // Changes the window size (the program gets SIGWINCH) and the emulator's size.
   void Resize(int columns, int rows);
@@ -116,6 +118,7 @@ class VtermTerminal {
   void SendEmulatorReplies();
   friend struct EmulatorEvents;
 
+  termios initialModes_{};
   int master_ = -1;
   int statusPipe_ = -1;
   pid_t helperPid_ = -1;

@@ -1,0 +1,329 @@
+// Start-up, the main menu, leaving with and without the save question, Ctrl-C and the
+// terminal as the program leaves it.
+#include <gtest/gtest.h>
+
+#include "harness/keys.h"
+#include "support/mnemo_session.h"
+#include "support/table_image.h"
+
+namespace e2e {
+namespace {
+
+const char* const MenuLines[6] = {
+    "Enter Your selection:",
+    "  0) Quit",
+    "  1) Edit Ycode instruction mnemonics.",
+    "  2) Edit Long Ycode mnemonics",
+    "  3) Edit Std proc/func names",
+    "  4) Edit Real (FP) instructions",
+};
+
+std::string Padded(std::string text, int width = 80) {
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+void ExpectTerminalRestored(VtermTerminal& terminal) {
+  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()))
+      << "before: " << DescribeModes(terminal.InitialModes())
+      << "\nafter:  " << DescribeModes(terminal.Modes());
+  EXPECT_TRUE(terminal.Cursor().visible);
+}
+
+TEST(Menu, ShowsItsSixLinesAndWaitsOnRowSeven) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start()) << session.Terminal().ScreenText();
+  VtermTerminal& terminal = session.Terminal();
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(terminal.RowText(row), Padded(MenuLines[row - 1]));
+  for (int row = 7; row <= 25; ++row) EXPECT_EQ(terminal.RowText(row), Padded(""));
+  EXPECT_EQ(terminal.Cursor().column, 1);
+  EXPECT_EQ(terminal.Cursor().row, 7);
+  EXPECT_TRUE(terminal.Cursor().visible);
+}
+
+TEST(Menu, UnchangedScreenSendsNothing) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  std::size_t before = session.Terminal().BytesReceived();
+  session.Terminal().Pump(300);
+  EXPECT_EQ(session.Terminal().BytesReceived(), before);
+}
+
+// A number of 5 or more is refused without a redraw: the typing moves one line down.
+struct RefusedChoice {
+  const char* typed;
+};
+
+class MenuRefuses : public testing::TestWithParam<RefusedChoice> {};
+
+TEST_P(MenuRefuses, NumbersOfFiveAndAbove) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Choose(GetParam().typed);
+  EXPECT_EQ(terminal.RowText(7), Padded(GetParam().typed));
+  EXPECT_EQ(terminal.Cursor().row, 8);
+  EXPECT_EQ(terminal.Cursor().column, 1);
+  EXPECT_TRUE(session.MenuShown());
+  // Still waiting: another choice works, typed on row 8.
+  session.Choose("0");
+  EXPECT_EQ(terminal.RowText(8), Padded("0"));
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, MenuRefuses,
+                         testing::Values(RefusedChoice{"5"}, RefusedChoice{"256"},
+                                         RefusedChoice{"7"}, RefusedChoice{"32767"}));
+
+// Choices that hand the editor a number it ignores: the menu is drawn again.
+TEST(Menu, NegativeOneDrawsTheMenuAgain) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Choose("-1");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.RowText(7) == Padded(""); }))
+      << terminal.ScreenText();
+  EXPECT_TRUE(session.MenuShown());
+  EXPECT_EQ(terminal.Cursor().row, 7);
+  EXPECT_TRUE(terminal.Cursor().visible);
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
+// Choices that open a table, whatever form the number takes.
+struct OpeningChoice {
+  const char* typed;
+  int kind;
+};
+
+class MenuOpens : public testing::TestWithParam<OpeningChoice> {};
+
+TEST_P(MenuOpens, TheTableOfTheLowEightBits) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Choose(GetParam().typed);
+  std::string title = LayoutOf(GetParam().kind).title;
+  EXPECT_TRUE(terminal.WaitForRowText(1, title)) << terminal.ScreenText();
+  EXPECT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, MenuOpens,
+                         testing::Values(OpeningChoice{"1", 1}, OpeningChoice{"2", 2},
+                                         OpeningChoice{"3", 3}, OpeningChoice{"4", 4},
+                                         OpeningChoice{"-255", 1}, OpeningChoice{"65537", 1},
+                                         OpeningChoice{"$4", 4}, OpeningChoice{"+2", 2},
+                                         OpeningChoice{"2 and more words", 2}));
+
+// Choices that leave the menu like 0; without a change the program ends at once.
+class MenuLeaves : public testing::TestWithParam<const char*> {};
+
+TEST_P(MenuLeaves, WithoutAQuestionWhenNothingChanged) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Choose(GetParam());
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  // The screen keeps the menu and the typed input.
+  EXPECT_TRUE(session.MenuShown());
+  EXPECT_EQ(terminal.RowText(7), Padded(GetParam()));
+  EXPECT_FALSE(terminal.ScreenContains("Update changes?"));
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+  ExpectTerminalRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, MenuLeaves,
+                         testing::Values("0", "x", "3x", "2.5", "65536", "-0"));
+
+TEST(Menu, EmptyLineOnlyMovesDown) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Choose("");
+  session.Choose("   ");
+  EXPECT_EQ(terminal.Cursor().row, 9);
+  EXPECT_TRUE(terminal.Exited() == false);
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
+// After a change the question comes on row 25; Y writes the file, N does not.
+struct SaveCase {
+  const char* leaveWith;  // the menu input that leaves
+  std::string answerKeys;  // keys at the question, the last one Y or N
+  bool saves;
+};
+
+class SaveQuestion : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveQuestion, AnswersDecideTheFile) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(1));
+  session.Key("c");  // clears entry 0
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose(GetParam().leaveWith);
+  ASSERT_TRUE(terminal.WaitForRowText(25, "Update changes? (Y/N)")) << terminal.ScreenText();
+  EXPECT_EQ(terminal.RowText(25), Padded("Update changes? (Y/N)"));
+  EXPECT_EQ(terminal.Cursor().row, 25);
+  EXPECT_EQ(terminal.Cursor().column, 22);
+  const std::string& keys = GetParam().answerKeys;
+  // Every key before the last is ignored: the program is still asking.
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    session.Key(std::string(1, keys[i]));
+    EXPECT_FALSE(terminal.Exited()) << "after key " << static_cast<int>(keys[i]);
+  }
+  session.Key(keys.substr(keys.size() - 1));
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  std::string expected = session.TableWritten();
+  if (GetParam().saves) SetEntry(expected, 1, 0, ClearedName(1, 0), 0);
+  EXPECT_EQ(session.TableOnDisk(), expected);
+  ExpectTerminalRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
+                         testing::Values(SaveCase{"0", "Y", true}, SaveCase{"0", "y", true},
+                                         SaveCase{"0", "N", false}, SaveCase{"0", "n", false},
+                                         SaveCase{"0", "1\r xqY", true},
+                                         SaveCase{"x", "Y", true}, SaveCase{"x", "N", false}));
+
+TEST(SaveQuestion, ArrowAndFunctionKeysAreIgnored) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(3));
+  session.Key("C");
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  ASSERT_TRUE(terminal.WaitForRowText(25, "Update changes? (Y/N)"));
+  for (std::string_view key : {keys::Up, keys::F1, keys::Delete, keys::AltX}) {
+    session.Key(key);
+    EXPECT_FALSE(terminal.Exited());
+  }
+  session.Key("N");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+}
+
+TEST(StartUp, LongerFileLoadsAndIsSavedAtItsSize) {
+  std::string table = FixtureTable() + "extra bytes";
+  MnemoSession session(table);
+  ASSERT_TRUE(session.Start()) << session.Terminal().ScreenText();
+  ASSERT_TRUE(session.OpenTable(4));
+  session.Key("c");
+  ASSERT_TRUE(session.BackToMenu());
+  ASSERT_TRUE(session.QuitAndAnswer('Y'));
+  EXPECT_EQ(session.Terminal().WaitForExit().code, 0);
+  std::string expected = FixtureTable();
+  SetEntry(expected, 4, 0, "FP__80", 0);
+  EXPECT_EQ(session.TableOnDisk(), expected);
+}
+
+// Start-up failures: the message and the file's path, no menu, exit code 1.
+struct StartFailure {
+  const char* name;
+  int size;  // bytes of the table file; -1: no file
+  const char* message;
+};
+
+class StartUpFails : public testing::TestWithParam<StartFailure> {};
+
+TEST_P(StartUpFails, WithItsMessage) {
+  const StartFailure& failure = GetParam();
+  std::string table = FixtureTable().substr(0, failure.size < 0 ? 0 : failure.size);
+  MnemoSession session(table, failure.size >= 0);
+  ASSERT_TRUE(session.Start(false));
+  VtermTerminal& terminal = session.Terminal();
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 1);
+  std::string expected = std::string(failure.message) + session.TablePath();
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) {
+    std::string text = terminal.RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    shown += text;
+  }
+  EXPECT_EQ(shown, expected) << terminal.ScreenText();
+  EXPECT_FALSE(terminal.ScreenContains("Enter Your selection:"));
+  ExpectTerminalRestored(terminal);
+  bool found = false;
+  std::string after = session.Box().ReadFile("mnemo.tbl", &found);
+  EXPECT_EQ(found, failure.size >= 0);
+  EXPECT_EQ(after, table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpFails,
+    testing::Values(StartFailure{"Missing", -1, "Can't open file "},
+                    StartFailure{"Empty", 0, "Error reading file "},
+                    StartFailure{"OneByteShort", TableFileSize - 1, "Error reading file "},
+                    StartFailure{"HalfATable", 2048, "Error reading file "}),
+    [](const testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
+
+TEST(StartUp, WithoutATerminalOnInputEndsWithCodeOne) {
+  MnemoSession session(FixtureTable());
+  LaunchOptions options;
+  options.inputFromTerminal = false;
+  ASSERT_TRUE(session.Start(false, options));
+  ExitStatus status = session.Terminal().WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 1);
+  EXPECT_FALSE(session.Terminal().ScreenContains("Enter Your selection:"));
+}
+
+// Ctrl-C ends the program wherever it waits: "^C", code 255, no question, file untouched.
+struct BreakPlace {
+  const char* name;
+  std::vector<std::string> keysBefore;
+  bool asking;  // the keys before lead to the save question
+};
+
+class CtrlC : public testing::TestWithParam<BreakPlace> {};
+
+TEST_P(CtrlC, EndsWithCode255) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  for (const std::string& key : GetParam().keysBefore) {
+    if (key == keys::Escape) {
+      session.Escape();
+    } else {
+      session.Key(key);
+    }
+  }
+  ASSERT_FALSE(terminal.Exited());
+  session.Key(keys::CtrlC);
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 255);
+  EXPECT_TRUE(terminal.ScreenContains("^C")) << terminal.ScreenText();
+  if (!GetParam().asking) {
+    EXPECT_FALSE(terminal.ScreenContains("Update changes?"));
+  }
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+  ExpectTerminalRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CtrlC,
+    testing::Values(BreakPlace{"Menu", {}, false},
+                    BreakPlace{"MenuWhileTyping", {"12"}, false},
+                    BreakPlace{"Grid", {"1\r"}, false},
+                    BreakPlace{"GridAfterClear", {"1\r", "c"}, false},
+                    BreakPlace{"Field", {"1\r", "\r", "AB"}, false},
+                    BreakPlace{"OperandPrompt", {"1\r", "\r", "\r"}, false},
+                    BreakPlace{"SaveQuestion", {"1\r", "c", "\x1b", "0\r"}, true}),
+    [](const testing::TestParamInfo<BreakPlace>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,86 @@
+#include "support/mnemo_session.h"
+
+#include "harness/keys.h"
+#include "support/table_image.h"
+
+namespace e2e {
+
+MnemoSession::MnemoSession(std::string table, bool writeTable)
+    : sandbox_(MNEMO_BINARY), table_(std::move(table)) {
+  if (writeTable) sandbox_.WriteFile("mnemo.tbl", table_);
+}
+
+bool MnemoSession::Start(bool waitForMenu, LaunchOptions options) {
+  LaunchOptions defaults = sandbox_.Launch();
+  options.program = defaults.program;
+  options.directory = defaults.directory;
+  terminal_ = std::make_unique<VtermTerminal>(options);
+  if (!terminal_->Started()) return false;
+  if (!waitForMenu) return true;
+  bool shown = terminal_->WaitUntil([&] { return MenuShown(); });
+  terminal_->Settle(QuietMs);
+  return shown;
+}
+
+bool MnemoSession::MenuShown() {
+  return terminal_->RowText(1).starts_with("Enter Your selection:") &&
+         terminal_->RowText(6).starts_with(LayoutOf(4).menuLine);
+}
+
+void MnemoSession::Key(std::string_view bytes) {
+  terminal_->Send(bytes);
+  terminal_->Settle(QuietMs);
+}
+
+void MnemoSession::Keys(std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) {
+    if (key == keys::Escape) {
+      Escape();
+    } else {
+      Key(key);
+    }
+  }
+}
+
+void MnemoSession::Escape() {
+  terminal_->Settle(QuietMs);
+  terminal_->Send(keys::Escape);
+  terminal_->Pump(keys::EscapeSilenceMs);
+  terminal_->Settle(QuietMs);
+}
+
+void MnemoSession::Choose(std::string_view choice) {
+  terminal_->Send(choice);
+  terminal_->Send("\r");
+  terminal_->Settle(QuietMs);
+}
+
+bool MnemoSession::OpenTable(int kind) {
+  Choose(std::to_string(kind));
+  std::string title = LayoutOf(kind).title;
+  bool shown = terminal_->WaitUntil([&] {
+    return terminal_->RowText(1).find(title) != std::string::npos &&
+           terminal_->RowText(25).starts_with("Clear, <cr> Edit, cursor keys, <esc> quit");
+  });
+  terminal_->Settle(QuietMs);
+  return shown;
+}
+
+bool MnemoSession::BackToMenu() {
+  Escape();
+  return terminal_->WaitUntil([&] { return MenuShown(); });
+}
+
+bool MnemoSession::QuitAndAnswer(char answer) {
+  Choose("0");
+  if (!terminal_->WaitUntil([&] {
+        return terminal_->Exited() ||
+               terminal_->RowText(25).starts_with("Update changes? (Y/N)");
+      }))
+    return false;
+  if (terminal_->Exited()) return true;
+  terminal_->Send(std::string(1, answer));
+  return true;
+}
+
+}  // namespace e2e

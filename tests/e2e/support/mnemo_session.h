@@ -1,0 +1,51 @@
+#pragma once
+// One run of the real program in a sandbox with a table file, and the steps a user takes.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "harness/sandbox.h"
+#include "harness/vterm_terminal.h"
+
+namespace e2e {
+
+// Settle times: the program answers a key within milliseconds; a quiet spell this long
+// means it is waiting again.
+inline constexpr int QuietMs = 60;
+
+class MnemoSession {
+ public:
+  // table: the bytes of mnemo.tbl; writeTable false leaves the file out.
+  explicit MnemoSession(std::string table, bool writeTable = true);
+  bool SandboxReady() const { return sandbox_.Ready(); }
+  const Sandbox& Box() const { return sandbox_; }
+  std::string TablePath() const { return sandbox_.PathOf("mnemo.tbl"); }
+  std::string TableOnDisk() const { return sandbox_.ReadFile("mnemo.tbl"); }
+  const std::string& TableWritten() const { return table_; }
+
+  // Starts the program; with waitForMenu, true once the menu stands on the screen.
+  bool Start(bool waitForMenu = true, LaunchOptions options = {});
+  VtermTerminal& Terminal() { return *terminal_; }
+
+  // Sends a key and waits until the program is quiet again.
+  void Key(std::string_view bytes);
+  void Keys(std::initializer_list<std::string_view> keys);
+  // Esc on its own: the program must see silence after it.
+  void Escape();
+  // Types a menu choice and Enter.
+  void Choose(std::string_view choice);
+  // Opens a table from the menu; true once its grid stands.
+  bool OpenTable(int kind);
+  // Back from the grid to the menu (Esc); true once the menu stands.
+  bool BackToMenu();
+  bool MenuShown();
+  // Leaves the menu with 0 and, if asked, answers the save question.
+  bool QuitAndAnswer(char answer);
+
+ private:
+  Sandbox sandbox_;
+  std::string table_;
+  std::unique_ptr<VtermTerminal> terminal_;
+};
+
+}  // namespace e2e
