@@ -1,0 +1,64 @@
+#pragma once
+// Running EditField against the test backend with a scripted keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "field/field_editor.h"
+#include "field/key_bindings.h"
+#include "field/text_cleanup.h"
+#include "platform/key_codes.h"
+#include "platform/screen.h"
+#include "platform/test_backend.h"
+
+// The rename command's field: at the cursor, 7 wide, light grey on black, BeepAtEnd.
+inline FieldOptions NameFieldOptions() {
+  return FieldOptions{0, 0, 7, 7, 0, UnderlineCursor, LowerHalfCursor, nullptr, BeepAtEnd};
+}
+
+inline std::vector<KeyCode> Typed(const std::string& text) {
+  std::vector<KeyCode> keys;
+  for (char character : text) keys.push_back(KeyOfCharacter(static_cast<uint8_t>(character)));
+  return keys;
+}
+
+inline std::vector<KeyCode> operator+(std::vector<KeyCode> first, const std::vector<KeyCode>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+struct FieldRun {
+  std::string result;
+  uint16_t aborted;
+};
+
+inline FieldRun RunField(const std::string& initial, FieldOptions options) {
+  Text result("result not written");
+  uint16_t aborted = 77;
+  EditField(Text(initial), result, options, aborted);
+  return FieldRun{result.String(), aborted};
+}
+
+class FieldEditorTest : public ::testing::Test {
+ protected:
+  static constexpr int FieldColumn = 10;
+  static constexpr int FieldRow = 5;
+
+  void SetUp() override {
+    InstallTestBackend();
+    BuildBindingList();
+    // Marks around the field show a write outside it.
+    const std::string marks(ScreenColumns, '*');
+    WriteScreen(1, FieldRow, marks.data(), ScreenColumns, 7, 0, CharsOnly);
+    SetCursorPosition(FieldColumn, FieldRow);
+  }
+
+  static void Script(const std::vector<KeyCode>& keys) {
+    for (KeyCode key : keys) ScriptKey(key);
+  }
+
+  static std::string ScreenText(int column, int row, int count) {
+    return ScreenRowText(row).substr(column - 1, count);
+  }
+};
