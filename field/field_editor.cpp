@@ -110,6 +110,47 @@ void FinishAccepted(FieldState& field) {
   SetBufferText(field, text);
 }
 
+enum class Outcome { GoOn, Accepted, Abandoned };
+
+// One key: resolved through the bindings or the rule for unbound keys, carried out by
+// ApplyAction, then the actions that belong to the loop.
+Outcome HandleKey(FieldState& field, KeyCode key) {
+  const uint16_t flags = field.options.flags;
+  Outcome outcome = Outcome::GoOn;
+  KeyBinding binding{};
+  bool beepPending = false;
+  if (FindBinding(key, binding) == nullptr) {
+    binding.action = UnboundAction(KeyCharacter(key));
+    if (binding.action == EditAction::TypeChar && field.buffer.cursor == field.width) {
+      beepPending = (flags & BeepAtEnd) != 0;
+      if ((flags & AcceptAtEnd) != 0) outcome = Outcome::Accepted;
+    }
+  }
+  ApplyAction(field.buffer, binding);
+  if (beepPending) {
+    // The placed character is on the screen before the tone sounds.
+    DrawField(field);
+    SoundTone();
+  }
+  switch (binding.action) {
+    case EditAction::Abort:
+      SetBufferText(field, field.initial);
+      return Outcome::Abandoned;
+    case EditAction::SetColour:
+      field.foreground = binding.parameter & 0x0F;
+      field.background = binding.parameter >> 4;
+      break;
+    case EditAction::Restore:
+      FillBuffer(field);
+      break;
+    case EditAction::Accept:
+      return Outcome::Accepted;
+    default:
+      break;
+  }
+  return outcome;
+}
+
 }  // namespace
 
 void EditField(Text initial, Text& result, FieldOptions options, uint16_t& aborted) {
@@ -130,49 +171,17 @@ void EditField(Text initial, Text& result, FieldOptions options, uint16_t& abort
   }
   FillBuffer(field);
 
-  bool accepted = false;
-  for (bool done = false; !done;) {
+  Outcome outcome = Outcome::GoOn;
+  while (outcome == Outcome::GoOn) {
     DrawField(field);
     ShowCursor(field);
     uint8_t character = 0;
     uint8_t scan = 0;
     ReadFieldKey(options.keyHook, field.buffer, character, scan);
-    const KeyCode key = MakeKey(scan, character);
-    KeyBinding binding{};
-    bool beepPending = false;
-    if (FindBinding(key, binding) == nullptr) {
-      binding.action = UnboundAction(character);
-      if (binding.action == EditAction::TypeChar && field.buffer.cursor == field.width) {
-        beepPending = (options.flags & BeepAtEnd) != 0;
-        if ((options.flags & AcceptAtEnd) != 0) done = accepted = true;
-      }
-    }
-    ApplyAction(field.buffer, binding);
-    if (beepPending) {
-      // The placed character is on the screen before the tone sounds.
-      DrawField(field);
-      SoundTone();
-    }
-    switch (binding.action) {
-      case EditAction::Abort:
-        done = true;
-        SetBufferText(field, field.initial);
-        break;
-      case EditAction::SetColour:
-        field.foreground = binding.parameter & 0x0F;
-        field.background = binding.parameter >> 4;
-        break;
-      case EditAction::Restore:
-        FillBuffer(field);
-        break;
-      case EditAction::Accept:
-        done = accepted = true;
-        break;
-      default:
-        break;
-    }
+    outcome = HandleKey(field, MakeKey(scan, character));
   }
 
+  const bool accepted = outcome == Outcome::Accepted;
   if (accepted) FinishAccepted(field);
   DrawField(field);
   result = BufferText(field.buffer);
