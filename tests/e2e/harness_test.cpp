@@ -44,9 +44,10 @@ TEST(Harness, ColoursBellsAndExitCodeAreSeen) {
 }
 
 TEST(Harness, HiddenCursorAndTrueColourAreSeen) {
-  VtermTerminal terminal(Shell(R"(printf '\033[?25l\033[38;2;0;0;0;48;2;170;170;170mX'; read x)"));
+  VtermTerminal terminal(Shell(R"(printf '\033[?25l\033[4 q\033[38;2;0;0;0;48;2;170;170;170mX'; read x)"));
   ASSERT_TRUE(terminal.WaitForRowText(1, "X"));
   EXPECT_FALSE(terminal.Cursor().visible);
+  EXPECT_EQ(terminal.Cursor().shape, 2);
   EXPECT_EQ(terminal.Cursor().column, 2);
   EXPECT_EQ(terminal.Attribute(1, 1), 0x70);
 }

@@ -174,6 +174,8 @@ struct EmulatorEvents {
   static int TermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE)
       static_cast<VtermTerminal*>(user)->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE)
+      static_cast<VtermTerminal*>(user)->cursorShape_ = value->number;
     return 1;
   }
 };
@@ -442,7 +444,7 @@ bool VtermTerminal::ScreenContains(std::string_view text) const {
 CursorState VtermTerminal::Cursor() const {
   VTermPos position;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-  return {position.col + 1, position.row + 1, cursorVisible_};
+  return {position.col + 1, position.row + 1, cursorVisible_, cursorShape_};
 }
 
 termios VtermTerminal::Modes() const {

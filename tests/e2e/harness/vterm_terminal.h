@@ -47,6 +47,7 @@ struct CursorState {
   int column = 1;  // 1-based
   int row = 1;
   bool visible = true;
+  int shape = 1;  // as the program asked: 1 block, 2 underline, 3 bar
 };
 
 struct ExitStatus {
@@ -130,6 +131,7 @@ class VtermTerminal {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
+  int cursorShape_ = 1;
   int bells_ = 0;
   std::string raw_;
   std::string statusBytes_;

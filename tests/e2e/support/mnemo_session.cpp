@@ -32,7 +32,7 @@ void MnemoSession::Key(std::string_view bytes) {
   terminal_->Settle(QuietMs);
 }
 
-void MnemoSession::Keys(std::initializer_list<std::string_view> keys) {
+void MnemoSession::Keys(const std::vector<std::string_view>& keys) {
   for (std::string_view key : keys) {
     if (key == keys::Escape) {
       Escape();

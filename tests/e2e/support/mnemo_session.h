@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harness/sandbox.h"
 #include "harness/vterm_terminal.h"
@@ -29,7 +30,7 @@ class MnemoSession {
 
   // Sends a key and waits until the program is quiet again.
   void Key(std::string_view bytes);
-  void Keys(std::initializer_list<std::string_view> keys);
+  void Keys(const std::vector<std::string_view>& keys);
   // Esc on its own: the program must see silence after it.
   void Escape();
   // Types a menu choice and Enter.
