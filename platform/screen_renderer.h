@@ -1,0 +1,52 @@
+#pragma once
+// Turns the emulated screen into the bytes that bring a terminal from what it shows to
+// that screen: only changed cells, colour changes as deltas, the cheapest cursor moves,
+// every screen byte as its MIK glyph in UTF-8 (never raw). Pure: it appends to a string.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+struct RendererOptions {
+  bool linuxConsole = false;  // cursor shape by CSI ? n c instead of DECSCUSR
+};
+
+// The terminal's colour state as SGR codes.
+struct Pen {
+  uint8_t foreground;  // 39, 30-37 or 90-97
+  uint8_t background;  // 49 or 40-47
+  bool blink;
+  bool operator==(const Pen&) const = default;
+};
+
+enum class CursorStyle : uint8_t { Unknown, Underline, LowerHalf, Block };
+
+// What the terminal shows, as far as the renderer has told it.
+struct ScreenRenderer {
+  RendererOptions options;
+  bool cellsKnown = false;  // false: the next frame clears the terminal and draws whole
+  ScreenCell cells[ScreenRows][ScreenColumns] = {};  // 0x00 kept as 0x20: both show blank
+  int cursorColumn = 0;  // 0: position unknown
+  int cursorRow = 0;
+  bool penKnown = false;
+  Pen pen = {};
+  int cursorVisible = -1;  // -1 unknown
+  CursorStyle cursorStyle = CursorStyle::Unknown;
+};
+
+void StartScreenRenderer(ScreenRenderer& renderer, RendererOptions options);
+// The terminal's contents are no longer known (after a stop, a resize or other output).
+void ForgetTerminalContents(ScreenRenderer& renderer);
+// Appends what brings the terminal to the screen; nothing when it already shows it.
+void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
+// Puts the terminal's cursor where the emulated cursor stands, even when it is hidden.
+void MoveTerminalCursor(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
+
+// The PC colours of an attribute; 0x07 is the terminal's own default colours.
+Pen PenOfAttribute(uint8_t attribute);
+// The cursor shape a terminal can show for the scan lines of a 16-line cell.
+CursorStyle CursorStyleOfLines(int firstLine, int lastLine);
+// Text written before the screen is taken: printable ASCII, CR and LF as they are, any
+// other byte as its glyph.
+void AppendPlainText(std::string_view text, std::string& out);
