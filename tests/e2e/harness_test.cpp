@@ -90,10 +90,11 @@ TEST(Harness, ResizeReachesTheProgram) {
 TEST(Harness, ProgramIsAForegroundJobThatCanStop) {
   VtermTerminal terminal(Shell("kill -TSTP $$; echo resumed; read x"));
   ASSERT_TRUE(terminal.Started());
-  terminal.Settle(80, 1000);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Stopped(); }));
   EXPECT_FALSE(terminal.ScreenContains("resumed"));
   terminal.SendSignal(SIGCONT);
   EXPECT_TRUE(terminal.WaitForText("resumed"));
+  EXPECT_FALSE(terminal.Stopped());
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ class VtermTerminal {
   // Waits for the exit (reading output meanwhile); kills the program after timeoutMs.
   ExitStatus WaitForExit(int timeoutMs = 5000);
   bool Exited() const { return exitKnown_; }
+  // The program is stopped by job control (SIGTSTP, SIGSTOP ...).
+  bool Stopped() const;
 
   // The screen as shown. Columns and rows are 1-based.
   int Columns() const { return columns_; }

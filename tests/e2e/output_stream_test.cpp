@@ -1,0 +1,41 @@
+// The raw-output check itself: it must pass what a renderer sends and flag the rest.
+#include <gtest/gtest.h>
+
+#include "support/output_stream.h"
+
+namespace e2e {
+namespace {
+
+struct StreamCase {
+  const char* name;
+  std::string_view bytes;
+  bool clean;
+};
+
+class OutputCheck : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(OutputCheck, FlagsWhatARendererWouldNotSend) {
+  EXPECT_EQ(UnexpectedOutput(GetParam().bytes).empty(), GetParam().clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OutputCheck,
+    testing::Values(
+        StreamCase{"RendererSequences",
+                   "\x1b[?7l\x1b[0m\x1b[H\x1b[2J\x1b[12;5H\x1b[0;30;47mA\x1b[3C\x1b[?25l\x1b[3 q"
+                   "\x1b[?1036h\r\n\b\a\xe2\x94\x8c",
+                   true},
+        StreamCase{"WindowTitle", "\x1b]0;title\a", false},
+        StreamCase{"DeviceControlString", "\x1bPq\x1b\\", false},
+        StreamCase{"RawEightBitCsi", "\x9b" "2J", false},
+        StreamCase{"EncodedC1Control", "\xc2\x9b", false},
+        StreamCase{"Tab", "a\tb", false},
+        StreamCase{"NulByte", std::string_view("a\0b", 3), false},
+        StreamCase{"TruncatedUtf8", "\xe2\x94", false},
+        StreamCase{"UnknownCsiFinal", "\x1b[6n", false},
+        StreamCase{"ScrollRegion", "\x1b[1;10r", false},
+        StreamCase{"PrivateModeOnCursorMove", "\x1b[?5H", false}),
+    [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,273 @@
+// The program against what the world does to it: signals in every waiting place, being
+// stopped and resumed, a terminal that shrinks and grows, and a table of hostile bytes.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "harness/keys.h"
+#include "support/grid_picture.h"
+#include "support/mik_code_page.h"
+#include "support/mnemo_session.h"
+#include "support/output_stream.h"
+#include "support/table_image.h"
+
+namespace e2e {
+namespace {
+
+using namespace keys;
+
+struct Place {
+  const char* name;
+  std::vector<std::string_view> keys;
+  const char* shownText;  // on the screen once the program waits there
+};
+
+const Place Places[] = {
+    {"Menu", {}, "Enter Your selection:"},
+    {"Grid", {"1\r"}, "Clear, <cr> Edit, cursor keys, <esc> quit"},
+    {"Field", {"1\r", Enter}, "Enter new name. <cr> accept, <esc> abort"},
+    {"SaveQuestion", {"1\r", "c", Escape, "0\r"}, "Update changes? (Y/N)"},
+};
+
+struct Fatal {
+  const char* name;
+  int signal;
+};
+
+const Fatal Signals[] = {
+    {"Term", SIGTERM}, {"Hup", SIGHUP}, {"Quit", SIGQUIT}, {"Segv", SIGSEGV}, {"Abrt", SIGABRT},
+};
+
+class SignalAt : public testing::TestWithParam<std::tuple<Place, Fatal>> {};
+
+TEST_P(SignalAt, LeavesTheTerminalAndFileAsTheyWere) {
+  const auto& [place, fatal] = GetParam();
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Keys(place.keys);
+  ASSERT_TRUE(terminal.WaitForText(place.shownText)) << terminal.ScreenText();
+  terminal.SendSignal(fatal.signal);
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.finished) << "still running after the signal";
+  EXPECT_TRUE(status.signaled || (status.exited && status.code != 0))
+      << "ended as if normally, code " << status.code;
+  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()))
+      << "before: " << DescribeModes(terminal.InitialModes())
+      << "\nafter:  " << DescribeModes(terminal.Modes());
+  EXPECT_TRUE(terminal.Cursor().visible);
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+  // No half-written replacement left beside the table.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(session.Box().Directory()))
+    ++files;
+  EXPECT_EQ(files, 2) << "expected only the program and its table";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlacesAndSignals, SignalAt,
+    testing::Combine(testing::ValuesIn(Places), testing::ValuesIn(Signals)),
+    [](const testing::TestParamInfo<std::tuple<Place, Fatal>>& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// Everything the user sees: the characters and colours of every cell, and the cursor.
+struct Picture {
+  std::string text;
+  std::vector<int> attributes;
+  CursorState cursor;
+  bool operator==(const Picture& other) const {
+    return text == other.text && attributes == other.attributes &&
+           cursor.visible == other.cursor.visible &&
+           (!cursor.visible || (cursor.column == other.cursor.column &&
+                                cursor.row == other.cursor.row));
+  }
+};
+
+Picture Snapshot(VtermTerminal& terminal) {
+  Picture picture{terminal.ScreenText(), {}, terminal.Cursor()};
+  for (int row = 1; row <= terminal.Rows(); ++row)
+    for (int column = 1; column <= terminal.Columns(); ++column)
+      picture.attributes.push_back(terminal.Attribute(column, row));
+  return picture;
+}
+
+constexpr std::string_view WipeEmulator = "\x1b[0m\x1b[H\x1b[2J";
+
+class StopAndContinue : public testing::TestWithParam<Place> {};
+
+TEST_P(StopAndContinue, RestoresTheTerminalAndDrawsAgainWhole) {
+  const Place& place = GetParam();
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Keys(place.keys);
+  ASSERT_TRUE(terminal.WaitForText(place.shownText));
+  Picture before = Snapshot(terminal);
+  terminal.SendSignal(SIGTSTP);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Stopped(); })) << "did not stop";
+  terminal.Settle(QuietMs);
+  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()))
+      << "while stopped: " << DescribeModes(terminal.Modes());
+  EXPECT_TRUE(terminal.Cursor().visible);
+  // The shell would write over the screen meanwhile.
+  terminal.FeedEmulator(WipeEmulator);
+  terminal.SendSignal(SIGCONT);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == before; }))
+      << "after SIGCONT:\n" << terminal.ScreenText() << "before:\n" << before.text;
+  EXPECT_FALSE(SameModes(terminal.InitialModes(), terminal.Modes())) << "raw mode again";
+  // It still answers keys: leave without saving.
+  session.Keys({Escape, Escape});
+  session.Choose("0");
+  if (terminal.WaitForRowText(25, "Update changes?", 1000)) session.Key("N");
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StopAndContinue, testing::ValuesIn(Places),
+                         [](const testing::TestParamInfo<Place>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Resize, TooSmallHoldsKeysUntilTheTerminalIsBigEnough) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  Picture menu = Snapshot(terminal);
+  terminal.Resize(80, 24);
+  // A notice replaces the menu.
+  ASSERT_TRUE(terminal.WaitUntil([&] { return !session.MenuShown(); })) << terminal.ScreenText();
+  terminal.Settle(QuietMs);
+  std::string notice = terminal.ScreenText();
+  EXPECT_NE(notice.find_first_not_of(" \n"), std::string::npos) << "no notice";
+  // Keys typed now wait.
+  terminal.Send("1\r");
+  terminal.Settle(QuietMs);
+  terminal.Pump(150);
+  EXPECT_EQ(terminal.ScreenText(), notice);
+  terminal.Resize(80, 25);
+  ASSERT_TRUE(terminal.WaitForRowText(25, IdleStatus)) << terminal.ScreenText();
+  terminal.Settle(QuietMs);
+  // The held keys opened the table; the screen is the whole grid.
+  EXPECT_EQ(terminal.RowText(1), TitleRow(1));
+  for (int row = 6; row <= 23; ++row)
+    EXPECT_EQ(terminal.RowText(row), GridRow(session.TableWritten(), 1, 0, row)) << row;
+  EXPECT_EQ(terminal.Attribute(5, 6), 0x70);
+  session.Escape();
+  ASSERT_TRUE(terminal.WaitUntil([&] { return session.MenuShown(); }));
+  EXPECT_EQ(Snapshot(terminal).text, menu.text);
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
+TEST(Resize, BackToFullSizeDrawsTheGridWhole) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(2));
+  session.Keys({Down, Right});
+  Picture grid = Snapshot(terminal);
+  terminal.Resize(60, 25);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.RowText(25).find("<esc> quit") ==
+                                              std::string::npos; }));
+  terminal.Settle(QuietMs);
+  terminal.FeedEmulator(WipeEmulator);
+  terminal.Resize(80, 25);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == grid; }))
+      << terminal.ScreenText();
+}
+
+// Names made of every byte: the glyph of each byte in its cell, the four console controls
+// acting as controls, and no byte escaping into the terminal as a control of its own.
+constexpr int HostileKind = 3;
+constexpr std::string_view Controls = "\a\b\n\r";
+
+struct ControlEntry {
+  int index;
+  char control;
+};
+
+// Each control between AB and CDEF, in an entry whose surroundings show its effect.
+constexpr ControlEntry ControlEntries[] = {{40, '\a'}, {44, '\b'}, {48, '\r'}, {63, '\n'}};
+
+std::string HostileTable() {
+  std::string table = FixtureTable();
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte)
+    if (Controls.find(static_cast<char>(byte)) == std::string_view::npos)
+      bytes += static_cast<char>(byte);
+  for (std::size_t i = 0; i * 7 < bytes.size(); ++i)
+    SetEntry(table, HostileKind, static_cast<int>(i), bytes.substr(i * 7, 7), 0);
+  for (const ControlEntry& entry : ControlEntries)
+    SetEntry(table, HostileKind, entry.index, std::string("AB") + entry.control + "CDEF", 0);
+  return table;
+}
+
+TEST(HostileNames, ShowGlyphsAndControlEffectsOnly) {
+  MnemoSession session(HostileTable());
+  LaunchOptions larger;
+  larger.columns = 90;
+  larger.rows = 28;
+  ASSERT_TRUE(session.Start(true, larger));
+  VtermTerminal& terminal = session.Terminal();
+  // Mark everything outside the program's 80 x 25.
+  std::string mark = "\x1b" "7";
+  for (int row = 1; row <= 28; ++row) {
+    int from = row <= 25 ? 81 : 1;
+    mark += "\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H" +
+            std::string(static_cast<std::size_t>(90 - from + 1), 'Z');
+  }
+  mark += "\x1b" "8";
+  terminal.FeedEmulator(mark);
+  std::size_t streamStart = terminal.BytesReceived();
+  int bellsBefore = terminal.Bells();
+  ASSERT_TRUE(session.OpenTable(HostileKind)) << terminal.ScreenText();
+  const std::string& table = session.TableWritten();
+
+  // Every byte but the four controls, seven to a name, in entries 0 to 35.
+  for (int index = 0; index < 36; ++index) {
+    int column = BandColumn(index) + 1, row = BandRow(index, 0);
+    EXPECT_EQ(terminal.Text(column, row, 7), MikText(EntryName(table, HostileKind, index)))
+        << "entry " << index;
+    EXPECT_EQ(terminal.Text(column + 7, row, 10), std::string(10, ' ')) << "entry " << index;
+  }
+  // Bell: sounds once, takes no column; the cell ends one column early.
+  EXPECT_EQ(terminal.Bells() - bellsBefore, 1);
+  EXPECT_EQ(terminal.Text(1, 16, 23), MikText("\xD3" "28\xD3 ABCDEF" + std::string(11, ' ') + "\xD3"));
+  // Backspace: C lands on B.
+  EXPECT_EQ(terminal.Text(1, 17, 23), MikText("\xD3" "2C\xD3 ACDEF" + std::string(12, ' ') + "\xD3"));
+  // Carriage return: the rest of the cell goes to column 1, over the frame and row label.
+  EXPECT_EQ(terminal.Text(1, 18, 23), "CDEF" + std::string(18, ' ') + MikText("\xD3"));
+  EXPECT_EQ(terminal.Text(25, 18, 17), CellText(EntryName(table, HostileKind, 49),
+                                                 EntryOperands(table, HostileKind, 49)));
+  // Line feed in the last entry: the rest goes one row down, into the empty frame row.
+  EXPECT_EQ(terminal.Text(62, 21, 19), MikText(" AB" + std::string(15, ' ') + "\xD3"));
+  std::string row22 = FrameBytes(22);
+  row22.replace(64, 4, "CDEF");
+  EXPECT_EQ(terminal.RowText(22), MikText(row22));
+
+  // Page about the table and leave; the marks outside stay and the stream stays clean.
+  session.Keys({End, Home, Down, Right});
+  ASSERT_TRUE(session.BackToMenu());
+  for (int row = 1; row <= 28; ++row) {
+    int from = row <= 25 ? 81 : 1;
+    EXPECT_EQ(terminal.Text(from, row, 90 - from + 1),
+              std::string(static_cast<std::size_t>(90 - from + 1), 'Z'))
+        << "row " << row;
+  }
+  std::vector<std::string> problems =
+      UnexpectedOutput(std::string_view(terminal.RawOutput()).substr(streamStart));
+  for (std::size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_EQ(session.TableOnDisk(), table);
+}
+
+}  // namespace
+}  // namespace e2e
