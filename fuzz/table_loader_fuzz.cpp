@@ -1,0 +1,100 @@
+// LoadTableFile on files of any size and content, and on a missing file, a directory in
+// its place and a symbolic link: either the table is loaded (the first 4608 bytes, byte for
+// byte) or the right message stands and the program ends with the file error code.
+//
+// Input: byte 0 the kind of file (low 3 bits: 0-4 a plain file, 5 none, 6 a directory,
+// 7 a link to a plain file), bytes 1-2 the size (modulo 9217), then the content, repeated
+// to fill the size (zeros when there is none).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/test_backend.h"
+#include "shell/table_store.h"
+
+namespace {
+
+constexpr int LargestSize = 2 * TableFileSize;
+
+const std::string& SandboxDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mnemo-loader-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return directory;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) std::abort();
+}
+
+void Load() {
+  FindProgramDirectory();
+  LoadTableFile();
+}
+
+[[noreturn]] void Fail(const char* what, std::size_t fileSize, int exitCode, const std::string& output) {
+  std::fprintf(stderr, "table loader: %s (size %zu, exit %d, output \"%s\")\n", what, fileSize,
+               exitCode, output.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const int kind = data[0] & 7;
+  const std::size_t fileSize = static_cast<std::size_t>(data[1] | data[2] << 8) % (LargestSize + 1);
+  std::string bytes(fileSize, '\0');
+  if (size > 3) {
+    for (std::size_t index = 0; index < fileSize; ++index) bytes[index] = static_cast<char>(data[3 + index % (size - 3)]);
+  }
+
+  const std::string& directory = SandboxDirectory();
+  const std::string table = directory + "/mnemo.tbl";
+  const std::string target = directory + "/target.tbl";
+  std::error_code ignored;
+  std::filesystem::remove_all(table, ignored);
+  std::filesystem::remove(target, ignored);
+  const bool present = kind != 5 && kind != 6;
+  if (kind <= 4) WriteBytes(table, bytes);
+  if (kind == 6 && mkdir(table.c_str(), 0700) != 0) std::abort();
+  if (kind == 7) {
+    WriteBytes(target, bytes);
+    if (symlink("target.tbl", table.c_str()) != 0) std::abort();
+  }
+
+  InstallTestBackend();
+  SetTestExecutablePath(directory + "/mnemo");
+  std::memset(Store.entries, 0xA5, sizeof Store.entries);
+  const int exitCode = RunUntilExit(Load);
+  const std::string output = PlainOutput();
+
+  if (present && fileSize >= TableFileSize) {
+    if (exitCode != -1) Fail("a whole file was refused", fileSize, exitCode, output);
+    if (std::memcmp(Store.entries, bytes.data(), TableFileSize) != 0) Fail("the store differs from the file", fileSize, exitCode, output);
+    if (!output.empty()) Fail("a message after a good load", fileSize, exitCode, output);
+  } else {
+    const std::string expected = std::string(present ? "Error reading file " : "Can't open file ") + TableFilePath();
+    if (exitCode != FileErrorExitCode) Fail("wrong exit code", fileSize, exitCode, output);
+    if (output != expected) Fail("wrong message", fileSize, exitCode, output);
+  }
+  // The loader only reads: the file is as it was.
+  if (present) {
+    std::ifstream file(table, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (after != bytes) Fail("the file changed", fileSize, exitCode, output);
+  }
+  return 0;
+}
