@@ -123,7 +123,10 @@ TEST_P(StopAndContinue, RestoresTheTerminalAndDrawsAgainWhole) {
   // It still answers keys: leave without saving.
   session.Keys({Escape, Escape});
   session.Choose("0");
-  if (terminal.WaitForRowText(25, "Update changes?", 1000)) session.Key("N");
+  terminal.WaitUntil([&] {
+    return terminal.Exited() || terminal.RowText(25).starts_with("Update changes?");
+  });
+  if (!terminal.Exited()) session.Key("N");
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);

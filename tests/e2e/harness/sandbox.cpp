@@ -27,7 +27,9 @@ Sandbox::Sandbox(const std::string& program, std::string_view copyName) {
   std::string pattern =
       (std::filesystem::temp_directory_path(error) / "mnemo-e2e-XXXXXX").string();
   if (error || mkdtemp(pattern.data()) == nullptr) return;
-  directory_ = pattern;
+  // The program names its directory as the system resolves it, links taken out.
+  directory_ = std::filesystem::canonical(pattern, error).string();
+  if (error) directory_ = pattern;
   programPath_ = PathOf(copyName);
   std::filesystem::copy_file(program, programPath_, error);
   if (error) return;
