@@ -248,10 +248,6 @@ void ForgetTerminalContents(ScreenRenderer& renderer) {
   StartScreenRenderer(renderer, options);
 }
 
-void MoveTerminalCursor(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
-  MoveCursor(renderer, screen, screen.cursorColumn, screen.cursorRow, out);
-}
-
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
   if (!renderer.cellsKnown) ClearTerminal(renderer, out);
   DrawCells(renderer, screen, out);

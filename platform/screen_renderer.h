@@ -40,9 +40,6 @@ void StartScreenRenderer(ScreenRenderer& renderer, RendererOptions options);
 void ForgetTerminalContents(ScreenRenderer& renderer);
 // Appends what brings the terminal to the screen; nothing when it already shows it.
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
-// Puts the terminal's cursor where the emulated cursor stands, even when it is hidden.
-void MoveTerminalCursor(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
-
 // The PC colours of an attribute; 0x07 is the terminal's own default colours.
 Pen PenOfAttribute(uint8_t attribute);
 // The cursor shape a terminal can show for the scan lines of a 16-line cell.

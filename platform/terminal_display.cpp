@@ -1,0 +1,121 @@
+#include "platform/terminal_display.h"
+
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/screen_renderer.h"
+#include "platform/terminal_mode.h"
+
+namespace {
+
+struct DisplayState {
+  bool linuxConsole = false;
+  bool screenTaken = false;
+  bool hasRoom = true;
+  bool plainAtLineStart = true;
+  bool framePending = true;  // the next present draws even if the generation is unchanged
+  uint64_t shownGeneration = 0;
+  ScreenRenderer renderer;
+  std::string frame;  // reused, so a flush allocates nothing once it has grown
+};
+
+DisplayState display;
+
+// xterm: Alt sends ESC rather than setting the eighth bit (saved first, restored at exit).
+constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h";
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+void UpdateRestoreText() {
+  std::string text = "\x18";  // CAN ends any sequence a signal may have cut short
+  bool atLineStart = display.plainAtLineStart;
+  if (display.screenTaken && display.hasRoom) {
+    const ScreenState& screen = CurrentScreen();
+    text += "\x1B[";
+    AppendNumber(text, screen.cursorRow);
+    text += ';';
+    AppendNumber(text, screen.cursorColumn);
+    text += 'H';
+    atLineStart = screen.cursorColumn == 1;
+  } else if (display.screenTaken) {
+    atLineStart = false;  // after the notice
+  }
+  text += "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r";
+  text += display.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
+  if (!atLineStart) text += "\r\n";
+  SetRestoreText(text);
+}
+
+void ShowSizeNotice(int columns, int rows) {
+  std::string notice = "\x1B[0m\x1B[?7h\x1B[H\x1B[2Jmnemo needs a terminal of 80x25; this one is ";
+  AppendNumber(notice, columns);
+  notice += 'x';
+  AppendNumber(notice, rows);
+  notice += ". Please enlarge it.";
+  WriteToTerminal(notice);
+}
+
+}  // namespace
+
+void StartTerminalDisplay(bool linuxConsole) {
+  display.linuxConsole = linuxConsole;
+  StartScreenRenderer(display.renderer, {.linuxConsole = linuxConsole});
+  WriteToTerminal(StartModes);
+  UpdateRestoreText();
+}
+
+void WriteTerminalPlainText(std::string_view text) {
+  if (text.empty()) return;
+  std::string out;
+  AppendPlainText(text, out);
+  WriteToTerminal(out);
+  display.plainAtLineStart = text.back() == '\n' || text.back() == '\r';
+  UpdateRestoreText();
+}
+
+void TakeTerminalScreen() {
+  display.screenTaken = true;
+  RefreshTerminalDisplay(false);
+}
+
+void PresentTerminalScreen() {
+  if (!display.screenTaken || !display.hasRoom) return;
+  const uint64_t generation = ScreenGeneration();
+  if (!display.framePending && generation == display.shownGeneration) return;
+  display.frame.clear();
+  RenderScreen(display.renderer, CurrentScreen(), display.frame);
+  if (!display.frame.empty()) WriteToTerminal(display.frame);
+  display.shownGeneration = generation;
+  display.framePending = false;
+  UpdateRestoreText();
+}
+
+bool RefreshTerminalDisplay(bool modesLost) {
+  if (modesLost) WriteToTerminal(StartModes);
+  if (!display.screenTaken) return true;
+  int columns = ScreenColumns;
+  int rows = ScreenRows;
+  // A terminal that cannot tell its size gets the benefit of the doubt.
+  const bool known = TerminalSize(columns, rows);
+  display.hasRoom = !known || (columns >= ScreenColumns && rows >= ScreenRows);
+  ForgetTerminalContents(display.renderer);
+  display.framePending = true;
+  if (display.hasRoom) PresentTerminalScreen();
+  else ShowSizeNotice(columns, rows);
+  UpdateRestoreText();
+  return display.hasRoom;
+}
+
+bool TerminalHasRoom() { return display.hasRoom; }
+
+void SoundTerminalTone() {
+  PresentTerminalScreen();
+  // The Linux console's bell is set to the PC's tone each time; its defaults come back at exit.
+  WriteToTerminal(display.linuxConsole ? std::string_view("\x1B[10;440]\x1B[11;100]\a") : "\a");
+}
+
+void FinishTerminalDisplay() {
+  PresentTerminalScreen();
+  UpdateRestoreText();
+  RestoreTerminal();
+}

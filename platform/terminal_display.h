@@ -1,0 +1,18 @@
+#pragma once
+// What the terminal shows: the program's plain text until it takes the screen, then the
+// emulated screen, or a notice while the terminal is smaller than the screen; the restore
+// text is kept in step so that any way out leaves the terminal usable.
+#include <string_view>
+
+void StartTerminalDisplay(bool linuxConsole);
+void WriteTerminalPlainText(std::string_view text);
+void TakeTerminalScreen();
+// Sends what changed since the last flush, in one write.
+void PresentTerminalScreen();
+// After a resize, or a stop and continue (modesLost): looks at the size again and shows
+// the notice or the whole screen. True when the screen fits.
+bool RefreshTerminalDisplay(bool modesLost);
+bool TerminalHasRoom();
+void SoundTerminalTone();
+// The last frame, the cursor where the emulated one stands, the terminal's modes back.
+void FinishTerminalDisplay();

@@ -1,0 +1,134 @@
+#include "platform/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_mode.h"
+
+namespace {
+
+constexpr std::size_t HeldCapacity = 256;
+constexpr std::size_t ReadChunk = DecodedKeysCapacity / 2;
+
+struct InputState {
+  KeyDecoder decoder;
+  DecodedKeys decoded;
+  KeyCode held[HeldCapacity];
+  std::size_t heldCount = 0;
+  long long lastByteTime = 0;
+  bool delivered = false;  // a key or a break reached the program in this wait
+};
+
+InputState input;
+
+long long NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void ReleaseHeldKeys() {
+  for (std::size_t index = 0; index < input.heldCount; ++index) PushKey(input.held[index]);
+  if (input.heldCount > 0) input.delivered = true;
+  input.heldCount = 0;
+}
+
+void Deliver() {
+  for (std::size_t index = 0; index < input.decoded.count; ++index) {
+    const DecodedKey& event = input.decoded.events[index];
+    if (event.isBreak) {
+      SignalBreak();
+      input.delivered = true;
+    } else if (TerminalHasRoom()) {
+      PushKey(event.key);
+      input.delivered = true;
+    } else if (input.heldCount < HeldCapacity) {
+      input.held[input.heldCount++] = event.key;
+    }
+  }
+  input.decoded.count = 0;
+  input.decoded.dropped = 0;
+}
+
+// The terminal went away: end as a hang-up does.
+[[noreturn]] void HangUp() {
+  RestoreTerminal();
+  std::signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(129);
+}
+
+void ReadKeyBytes() {
+  uint8_t bytes[ReadChunk];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count <= 0) HangUp();
+  input.lastByteTime = NowMs();
+  DecodeKeyBytes(input.decoder, bytes, static_cast<std::size_t>(count), input.decoded);
+  Deliver();
+}
+
+void HandleSignals() {
+  const unsigned signals = TakeTerminalSignals();
+  if (signals & ContinueSignal) EnterRawMode();
+  if (signals & (ContinueSignal | ResizeSignal)) {
+    if (RefreshTerminalDisplay((signals & ContinueSignal) != 0)) ReleaseHeldKeys();
+  }
+  if (signals & InterruptSignal) {
+    SignalBreak();
+    input.delivered = true;
+  }
+}
+
+void ExpireEscape() {
+  if (!KeyDecoderPending(input.decoder)) return;
+  if (NowMs() - input.lastByteTime < KeyDecoderEscapeTimeoutMs) return;
+  ExpireKeyDecoder(input.decoder, input.decoded);
+  Deliver();
+}
+
+// The poll timeout: the caller's limit, shortened to the ESC timeout while a sequence is
+// unfinished; -1 (no wake-ups at all) when idle without a limit.
+int PollTimeout(int milliseconds, long long start) {
+  long long timeout = milliseconds < 0 ? -1 : start + milliseconds - NowMs();
+  if (milliseconds >= 0 && timeout < 0) timeout = 0;
+  if (KeyDecoderPending(input.decoder)) {
+    long long escape = input.lastByteTime + KeyDecoderEscapeTimeoutMs - NowMs();
+    if (escape < 0) escape = 0;
+    if (timeout < 0 || escape < timeout) timeout = escape;
+  }
+  return static_cast<int>(timeout);
+}
+
+}  // namespace
+
+void StartTerminalInput(bool linuxConsole) {
+  KeyDecoderOptions options;
+  options.eraseCharacter = TerminalEraseCharacter();
+  options.ctrlHeld = linuxConsole ? LinuxConsoleCtrlHeld : nullptr;
+  StartKeyDecoder(input.decoder, options);
+}
+
+void WaitForTerminalInput(int milliseconds) {
+  const long long start = NowMs();
+  input.delivered = false;
+  for (;;) {
+    HandleSignals();
+    if (input.delivered) return;
+    pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminalSignalDescriptor(), POLLIN, 0}};
+    const int ready = poll(descriptors, 2, PollTimeout(milliseconds, start));
+    if (ready > 0 && (descriptors[0].revents & (POLLIN | POLLHUP | POLLERR))) ReadKeyBytes();
+    if (ready > 0 && (descriptors[1].revents & POLLIN)) HandleSignals();
+    ExpireEscape();
+    if (input.delivered || milliseconds == 0) return;
+    if (milliseconds > 0 && NowMs() - start >= milliseconds) return;
+  }
+}

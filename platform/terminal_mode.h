@@ -1,0 +1,36 @@
+#pragma once
+// The controlling terminal's modes and signals: raw mode with signals off, a restore that
+// a signal handler may run (prepared text, write(), tcsetattr), and a self-pipe that
+// turns the signals the input loop handles into readable bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Both standard input and standard output are terminals.
+bool StandardStreamsAreTerminal();
+// Saves the terminal's settings once and switches to raw mode (ISIG, IXON, echo off).
+void EnterRawMode();
+// termios VERASE, the byte the terminal's Backspace sends.
+uint8_t TerminalEraseCharacter();
+
+// The text that gives the terminal back (modes, colours, cursor); up to 512 bytes, kept
+// ready for a signal handler.
+void SetRestoreText(std::string_view text);
+// Sends the restore text and the saved settings; async-signal-safe, once per raw mode.
+void RestoreTerminal();
+
+// Installs the handlers: TERM, HUP, QUIT and crashes restore and die by the signal again;
+// TSTP restores and stops; WINCH, INT and CONT are reported through the self-pipe.
+void InstallTerminalSignals();
+int TerminalSignalDescriptor();
+enum TerminalSignal : unsigned { ResizeSignal = 1, InterruptSignal = 2, ContinueSignal = 4 };
+// The signals reported since the last call, as TerminalSignal bits.
+unsigned TakeTerminalSignals();
+
+// The terminal's size in cells; false when it cannot tell.
+bool TerminalSize(int& columns, int& rows);
+// Linux console: whether Ctrl is held now (TIOCLINUX shift state).
+bool LinuxConsoleCtrlHeld();
+// Writes all of it to the terminal in one call where the system allows.
+void WriteToTerminal(const char* bytes, std::size_t count);
+inline void WriteToTerminal(std::string_view text) { WriteToTerminal(text.data(), text.size()); }
