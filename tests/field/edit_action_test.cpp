@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct ActionCase {
   std::vector<KeyBinding> actions;
   BufferState after;
 };
+
+void PrintTo(const ActionCase& test, std::ostream* out) { *out << test.name; }
 
 std::string Padded(const std::string& content, int width) {
   return content + std::string(width - content.size(), ' ');

@@ -1,6 +1,7 @@
 // The cursor while a field is edited (position, kind per mode) and after it is left.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct KindCase {
   int insertLines[2];
   bool insertVisible;
 };
+
+void PrintTo(const KindCase& test, std::ostream* out) { *out << test.name; }
 
 // The cursor starts with lines 3-9 so that a kind which keeps the shape shows.
 const KindCase KindCases[] = {
@@ -91,6 +94,8 @@ struct RestoreCase {
   KeyCode leavingKey;
   uint16_t aborted;
 };
+
+void PrintTo(const RestoreCase& test, std::ostream* out) { *out << test.name; }
 
 const RestoreCase RestoreCases[] = {
     {"VisibleAfterAccept", true, KeyEnter, 0},

@@ -1,6 +1,7 @@
 // EditField driven by scripted keys: results, tones, unbound keys, colours and placement.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct EditCase {
   uint16_t aborted;
   int tones;
 };
+
+void PrintTo(const EditCase& test, std::ostream* out) { *out << test.name; }
 
 const EditCase EditCases[] = {
     {"FullInitialAcceptedUnchanged", "ADD    ", {KeyEnter}, BeepAtEnd, "ADD    ", 0, 0},
@@ -145,6 +148,8 @@ struct ColourCase {
   uint8_t shown;
 };
 
+void PrintTo(const ColourCase& test, std::ostream* out) { *out << test.name; }
+
 const ColourCase ColourCases[] = {
     {"BothZeroTakeTheConsoleColours", 0, 0, 0x07, 0x07},
     {"BothZeroTakeOtherConsoleColours", 0, 0, 0x1E, 0x1E},
@@ -213,6 +218,8 @@ struct PlacementCase {
   int width;   // how many letters fill it
 };
 
+void PrintTo(const PlacementCase& test, std::ostream* out) { *out << test.name; }
+
 const PlacementCase PlacementCases[] = {
     {"AtTheCursor", 0, 0, 7, 20, 4, 20, 4, 7},
     {"ColumnGivenRowFromCursor", 30, 0, 5, 20, 4, 30, 4, 5},
@@ -265,6 +272,8 @@ struct FinishCase {
   std::string typed;
   std::string result;
 };
+
+void PrintTo(const FinishCase& test, std::ostream* out) { *out << test.name; }
 
 const FinishCase FinishCases[] = {
     {"JustifyRight", JustifyRight, "42", "     42"},

@@ -1,6 +1,7 @@
 // CleanUpText, TrackQuotes and JustifyText over tables of texts.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "field/text_cleanup.h"
@@ -13,6 +14,8 @@ struct CleanUpCase {
   uint16_t flags;
   std::string expected;
 };
+
+void PrintTo(const CleanUpCase& test, std::ostream* out) { *out << test.name; }
 
 const CleanUpCase CleanUpCases[] = {
     {"NoFlags", " a\tB 'c' \r\n", 0, " a\tB 'c' \r\n"},
@@ -104,6 +107,8 @@ struct JustifyCase {
   uint16_t mode;
   std::string expected;
 };
+
+void PrintTo(const JustifyCase& test, std::ostream* out) { *out << test.name; }
 
 const JustifyCase JustifyCases[] = {
     {"RightWithZeros", "42", '0', 5, AlignRight, "00042"},
