@@ -337,6 +337,11 @@ void AfterEscape(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
     case 'O': ResetSequence(decoder, KeyDecoderPhase::Ss3); return;
     default: break;
   }
+  if (byte == 0x09) {  // the Linux console's Shift+Tab
+    Emit(out, Pick(NamedCodes[BackTab], decoder.alt ? AltHeld : 0));
+    ToGround(decoder);
+    return;
+  }
   if (byte == 0x03 || byte >= 0x80) {  // no Alt form: the ESC was a key of its own
     Emit(out, decoder.alt ? AltCharacter(Esc) : KeyCode{KeyEsc});
     ToGround(decoder);
@@ -344,7 +349,7 @@ void AfterEscape(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
     return;
   }
   const KeyCode key = byte < 0x20 && CtrlCharacter(byte | 0x40) != 0 && byte != 0x08 &&
-                              byte != 0x09 && byte != 0x0D
+                              byte != 0x0D
                           ? AltCharacter(byte | 0x60)  // Alt+Ctrl+letter: Alt wins
                           : AltCharacter(byte);
   Emit(out, key);

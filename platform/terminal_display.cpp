@@ -79,6 +79,9 @@ void TakeTerminalScreen() {
 }
 
 void PresentTerminalScreen() {
+  // Continued after a stop, before the input loop has seen it: the terminal is cooked
+  // again and its contents unknown.
+  if (!RawModeActive() && EnterRawMode()) RefreshTerminalDisplay(true);
   if (!display.screenTaken || !display.hasRoom) return;
   const uint64_t generation = ScreenGeneration();
   if (!display.framePending && generation == display.shownGeneration) return;

@@ -68,9 +68,9 @@ alignas(16) char alternateStack[64 * 1024];
 
 bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-void EnterRawMode() {
+bool EnterRawMode() {
   if (!settingsSaved) {
-    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
+    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
     settingsSaved = true;
   }
   termios raw = savedSettings;
@@ -81,9 +81,12 @@ void EnterRawMode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay
   rawActive = 1;
+  return true;
 }
+
+bool RawModeActive() { return rawActive != 0; }
 
 uint8_t TerminalEraseCharacter() {
   return settingsSaved ? static_cast<uint8_t>(savedSettings.c_cc[VERASE]) : 0x7F;

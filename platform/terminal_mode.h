@@ -8,8 +8,11 @@
 
 // Both standard input and standard output are terminals.
 bool StandardStreamsAreTerminal();
-// Saves the terminal's settings once and switches to raw mode (ISIG, IXON, echo off).
-void EnterRawMode();
+// Saves the terminal's settings once and switches to raw mode (ISIG, IXON, echo off);
+// false when the settings cannot be read.
+bool EnterRawMode();
+// False after a restore, e.g. when a stop has handed the terminal back.
+bool RawModeActive();
 // termios VERASE, the byte the terminal's Backspace sends.
 uint8_t TerminalEraseCharacter();
 
