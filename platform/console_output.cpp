@@ -51,10 +51,19 @@ void PutCharacter(uint8_t character, int& column, int& row) {
   }
 }
 
+// The plain text leaves out the bell: the tone sounds it.
+void WritePlainText(std::string_view text) {
+  std::string plain;
+  for (char character : text) {
+    if (character != '\a') plain += character;
+  }
+  if (!plain.empty()) Backend().writePlainText(plain);
+}
+
 }  // namespace
 
 void WriteConsoleRaw(std::string_view text) {
-  if (!screenTaken) Backend().writePlainText(text);
+  if (!screenTaken) WritePlainText(text);
   int column = CursorColumn();
   int row = CursorRow();
   for (char character : text) {

@@ -121,6 +121,12 @@ TEST_F(ConsoleOutputTest, TextBeforeTheFirstClearAlsoGoesToPlainOutput) {
   EXPECT_EQ(TrimmedRow(1), "menu");
 }
 
+TEST_F(ConsoleOutputTest, PlainOutputLeavesTheBellToTheTone) {
+  WriteText("a\a\r\nb");
+  EXPECT_EQ(PlainOutput(), "a\r\nb");
+  EXPECT_EQ(ToneCount(), 1);
+}
+
 TEST_F(ConsoleOutputTest, ClearScreenBlanksAndHomesTheCursor) {
   WriteText("some text");
   MoveCursor(30, 20);
