@@ -27,7 +27,7 @@ constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h";
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 void UpdateRestoreText() {
-  std::string text = "\x18";  // CAN ends any sequence a signal may have cut short
+  std::string text;
   bool atLineStart = display.plainAtLineStart;
   if (display.screenTaken && display.hasRoom) {
     const ScreenState& screen = CurrentScreen();

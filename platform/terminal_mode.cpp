@@ -33,15 +33,21 @@ void WriteSafely(int descriptor, const char* bytes, std::size_t count) {
   }
 }
 
-void DieBySignal(int signalNumber) {
+// CAN ends any sequence the signal may have cut short, so the restore text is obeyed.
+void RestoreAfterInterruption() {
+  if (rawActive) WriteSafely(STDOUT_FILENO, "\x18", 1);
   RestoreTerminal();
+}
+
+void DieBySignal(int signalNumber) {
+  RestoreAfterInterruption();
   std::signal(signalNumber, SIG_DFL);
   raise(signalNumber);  // delivered with the default action once the handler returns
 }
 
 void StopBySignal(int) {
   const int savedErrno = errno;
-  RestoreTerminal();
+  RestoreAfterInterruption();
   raise(SIGSTOP);
   errno = savedErrno;
 }
