@@ -5,16 +5,11 @@
 
 namespace {
 
-ScreenState screen;
-uint64_t generation = 0;
-
 constexpr int ScreenCells = ScreenColumns * ScreenRows;
 
 bool OnScreen(int column, int row) {
   return column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows;
 }
-
-ScreenCell& CellAt(int index) { return screen.cells[index / ScreenColumns][index % ScreenColumns]; }
 
 // The number of cells a run starting at (column, row) may touch: up to the screen's last cell.
 int ClippedCount(int column, int row, int count) {
@@ -44,6 +39,25 @@ constexpr CursorShape CursorShapes[] = {
     {0, L / 2},          // UpperHalfCursor
     {L / 2, L / 2 + 1},  // MiddleCursor
 };
+
+constexpr ScreenState PowerOnScreen() {
+  ScreenState state{};
+  for (auto& row : state.cells) {
+    for (ScreenCell& cell : row) cell = ScreenCell{' ', 0x07};
+  }
+  state.cursorColumn = 1;
+  state.cursorRow = 1;
+  state.cursorFirstLine = CursorShapes[UnderlineCursor].firstLine;
+  state.cursorLastLine = CursorShapes[UnderlineCursor].lastLine;
+  state.cursorVisible = true;
+  return state;
+}
+
+// The screen is in its power-on state from the start, before any reset.
+constinit ScreenState screen = PowerOnScreen();
+uint64_t generation = 0;
+
+ScreenCell& CellAt(int index) { return screen.cells[index / ScreenColumns][index % ScreenColumns]; }
 
 }  // namespace
 
@@ -121,12 +135,7 @@ const ScreenState& CurrentScreen() { return screen; }
 uint64_t ScreenGeneration() { return generation; }
 
 void ResetScreen() {
-  for (int index = 0; index < ScreenCells; ++index) CellAt(index) = ScreenCell{' ', 0x07};
-  screen.cursorColumn = 1;
-  screen.cursorRow = 1;
-  screen.cursorFirstLine = CursorShapes[UnderlineCursor].firstLine;
-  screen.cursorLastLine = CursorShapes[UnderlineCursor].lastLine;
-  screen.cursorVisible = true;
+  screen = PowerOnScreen();
   ++generation;
 }
 
