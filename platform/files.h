@@ -12,8 +12,12 @@ struct FileHandle {
   std::string temporaryPath;  // a replacement's temporary file until it is committed
 };
 
-// The running program's own path, empty when it cannot be found.
+// The running program's own path as the installed backend reports it, empty when it
+// cannot be found.
 std::string ExecutablePath();
+// The process's own executable as the system records it (/proc/self/exe), for a backend
+// that runs the real program.
+std::string ProcessExecutablePath();
 
 // Opens an existing file for reading and writing.
 bool OpenExistingFile(const std::string& path, FileHandle& file);

@@ -1,0 +1,42 @@
+#include "shell/table_store.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<TableLayout, TableKindCount> Layouts = {{
+    {256, 255, 0x00, 0x0000, "  1) Edit Ycode instruction mnemonics.", "Ycode instructions", 50, "***_"},
+    {128, 127, 0x00, 0x0800, "  2) Edit Long Ycode mnemonics", "Long Ycode instructions", 48, "LYC_"},
+    {64, 63, 0x00, 0x0C00, "  3) Edit Std proc/func names", "Std proc/func names", 50, "Std_"},
+    {128, 127, 0x80, 0x0E00, "  4) Edit Real (FP) instructions", "FP instructions", 50, "FP__"},
+}};
+
+struct NamedLabel {
+  int code;
+  std::string_view label;
+};
+
+constexpr NamedLabel NamedLabels[] = {
+    {1, "byte"}, {2, "Dwrd"}, {3, "word"}, {4, "big"}, {5, "set"},
+    {6, "rel"},  {7, "rel+"}, {8, "rel-"}, {10, "ASM"}, {15, "spec"},
+};
+
+}  // namespace
+
+TableStore Store;
+OperandLabel OperandLabels[16];
+
+bool IsTableKind(int kind) { return kind >= 1 && kind <= TableKindCount; }
+
+const TableLayout& LayoutOfKind(int kind) { return Layouts[kind - 1]; }
+
+MnemonicTable TableOfKind(int kind) { return Store.entries + LayoutOfKind(kind).fileOffset / 8; }
+
+void BuildOperandLabels() {
+  for (int code = 0; code < 16; ++code) {
+    const Text hex = HexText(code, 1);
+    OperandLabels[code] = std::string("\a") + std::string(hex.View()) + "?";
+  }
+  for (const NamedLabel& named : NamedLabels) OperandLabels[named.code] = named.label;
+}
