@@ -1,5 +1,80 @@
 #include "editor/table_editor.h"
 
-#include "platform/screen.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
 
-void EditTable(uint8_t) { SetCursorHidden(false); }
+#include "editor/rename_entry.h"
+#include "editor/table_grid.h"
+#include "editor/table_movement.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "shell/table_store.h"
+
+namespace {
+
+constexpr uint8_t ExtendedKey = 0;
+constexpr uint8_t Enter = 13;
+constexpr uint8_t Esc = 27;
+
+// The name of the kind's prefix and the entry's number, then a blank; no operands.
+void ClearEntry(TableEditor& editor) {
+  TableGrid& grid = editor.grid;
+  MnemonicEntry& entry = grid.table[editor.currentIndex];
+  const Text number =
+      HexText(static_cast<uint32_t>(int32_t{editor.currentIndex} + grid.numberOffset), 1);
+  const std::string name = std::string(LayoutOfKind(editor.kind).clearPrefix) + number.String();
+  std::memset(entry.name, ' ', sizeof entry.name);
+  std::memcpy(entry.name, name.data(), std::min(name.size(), sizeof entry.name));
+  entry.operands = 0;
+  DrawCell(grid, editor.currentIndex);
+  Store.tablesModified = true;
+}
+
+void Rename(TableEditor& editor) { RenameEntry(editor.grid, editor.currentIndex); }
+
+void Move(TableEditor& editor) { MoveByScanCode(editor, ReadKey()); }
+
+struct Command {
+  uint8_t character;
+  void (*run)(TableEditor& editor);
+};
+
+constexpr Command Commands[] = {
+    {ExtendedKey, Move}, {'c', ClearEntry}, {'C', ClearEntry},
+    {Enter, Rename},     {'e', Rename},     {'E', Rename},
+};
+
+void RunCommand(TableEditor& editor, uint8_t character) {
+  for (const Command& command : Commands) {
+    if (command.character == character) {
+      command.run(editor);
+      return;
+    }
+  }
+}
+
+void RunCommandLoop(TableEditor& editor) {
+  for (;;) {
+    HighlightCell(editor.grid, editor.currentIndex);
+    const uint8_t character = ReadKey();
+    UnhighlightCell(editor.grid, editor.currentIndex);
+    if (character == Esc) return;
+    RunCommand(editor, character);
+  }
+}
+
+}  // namespace
+
+void EditTable(uint8_t kind) {
+  SetCursorHidden(true);
+  if (IsTableKind(kind)) {
+    TableEditor editor{};
+    editor.kind = kind;
+    DrawGridScreen(editor.grid, kind);
+    editor.currentIndex = editor.grid.topIndex;
+    RunCommandLoop(editor);
+  }
+  SetCursorHidden(false);
+}

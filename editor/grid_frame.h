@@ -1,0 +1,11 @@
+#pragma once
+// The fixed frame of the grid screen: the 80-byte lines of rows 2 to 24.
+#include <array>
+#include <cstdint>
+
+#include "platform/screen.h"
+
+using FrameLine = std::array<uint8_t, ScreenColumns>;
+
+// The frame line of a screen row from 2 to 24.
+FrameLine FrameLineOfRow(int row);

@@ -1,0 +1,60 @@
+#include "editor/rename_entry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "editor/operand_prompt.h"
+#include "field/field_editor.h"
+#include "field/text_cleanup.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "shell/table_store.h"
+
+namespace {
+
+constexpr std::string_view NameStatusText = "Enter new name. <cr> accept, <esc> abort";
+constexpr std::string_view FirstKindText = "First parm: ";
+constexpr std::string_view SecondKindText = "Second parm: ";
+constexpr std::string_view KindKeysText =
+    "esc, ins, del-No parm, Byte, Dwrd, Word, bIg, Set, Rel, rel+, rel-";
+static_assert(SecondKindText.size() + KindKeysText.size() <= 79,
+              "a status text reaching column 80 of the last row would scroll the screen");
+
+constexpr int NameLength = sizeof MnemonicEntry{}.name;
+
+// At the cursor, one name wide, light grey on black, a tone on the last column.
+constexpr FieldOptions NameFieldOptions = {
+    0, 0, NameLength, 7, 0, UnderlineCursor, LowerHalfCursor, nullptr, BeepAtEnd};
+
+void AskOperandKinds(const TableGrid& grid, int16_t index, MnemonicEntry& entry) {
+  ShowStatus(FirstKindText, KindKeysText);
+  if (AskOperandKind(entry.operands, true)) {
+    ShowStatus(SecondKindText, KindKeysText);
+    DrawCell(grid, index);
+    AskOperandKind(entry.operands, false);
+  }
+  DrawCell(grid, index);
+}
+
+}  // namespace
+
+void RenameEntry(TableGrid& grid, int16_t currentIndex) {
+  MnemonicEntry& entry = grid.table[currentIndex];
+  ShowStatus(NameStatusText);
+  MoveCursor(CellColumn(currentIndex), CellRow(grid, currentIndex));
+  SetCursorHidden(false);
+  Text name;
+  uint16_t aborted = 1;
+  EditField(Text(std::string_view(entry.name, NameLength)), name, NameFieldOptions, aborted);
+  SetCursorHidden(true);
+  if (aborted == 0) {
+    std::memset(entry.name, ' ', NameLength);
+    std::memcpy(entry.name, name.chars, std::min<int>(name.length, NameLength));
+    Store.tablesModified = true;
+    DrawCell(grid, currentIndex);
+    AskOperandKinds(grid, currentIndex, entry);
+  }
+  ShowStatus(IdleStatusText);
+}
