@@ -235,6 +235,8 @@ struct StartFailure {
   const char* message;
 };
 
+void PrintTo(const StartFailure& value, std::ostream* out) { *out << value.name; }
+
 class StartUpFails : public testing::TestWithParam<StartFailure> {};
 
 TEST_P(StartUpFails, WithItsMessage) {
@@ -287,6 +289,8 @@ struct BreakPlace {
   std::vector<std::string> keysBefore;
   bool asking;  // the keys before lead to the save question
 };
+
+void PrintTo(const BreakPlace& value, std::ostream* out) { *out << value.name; }
 
 class CtrlC : public testing::TestWithParam<BreakPlace> {};
 

@@ -48,6 +48,8 @@ struct Movement {
   int current;  // the highlighted entry
 };
 
+void PrintTo(const Movement& value, std::ostream* out) { *out << value.name; }
+
 std::vector<std::string_view> Repeat(std::string_view key, int times) {
   return std::vector<std::string_view>(static_cast<std::size_t>(times), key);
 }
@@ -126,6 +128,8 @@ struct ClearCase {
   std::vector<std::string_view> moves;
   int index;
 };
+
+void PrintTo(const ClearCase& value, std::ostream* out) { *out << value.name; }
 
 class GridClear : public testing::TestWithParam<ClearCase> {};
 

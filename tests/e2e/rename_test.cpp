@@ -49,6 +49,8 @@ struct FieldCase {
   int tones;
 };
 
+void PrintTo(const FieldCase& value, std::ostream* out) { *out << value.name; }
+
 class FieldKeys : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldKeys, GiveTheSavedName) {
@@ -146,6 +148,8 @@ struct OperandCase {
   unsigned char operands;
   bool secondAsked;
 };
+
+void PrintTo(const OperandCase& value, std::ostream* out) { *out << value.name; }
 
 class OperandPrompts : public testing::TestWithParam<OperandCase> {};
 

@@ -25,6 +25,8 @@ struct Place {
   const char* shownText;  // on the screen once the program waits there
 };
 
+void PrintTo(const Place& value, std::ostream* out) { *out << value.name; }
+
 const Place Places[] = {
     {"Menu", {}, "Enter Your selection:"},
     {"Grid", {"1\r"}, "Clear, <cr> Edit, cursor keys, <esc> quit"},
@@ -36,6 +38,8 @@ struct Fatal {
   const char* name;
   int signal;
 };
+
+void PrintTo(const Fatal& value, std::ostream* out) { *out << value.name; }
 
 const Fatal Signals[] = {
     {"Term", SIGTERM}, {"Hup", SIGHUP}, {"Quit", SIGQUIT}, {"Segv", SIGSEGV}, {"Abrt", SIGABRT},
@@ -148,7 +152,7 @@ TEST(Resize, TooSmallHoldsKeysUntilTheTerminalIsBigEnough) {
   ASSERT_TRUE(terminal.WaitUntil([&] { return !session.MenuShown(); })) << terminal.ScreenText();
   terminal.Settle(QuietMs);
   std::string notice = terminal.ScreenText();
-  EXPECT_NE(notice.find_first_not_of(" \n"), std::string::npos) << "no notice";
+  EXPECT_NE(notice.find("80x24"), std::string::npos) << "the notice names the size:\n" << notice;
   // Keys typed now wait.
   terminal.Send("1\r");
   terminal.Settle(QuietMs);
