@@ -1,0 +1,36 @@
+#pragma once
+// The fewest bytes a renderer needs to turn one terminal screen into another, worked out
+// from the two screens alone: for each changed run of cells the shortest cursor move to it,
+// the SGR change it needs and its glyphs in UTF-8, then the cursor's final place, shape and
+// visibility. Cells that look the same count as unchanged (a blank's foreground is not
+// seen). Erasing sequences, scrolling and character repetition are not used.
+#include <vector>
+
+#include "harness/vterm_terminal.h"
+
+struct ShownScreen {
+  int columns = 0;
+  int rows = 0;
+  std::vector<e2e::ShownCell> cells;  // row by row
+  e2e::CursorState cursor;
+  const e2e::ShownCell& At(int column, int row) const { return cells[(row - 1) * columns + column - 1]; }
+};
+
+ShownScreen CaptureScreen(const e2e::VtermTerminal& terminal);
+// Changed cells between two screens of the same size.
+int ChangedCells(const ShownScreen& before, const ShownScreen& after);
+
+// The drawing state (SGR) a renderer carries from one update to the next: the colours as
+// set, before reverse video swaps them.
+struct Pen {
+  int foreground = 7;
+  int background = 0;
+  bool bold = false;
+  bool blink = false;
+  bool underline = false;
+  bool reverse = false;
+};
+
+// Fewest bytes from before to after; pen is the state at the start and is left as the
+// cheapest update leaves it, so consecutive steps chain.
+long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen);

@@ -1,0 +1,203 @@
+#include "bench/terminal_session.h"
+
+#include <chrono>
+
+#include "bench/process_stats.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Polls in 1 ms slices, so times are not rounded to a coarse wait.
+bool WaitFor(e2e::VtermTerminal& terminal, const ScreenTest& test, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (test(terminal)) return true;
+    if (terminal.Exited() && !terminal.Pump(0)) return test(terminal);
+    if (Clock::now() >= deadline) return false;
+    terminal.Pump(1);
+  }
+}
+
+bool Differs(const ShownScreen& before, const e2e::VtermTerminal& terminal) {
+  const e2e::CursorState cursor = terminal.Cursor();
+  if (cursor.column != before.cursor.column || cursor.row != before.cursor.row ||
+      cursor.visible != before.cursor.visible || cursor.shape != before.cursor.shape)
+    return true;
+  return ChangedCells(before, CaptureScreen(terminal)) > 0;
+}
+
+constexpr int QuietMs = 60;
+
+// The fewest bytes for a step; leaving the alternate screen (ESC [ ? 1049 l) brings back
+// what was shown before the start, which may be the cheaper way to the screen after.
+long FewestBytes(TerminalSession& session, const ShownScreen& before, const ShownScreen& after) {
+  constexpr long LeaveAlternateScreen = 8;
+  Pen backPen = session.pen;
+  const long back = LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, backPen);
+  const long direct = FewestUpdateBytes(before, after, session.pen);
+  if (back < direct) {
+    session.pen = backPen;
+    return back;
+  }
+  return direct;
+}
+
+StepFigures NotRun(std::string_view name, std::string reason) {
+  StepFigures figures;
+  figures.name = std::string(name);
+  figures.reason = std::move(reason);
+  return figures;
+}
+
+bool Usable(const TerminalSession& session) { return session.terminal && session.brokenReason.empty(); }
+
+std::string Unusable(const TerminalSession& session) {
+  return session.terminal ? "after: " + session.brokenReason : "the program did not start";
+}
+
+}  // namespace
+
+ScreenTest ShowsText(std::string text) {
+  return [text = std::move(text)](const e2e::VtermTerminal& terminal) { return terminal.ScreenContains(text); };
+}
+
+StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& options, const ScreenTest& ready,
+                          std::string_view readyText, int timeoutMs) {
+  const auto start = Clock::now();
+  session.terminal = std::make_unique<e2e::VtermTerminal>(options);
+  if (!session.terminal->Started()) {
+    session.terminal.reset();
+    return NotRun("start-up to the first frame", "the program did not start");
+  }
+  const ShownScreen before = CaptureScreen(*session.terminal);
+  session.shownBeforeStart = before;
+  StepFigures figures;
+  figures.name = "start-up to the first frame";
+  if (!WaitFor(*session.terminal, ready, timeoutMs)) {
+    session.brokenReason = "start-up: \"" + std::string(readyText) + "\" not shown";
+    if (session.terminal->Exited()) session.brokenReason += " (the program ended)";
+    figures.reason = session.brokenReason;
+    return figures;
+  }
+  figures.milliseconds = session.launchMilliseconds = MillisecondsSince(start);
+  session.terminal->Settle(QuietMs, 3000);
+  const ShownScreen after = CaptureScreen(*session.terminal);
+  figures.ran = true;
+  figures.sentBytes = static_cast<long>(session.terminal->BytesReceived());
+  figures.fewestBytes = FewestUpdateBytes(before, after, session.pen);
+  figures.changedCells = ChangedCells(before, after);
+  return figures;
+}
+
+StepFigures RunStep(TerminalSession& session, std::string_view name, std::string_view keys,
+                    const ScreenTest& outcome, std::string_view outcomeText, int timeoutMs) {
+  if (!Usable(session)) return NotRun(name, Unusable(session));
+  e2e::VtermTerminal& terminal = *session.terminal;
+  const ShownScreen before = CaptureScreen(terminal);
+  const std::size_t bytesBefore = terminal.BytesReceived();
+  const auto start = Clock::now();
+  terminal.Send(keys);
+  const ScreenTest test = outcome ? outcome : [&before](const e2e::VtermTerminal& shown) { return Differs(before, shown); };
+  StepFigures figures;
+  figures.name = std::string(name);
+  if (!WaitFor(terminal, test, timeoutMs)) {
+    session.brokenReason = std::string(name) + ": " + std::string(outcomeText) + " not seen";
+    figures.reason = session.brokenReason;
+    return figures;
+  }
+  figures.milliseconds = MillisecondsSince(start);
+  terminal.Settle(QuietMs, 3000);
+  const ShownScreen after = CaptureScreen(terminal);
+  figures.ran = true;
+  figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
+  figures.fewestBytes = FewestBytes(session, before, after);
+  figures.changedCells = ChangedCells(before, after);
+  return figures;
+}
+
+StepFigures RunKeysOneByOne(TerminalSession& session, std::string_view name, const std::vector<std::string>& keys) {
+  StepFigures total;
+  total.name = std::string(name);
+  for (const std::string& key : keys) {
+    const StepFigures one = RunStep(session, name, key);
+    if (!one.ran) return NotRun(name, one.reason);
+    total.sentBytes += one.sentBytes;
+    total.fewestBytes += one.fewestBytes;
+    total.changedCells += one.changedCells;
+    total.milliseconds += one.milliseconds;
+  }
+  total.ran = true;
+  return total;
+}
+
+StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys, int settleMs) {
+  if (!Usable(session)) return NotRun(name, Unusable(session));
+  e2e::VtermTerminal& terminal = *session.terminal;
+  const ShownScreen before = CaptureScreen(terminal);
+  const std::size_t bytesBefore = terminal.BytesReceived();
+  terminal.Send(keys);
+  terminal.Pump(settleMs);
+  const ShownScreen after = CaptureScreen(terminal);
+  StepFigures figures;
+  figures.name = std::string(name);
+  figures.ran = true;
+  figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
+  figures.fewestBytes = FewestBytes(session, before, after);
+  figures.changedCells = ChangedCells(before, after);
+  return figures;
+}
+
+KeyRunFigures MeasureKeys(TerminalSession& session, const std::vector<std::string>& keys, int count) {
+  KeyRunFigures figures;
+  if (!Usable(session)) {
+    figures.reason = Unusable(session);
+    return figures;
+  }
+  e2e::VtermTerminal& terminal = *session.terminal;
+  const pid_t pid = terminal.ProgramId();
+  const double cpuBefore = CpuMilliseconds(pid);
+  const std::size_t bytesBefore = terminal.BytesReceived();
+  constexpr int Burst = 20;
+  for (int index = 0; index < count; ++index) {
+    terminal.Send(keys[static_cast<std::size_t>(index) % keys.size()]);
+    if (index % Burst == Burst - 1) terminal.Settle(10, 3000);
+  }
+  terminal.Settle(QuietMs * 2, 10000);
+  const double cpuAfter = CpuMilliseconds(pid);
+  if (cpuBefore < 0 || cpuAfter < 0 || terminal.Exited()) {
+    figures.reason = terminal.Exited() ? "the program ended during the keys" : "no /proc figures";
+    return figures;
+  }
+  figures.ran = true;
+  figures.keys = count;
+  figures.cpuMillisecondsPerKey = (cpuAfter - cpuBefore) / count;
+  figures.bytesPerKey = static_cast<double>(terminal.BytesReceived() - bytesBefore) / count;
+  return figures;
+}
+
+WaitFigures MeasureWaiting(TerminalSession& session, int milliseconds) {
+  WaitFigures figures;
+  if (!Usable(session)) {
+    figures.reason = Unusable(session);
+    return figures;
+  }
+  e2e::VtermTerminal& terminal = *session.terminal;
+  const pid_t pid = terminal.ProgramId();
+  const double cpuBefore = CpuMilliseconds(pid);
+  const std::size_t bytesBefore = terminal.BytesReceived();
+  terminal.Pump(milliseconds);
+  const double cpuAfter = CpuMilliseconds(pid);
+  if (cpuBefore < 0 || cpuAfter < 0) {
+    figures.reason = "no /proc figures";
+    return figures;
+  }
+  figures.ran = true;
+  figures.cpuMilliseconds = cpuAfter - cpuBefore;
+  figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
+  return figures;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// One program run in the emulated terminal, measured step by step: each step sends keys,
+// waits until the screen shows its outcome, and records the bytes the program sent against
+// the fewest bytes the change of screen needs. A step that cannot run is recorded with its
+// reason, and so is every later one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/screen_cost.h"
+#include "harness/vterm_terminal.h"
+
+struct StepFigures {
+  std::string name;
+  bool ran = false;
+  std::string reason;  // when it did not run
+  long sentBytes = 0;
+  long fewestBytes = 0;
+  int changedCells = 0;
+  double milliseconds = 0;  // from the first key to the outcome on screen
+};
+
+struct KeyRunFigures {
+  bool ran = false;
+  std::string reason;
+  int keys = 0;
+  double cpuMillisecondsPerKey = 0;
+  double bytesPerKey = 0;
+};
+
+struct WaitFigures {
+  bool ran = false;
+  std::string reason;
+  double cpuMilliseconds = 0;
+  long sentBytes = 0;
+};
+
+using ScreenTest = std::function<bool(const e2e::VtermTerminal&)>;
+
+struct TerminalSession {
+  std::unique_ptr<e2e::VtermTerminal> terminal;
+  Pen pen;
+  ShownScreen shownBeforeStart;  // what the terminal showed before the program drew
+  std::string brokenReason;  // set once a step failed: later steps do not run
+  double launchMilliseconds = 0;
+};
+
+// Starts the program and waits for its first complete frame (ready); the start-up is
+// recorded as a step.
+StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& options, const ScreenTest& ready,
+                          std::string_view readyText, int timeoutMs = 10000);
+
+// Sends keys and waits for the outcome; a null outcome waits for any visible change.
+StepFigures RunStep(TerminalSession& session, std::string_view name, std::string_view keys,
+                    const ScreenTest& outcome = nullptr, std::string_view outcomeText = "a change of screen",
+                    int timeoutMs = 5000);
+// The same keys one at a time, each waiting for its change; the figures are the sums.
+StepFigures RunKeysOneByOne(TerminalSession& session, std::string_view name, const std::vector<std::string>& keys);
+// Sends keys that must not change anything and counts what is sent within settleMs.
+StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys, int settleMs = 300);
+
+// CPU time per key over count keys, cycling through keys, sent in small bursts.
+KeyRunFigures MeasureKeys(TerminalSession& session, const std::vector<std::string>& keys, int count);
+// CPU time and bytes while the program waits milliseconds for a key.
+WaitFigures MeasureWaiting(TerminalSession& session, int milliseconds);
+
+ScreenTest ShowsText(std::string text);
