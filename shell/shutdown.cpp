@@ -1,0 +1,40 @@
+#include "shell/shutdown.h"
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "shell/table_store.h"
+
+namespace {
+
+constexpr int SaveQuestionRow = 25;
+constexpr uint8_t ExtendedKeyLead = 0;
+
+char UpperCase(uint8_t key) {
+  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+}
+
+// The answer, Y or N; no other key has any effect.
+char AskUpdateChanges() {
+  MoveCursor(1, SaveQuestionRow);
+  ClearToEndOfLine();
+  WriteText("Update changes? (Y/N)");
+  for (;;) {
+    const uint8_t key = ReadKey();
+    if (key == ExtendedKeyLead) {
+      ReadKey();  // the extended key's scan code, which must not count as a letter
+      continue;
+    }
+    const char answer = UpperCase(key);
+    if (answer == 'Y' || answer == 'N') return answer;
+  }
+}
+
+}  // namespace
+
+void ShutDown() {
+  if (!Store.tablesModified) return;
+  // A word typed at the menu leaves a status pending that would silence the question.
+  PollIoStatus();
+  if (AskUpdateChanges() == 'Y') SaveTableFile();
+}
