@@ -1,0 +1,99 @@
+#include "shell_fixture.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/test_backend.h"
+#include "shell/table_store.h"
+
+namespace {
+
+constexpr uid_t NobodyId = 65534;
+
+}  // namespace
+
+void ShellTest::SetUp() {
+  InstallTestBackend();
+  char name[] = "/tmp/mnemo-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
+  directory = name;
+  SetTestExecutablePath(directory + "/mnemo");
+}
+
+void ShellTest::TearDown() {
+  // Tests may leave the directory read-only.
+  std::error_code ignored;
+  std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(directory, ignored);
+}
+
+void ShellTest::WriteTable(const std::string& bytes) const {
+  std::ofstream file(TablePath(), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good());
+}
+
+std::set<std::string> ShellTest::DirectoryEntries() const {
+  std::set<std::string> names;
+  DIR* handle = opendir(directory.c_str());
+  if (handle == nullptr) return names;
+  while (const dirent* entry = readdir(handle)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(handle);
+  return names;
+}
+
+std::string PatternImage(int seed, std::size_t size) {
+  std::string image(size, '\0');
+  for (std::size_t index = 0; index < size; ++index) {
+    image[index] = static_cast<char>((index * 7 + index / 256 + static_cast<std::size_t>(seed) * 31) & 0xFF);
+  }
+  return image;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "<missing>";
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::string StoreImage() {
+  return std::string(reinterpret_cast<const char*>(Store.entries), TableFileSize);
+}
+
+void SetStoreImage(const std::string& image) {
+  std::memcpy(Store.entries, image.data(), TableFileSize);
+}
+
+std::string InUnprivilegedChild(const std::function<std::string()>& body) {
+  int channel[2];
+  if (pipe(channel) != 0) return "no-pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::string report = "no-privilege-drop";
+    if (geteuid() != 0 || (setgid(NobodyId) == 0 && setuid(NobodyId) == 0)) report = body();
+    if (write(channel[1], report.data(), report.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[512];
+  ssize_t got;
+  while ((got = read(channel[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(got));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return report;
+}

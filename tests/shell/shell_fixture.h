@@ -1,0 +1,34 @@
+#pragma once
+// A fresh test backend and a real temporary directory that the program believes it runs
+// from, with helpers to lay out mnemo.tbl and to look at what is left there.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string TablePath() const { return directory + "/mnemo.tbl"; }
+  void WriteTable(const std::string& bytes) const;
+  // Every name in the directory but "." and "..".
+  std::set<std::string> DirectoryEntries() const;
+
+  std::string directory;
+};
+
+// A table image whose every byte depends on seed, so that two seeds give different tables.
+std::string PatternImage(int seed, std::size_t size = 4608);
+// The whole file, or "<missing>".
+std::string ReadWholeFile(const std::string& path);
+// The store's image as the file holds it.
+std::string StoreImage();
+void SetStoreImage(const std::string& image);
+
+// Runs body in a forked child (as the unprivileged user nobody when this process is root)
+// and returns what it reports; a child that cannot drop its privileges reports
+// "no-privilege-drop".
+std::string InUnprivilegedChild(const std::function<std::string()>& body);

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/test_backend.h"
+#include "shell/table_store.h"
+
+namespace {
+
+TEST(OperandLabelsTest, EveryCodeHasItsLabel) {
+  const char* const expected[16] = {"\a00?", "byte", "Dwrd", "word", "big",   "set",
+                                    "rel",   "rel+", "rel-", "\a09?", "ASM",  "\a0B?",
+                                    "\a0C?", "\a0D?", "\a0E?", "spec"};
+  for (OperandLabel& label : OperandLabels) label = "junk";
+  BuildOperandLabels();
+  for (int code = 0; code < 16; ++code) {
+    EXPECT_EQ(OperandLabels[code].String(), expected[code]) << "code " << code;
+  }
+}
+
+struct LayoutCase {
+  int kind;
+  int entryCount;
+  int lastIndex;
+  int numberOffset;
+  int fileOffset;
+  const char* menuLine;
+  const char* title;
+  int titleWidth;
+  const char* clearPrefix;
+};
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
+  const LayoutCase& expected = GetParam();
+  ASSERT_TRUE(IsTableKind(expected.kind));
+  const TableLayout& layout = LayoutOfKind(expected.kind);
+  EXPECT_EQ(layout.entryCount, expected.entryCount);
+  EXPECT_EQ(layout.lastIndex, expected.lastIndex);
+  EXPECT_EQ(layout.numberOffset, expected.numberOffset);
+  EXPECT_EQ(layout.fileOffset, expected.fileOffset);
+  EXPECT_STREQ(layout.menuLine, expected.menuLine);
+  EXPECT_STREQ(layout.title, expected.title);
+  EXPECT_EQ(layout.titleWidth, expected.titleWidth);
+  EXPECT_STREQ(layout.clearPrefix, expected.clearPrefix);
+  EXPECT_EQ(reinterpret_cast<char*>(TableOfKind(expected.kind)),
+            reinterpret_cast<char*>(Store.entries) + expected.fileOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LayoutTest,
+    ::testing::Values(
+        LayoutCase{1, 256, 255, 0x00, 0x0000, "  1) Edit Ycode instruction mnemonics.", "Ycode instructions", 50, "***_"},
+        LayoutCase{2, 128, 127, 0x00, 0x0800, "  2) Edit Long Ycode mnemonics", "Long Ycode instructions", 48, "LYC_"},
+        LayoutCase{3, 64, 63, 0x00, 0x0C00, "  3) Edit Std proc/func names", "Std proc/func names", 50, "Std_"},
+        LayoutCase{4, 128, 127, 0x80, 0x0E00, "  4) Edit Real (FP) instructions", "FP instructions", 50, "FP__"}));
+
+TEST(LayoutTest, OnlyOneToFourAreKinds) {
+  for (int kind : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(kind)) << kind;
+}
+
+TEST(LayoutTest, TablesFillTheImageBackToBack) {
+  int offset = 0;
+  for (int kind = 1; kind <= TableKindCount; ++kind) {
+    EXPECT_EQ(LayoutOfKind(kind).fileOffset, offset) << "kind " << kind;
+    EXPECT_EQ(LayoutOfKind(kind).lastIndex + 1, LayoutOfKind(kind).entryCount);
+    offset += LayoutOfKind(kind).entryCount * 8;
+  }
+  EXPECT_EQ(offset, TableFileSize);
+}
+
+struct DirectoryCase {
+  const char* executable;
+  const char* directory;
+};
+
+class ProgramDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(ProgramDirectoryTest, DirectoryIsThePathUpToItsLastSlash) {
+  InstallTestBackend();
+  SetTestExecutablePath(GetParam().executable);
+  ProgramDirectory = "stale/";
+  FindProgramDirectory();
+  EXPECT_EQ(ProgramDirectory, GetParam().directory);
+  EXPECT_EQ(TableFilePath(), std::string(GetParam().directory) + "mnemo.tbl");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProgramDirectoryTest,
+    ::testing::Values(
+        DirectoryCase{"/usr/local/bin/mnemo", "/usr/local/bin/"}, DirectoryCase{"/mnemo", "/"},
+        DirectoryCase{"mnemo", ""}, DirectoryCase{"", ""}, DirectoryCase{"tools/x/mnemo", "tools/x/"},
+        DirectoryCase{"/a:b/c d/mnemo", "/a:b/c d/"}, DirectoryCase{"C:\\TOOLS\\MNEMO.EXE", ""},
+        DirectoryCase{"/dir/", "/dir/"},
+        // Longer than the 67 characters a DOS directory could hold: kept whole.
+        DirectoryCase{"/a-directory-name-that-is-long/another-directory-name-that-is-longer/still-more/mnemo",
+                      "/a-directory-name-that-is-long/another-directory-name-that-is-longer/still-more/"}));
+
+}  // namespace
