@@ -1,0 +1,134 @@
+#pragma once
+// The table editor against the test backend, over a store whose every entry has a name
+// that tells its table and index.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/table_editor.h"
+#include "editor/table_grid.h"
+#include "field/key_bindings.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
+#include "platform/screen.h"
+#include "platform/test_backend.h"
+#include "shell/table_store.h"
+
+using KeyList = std::vector<KeyCode>;
+
+constexpr int BandColumns[4] = {5, 24, 43, 62};
+constexpr int BandWidth = 18;
+constexpr uint8_t HighlightAttribute = 0x70;
+constexpr uint8_t PlainAttribute = 0x07;
+
+// "k1.1F  ": the kind, a point, the entry's index in hex, blanks to 7 characters.
+inline std::string FixtureName(int kind, int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "k%d.%02X  ", kind, index);
+  return name;
+}
+
+inline std::string EntryName(const MnemonicEntry& entry) {
+  return std::string(entry.name, sizeof entry.name);
+}
+
+inline void SetEntryName(MnemonicEntry& entry, const std::string& name) {
+  std::memcpy(entry.name, name.data(), sizeof entry.name);
+}
+
+inline std::string ScreenText(int column, int row, int count) {
+  return ScreenRowText(row).substr(column - 1, count);
+}
+
+inline std::string Repeat(uint8_t byte, int count) {
+  return std::string(count, static_cast<char>(byte));
+}
+
+// Keys typed as characters, as a keyboard delivers them.
+inline KeyList Typed(const std::string& text) {
+  KeyList keys;
+  for (char character : text) keys.push_back(KeyOfCharacter(static_cast<uint8_t>(character)));
+  return keys;
+}
+
+inline KeyList operator+(KeyList first, const KeyList& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+inline KeyList Times(int count, KeyCode key) { return KeyList(count, key); }
+
+// The bands recoloured as the highlight, as (column, row).
+inline std::vector<std::pair<int, int>> HighlightedBands() {
+  std::vector<std::pair<int, int>> bands;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column : BandColumns) {
+      bool lit = true;
+      for (int offset = 0; offset < BandWidth; ++offset) {
+        lit = lit && ScreenAttribute(column + offset, row) == HighlightAttribute;
+      }
+      if (lit) bands.emplace_back(column, row);
+    }
+  }
+  return bands;
+}
+
+// The 7 name columns of the band at (column, row).
+inline std::string NameInBand(std::pair<int, int> band) {
+  return ScreenText(band.first + 1, band.second, 7);
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTestBackend();
+    BuildOperandLabels();
+    BuildBindingList();
+    for (int kind = 1; kind <= TableKindCount; ++kind) {
+      MnemonicTable table = TableOfKind(kind);
+      for (int index = 0; index < LayoutOfKind(kind).entryCount; ++index) {
+        SetEntryName(table[index], FixtureName(kind, index));
+        table[index].operands = 0;
+      }
+    }
+    Store.tablesModified = false;
+  }
+
+  // The console's colours become the attribute, as if found under the cursor at start.
+  static void UseConsoleAttribute(uint8_t attribute) {
+    SetScreenAttributes(1, 1, 1, attribute & 0x0F, attribute >> 4);
+    ResetConsole();
+  }
+
+  static void Script(const KeyList& keys) {
+    for (KeyCode key : keys) ScriptKey(key);
+  }
+
+  // Runs the editor over the keys; true when it was still waiting for a key at their end,
+  // which leaves the screen as the user sees it while the editor waits.
+  static bool RunEditor(uint8_t kind, const KeyList& keys) {
+    Script(keys);
+    try {
+      EditTable(kind);
+    } catch (const TestScriptExhausted&) {
+      return true;
+    }
+    return false;
+  }
+
+  // Runs body, which waits for keys; true when it was still waiting at the script's end.
+  template <typename Body>
+  static bool RunWaiting(const KeyList& keys, Body body) {
+    Script(keys);
+    try {
+      body();
+    } catch (const TestScriptExhausted&) {
+      return true;
+    }
+    return false;
+  }
+};

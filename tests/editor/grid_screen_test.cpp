@@ -1,0 +1,264 @@
+// The grid screen: frame bytes, title, status, cells, pages and the highlight.
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "editor_fixture.h"
+
+namespace {
+
+const std::string H18 = Repeat(0xC4, 18);
+const std::string B18 = std::string(18, ' ');
+
+const std::string TopLine =
+    "\xDA\xC4\xC4\xC2" + H18 + "\xC2" + H18 + "\xC2" + H18 + "\xC2" + H18 + "\xCF";
+const std::string NumberHeader =
+    "\xD3  \xD3 +00 = x0/x4/x8/xC\xD3 +01 = x1/x5/x9/xD\xD3 +02 = x2/x6/xA/xE\xD3"
+    " +03 = x3/x7/xB/xF\xD3";
+const std::string FieldHeader =
+    "\xD3  \xD3 name   parms     \xD3 name   parms     \xD3 name   parms     \xD3"
+    " name   parms     \xD3";
+const std::string SeparatorLine =
+    "\xC3\xC4\xC4\xC5" + H18 + "\xC5" + H18 + "\xC5" + H18 + "\xC5" + H18 + "\xD4";
+const std::string EmptyGridRow = "\xD3  \xD3" + B18 + "\xD3" + B18 + "\xD3" + B18 + "\xD3" + B18 + "\xD3";
+const std::string BottomLine =
+    "\xC0\xC4\xC4\xC1" + H18 + "\xC1" + H18 + "\xC1" + H18 + "\xC1" + H18 + "\xD9";
+
+const std::string IdleStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
+
+std::string PadTo80(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+// A grid row as drawn from the fixture's names with no operands.
+std::string GridRow(const std::string& label, int kind, int firstIndex) {
+  std::string row = "\xD3" + label + "\xD3";
+  for (int cell = 0; cell < 4; ++cell) {
+    row += " " + FixtureName(kind, firstIndex + cell) + " " + std::string(9, ' ') + "\xD3";
+  }
+  return row;
+}
+
+std::string HexByte(int value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+  return text;
+}
+
+struct ScreenCase {
+  int kind;
+  std::string title;
+  int titleEnd;  // the column of the title's last character
+  int entries;
+  int numberOffset;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "kind " << c.kind; }
+
+class GridScreenTest : public EditorTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
+  const ScreenCase& c = GetParam();
+  TableGrid grid{};
+  DrawGridScreen(grid, c.kind);
+
+  EXPECT_EQ(ScreenRowText(1), PadTo80(std::string(c.titleEnd - c.title.size(), ' ') + c.title));
+  EXPECT_EQ(ScreenRowText(2), TopLine);
+  EXPECT_EQ(ScreenRowText(3), NumberHeader);
+  EXPECT_EQ(ScreenRowText(4), FieldHeader);
+  EXPECT_EQ(ScreenRowText(5), SeparatorLine);
+  for (int row = 6; row <= 23; ++row) {
+    const int first = (row - 6) * 4;
+    const std::string expected =
+        first < c.entries ? GridRow(HexByte(first + c.numberOffset), c.kind, first) : EmptyGridRow;
+    EXPECT_EQ(ScreenRowText(row), expected) << "row " << row;
+  }
+  EXPECT_EQ(ScreenRowText(24), BottomLine);
+  EXPECT_EQ(ScreenRowText(25), PadTo80(IdleStatus));
+  EXPECT_EQ(grid.topIndex, 0);
+  EXPECT_EQ(grid.table, TableOfKind(c.kind));
+  EXPECT_EQ(grid.lastIndex, c.entries - 1);
+  EXPECT_EQ(grid.numberOffset, c.numberOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, GridScreenTest,
+                         ::testing::Values(ScreenCase{1, "Ycode instructions", 50, 256, 0},
+                                           ScreenCase{2, "Long Ycode instructions", 48, 128, 0},
+                                           ScreenCase{3, "Std proc/func names", 50, 64, 0},
+                                           ScreenCase{4, "FP instructions", 50, 128, 0x80}));
+
+TEST_F(EditorTest, FrameKeepsTheColoursClearingLeft) {
+  UseConsoleAttribute(0x1E);
+  TableGrid grid{};
+  DrawGridScreen(grid, 1);
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      ASSERT_EQ(ScreenAttribute(column, row), 0x1E) << column << "," << row;
+    }
+  }
+}
+
+struct CellCase {
+  const char* what;
+  std::string name;
+  uint8_t operands;
+  std::string shown;  // the cell's 17 columns over a cell filled with '#'
+  int tones;
+};
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
+
+const CellCase CellCases[] = {
+    {"no operands", "NAME   ", 0x00, "NAME    " + std::string(9, ' '), 0},
+    {"second kind alone is not shown", "NAME   ", 0x05, "NAME    " + std::string(9, ' '), 0},
+    {"one kind", "NAME   ", 0x10, "NAME    byte     ", 0},
+    {"two kinds", "NAME   ", 0x13, "NAME    byte,word", 0},
+    {"two four-letter kinds fill the cell", "NAME   ", 0x78, "NAME    rel+,rel-", 0},
+    {"ASM", "NAME   ", 0xA0, "NAME    ASM      ", 0},
+    {"spec twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
+    {"unnamed first kind rings and ends early", "NAME   ", 0xB0, "NAME    0B?     #", 1},
+    {"unnamed first of two", "NAME   ", 0x9F, "NAME    09?,spec#", 1},
+    {"unnamed second of two", "NAME   ", 0x1C, "NAME    byte,0C?#", 1},
+    {"short label and unnamed", "NAME   ", 0x6D, "NAME    rel,0D? #", 1},
+    {"two unnamed kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
+    {"backspace in a name", "AB\bC   ", 0x00, "AC" + std::string(13, ' ') + "##", 0},
+    {"bell in a name", "A\aBCDEF", 0x00, "ABCDEF" + std::string(10, ' ') + "#", 1},
+};
+
+class DrawCellTest : public EditorTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(DrawCellTest, ShowsNameAndOperandText) {
+  const CellCase& c = GetParam();
+  TableGrid grid{};
+  DrawGridScreen(grid, 1);
+  constexpr int Index = 5;  // second cell of row 7
+  const std::string marks(17, '#');
+  WriteScreen(25, 7, marks.data(), 17, 7, 0, CharsOnly);
+  SetEntryName(grid.table[Index], c.name);
+  grid.table[Index].operands = c.operands;
+  const int tonesBefore = ToneCount();
+
+  DrawCell(grid, Index);
+
+  EXPECT_EQ(ScreenText(25, 7, 17), c.shown);
+  EXPECT_EQ(ScreenCharacter(23, 7), 0xD3);
+  EXPECT_EQ(ScreenCharacter(42, 7), 0xD3);
+  EXPECT_EQ(ToneCount() - tonesBefore, c.tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(OperandBytesAndNames, DrawCellTest, ::testing::ValuesIn(CellCases));
+
+struct PageCase {
+  int kind;
+  int index;
+  int top;
+  std::string firstLabel;  // row 6
+  std::string lastLabel;   // row 23
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+  *out << "kind " << c.kind << " index " << c.index;
+}
+
+const PageCase PageCases[] = {
+    {1, 0, 0, "00", "44"},      {1, 71, 68, "44", "88"},    {1, 72, 72, "48", "8C"},
+    {1, 144, 144, "90", "D4"},  {1, 183, 180, "B4", "F8"},  {1, 184, 184, "B8", "FC"},
+    {1, 216, 184, "B8", "FC"},  {1, 255, 184, "B8", "FC"},  {2, 55, 52, "34", "78"},
+    {2, 56, 56, "38", "7C"},    {2, 127, 56, "38", "7C"},   {4, 55, 52, "B4", "F8"},
+    {4, 56, 56, "B8", "FC"},    {4, 127, 56, "B8", "FC"},
+};
+
+class DrawPageTest : public EditorTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
+  const PageCase& c = GetParam();
+  TableGrid grid{};
+  DrawGridScreen(grid, c.kind);
+  DrawPage(grid, static_cast<int16_t>(c.index));
+
+  EXPECT_EQ(grid.topIndex, c.top);
+  EXPECT_EQ(ScreenText(2, 6, 2), c.firstLabel);
+  EXPECT_EQ(ScreenText(2, 23, 2), c.lastLabel);
+  for (int row = 6; row <= 23; ++row) {
+    const int first = c.top + (row - 6) * 4;
+    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(c.kind, first)) << "row " << row;
+    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(c.kind, first + 3)) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageStarts, DrawPageTest, ::testing::ValuesIn(PageCases));
+
+TEST_F(EditorTest, SmallTableAlwaysShowsItsOnlyPageAboveEmptyRows) {
+  TableGrid grid{};
+  DrawGridScreen(grid, 3);
+  for (int index = 0; index <= 63; ++index) {
+    DrawPage(grid, static_cast<int16_t>(index));
+    ASSERT_EQ(grid.topIndex, 0) << "index " << index;
+  }
+  EXPECT_EQ(ScreenText(2, 6, 2), "00");
+  EXPECT_EQ(ScreenText(2, 21, 2), "3C");
+  EXPECT_EQ(ScreenText(63, 21, 7), FixtureName(3, 63));
+  EXPECT_EQ(ScreenRowText(22), EmptyGridRow);
+  EXPECT_EQ(ScreenRowText(23), EmptyGridRow);
+}
+
+TEST_F(EditorTest, PageStartStaysInsideTheTableForAnyIndex) {
+  const int indexes[] = {-32768, -73, -1, 256, 1000, 32767};
+  for (int kind = 1; kind <= 4; ++kind) {
+    TableGrid grid{};
+    DrawGridScreen(grid, kind);
+    const int lastPage = std::max(0, int{grid.lastIndex} - 71);
+    for (int index : indexes) {
+      DrawPage(grid, static_cast<int16_t>(index));
+      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "kind " << kind << " index " << index;
+    }
+  }
+}
+
+class HighlightTest : public EditorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HighlightTest, RecoloursExactlyTheBandThenLeavesItLightGreyOnBlack) {
+  const int index = GetParam();
+  UseConsoleAttribute(0x1E);
+  TableGrid grid{};
+  DrawGridScreen(grid, 1);
+  const int first = BandColumns[index % 4];
+  const int row = 6 + index / 4;
+  const ScreenState before = CurrentScreen();
+
+  HighlightCell(grid, static_cast<int16_t>(index));
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    const bool inBand = column >= first && column < first + BandWidth;
+    EXPECT_EQ(ScreenAttribute(column, row), inBand ? HighlightAttribute : 0x1E) << column;
+  }
+  UnhighlightCell(grid, static_cast<int16_t>(index));
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    const bool inBand = column >= first && column < first + BandWidth;
+    EXPECT_EQ(ScreenAttribute(column, row), inBand ? PlainAttribute : 0x1E) << column;
+  }
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    EXPECT_EQ(ScreenCharacter(column, row), before.cells[row - 1][column - 1].character);
+  }
+  EXPECT_EQ(CurrentScreen().cursorColumn, before.cursorColumn);
+  EXPECT_EQ(CurrentScreen().cursorRow, before.cursorRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachColumnAndTheLastRow, HighlightTest, ::testing::Values(0, 1, 2, 3, 71));
+
+TEST_F(EditorTest, StatusTextsFollowEachOtherAndClearTheRest) {
+  TableGrid grid{};
+  DrawGridScreen(grid, 1);
+  const std::string second = "Second parm: ";
+  const std::string list = "esc, ins, del-No parm, Byte, Dwrd, Word, bIg, Set, Rel, rel+, rel-";
+  const ScreenState before = CurrentScreen();
+  ShowStatus(second, list);
+  EXPECT_EQ(ScreenRowText(25), PadTo80(second + list));
+  ShowStatus("x");
+  EXPECT_EQ(ScreenRowText(25), PadTo80("x"));
+  // The longest text stops short of column 80, so nothing scrolls.
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      ASSERT_EQ(ScreenCharacter(column, row), before.cells[row - 1][column - 1].character);
+    }
+  }
+}
+
+}  // namespace
