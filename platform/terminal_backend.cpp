@@ -35,5 +35,5 @@ void InstallTerminalBackend() {
   StartTerminalDisplay(linuxConsole);
   StartTerminalInput(linuxConsole);
   InstallBackend({PresentTerminalScreen, WaitForTerminalInput, SoundTerminalTone,
-                  WriteTerminalPlainText, TakeTerminalScreen, LeaveTerminal, ExecutablePath});
+                  WriteTerminalPlainText, TakeTerminalScreen, LeaveTerminal, ProcessExecutablePath});
 }
