@@ -76,14 +76,27 @@ void SetStoreImage(const std::string& image) {
   std::memcpy(Store.entries, image.data(), TableFileSize);
 }
 
-std::string InUnprivilegedChild(const std::function<std::string()>& body) {
+std::string NamesIn(const std::string& directory) {
+  std::string joined;
+  DIR* handle = opendir(directory.c_str());
+  if (handle == nullptr) return "<unreadable>";
+  std::set<std::string> names;
+  while (const dirent* entry = readdir(handle)) names.insert(entry->d_name);
+  closedir(handle);
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") continue;
+    joined += (joined.empty() ? "" : " ") + name;
+  }
+  return joined;
+}
+
+std::string InChild(const std::function<std::string()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return "no-pipe";
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    std::string report = "no-privilege-drop";
-    if (geteuid() != 0 || (setgid(NobodyId) == 0 && setuid(NobodyId) == 0)) report = body();
+    const std::string report = body();
     if (write(channel[1], report.data(), report.size()) < 0) _exit(2);
     _exit(0);
   }
@@ -93,7 +106,13 @@ std::string InUnprivilegedChild(const std::function<std::string()>& body) {
   ssize_t got;
   while ((got = read(channel[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(got));
   close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+  waitpid(child, nullptr, 0);
   return report;
+}
+
+std::string InUnprivilegedChild(const std::function<std::string()>& body) {
+  return InChild([&body] {
+    if (geteuid() == 0 && (setgid(NobodyId) != 0 || setuid(NobodyId) != 0)) return std::string("no-privilege-drop");
+    return body();
+  });
 }

@@ -28,6 +28,10 @@ std::string ReadWholeFile(const std::string& path);
 std::string StoreImage();
 void SetStoreImage(const std::string& image);
 
+// Every name in a directory but "." and "..", joined by blanks.
+std::string NamesIn(const std::string& directory);
+// Runs body in a forked child and returns what it reports.
+std::string InChild(const std::function<std::string()>& body);
 // Runs body in a forked child (as the unprivileged user nobody when this process is root)
 // and returns what it reports; a child that cannot drop its privileges reports
 // "no-privilege-drop".
