@@ -55,7 +55,9 @@ inline KeyList Typed(const std::string& text) {
   return keys;
 }
 
-inline KeyList operator+(KeyList first, const KeyList& second) {
+// Key and scan lists one after the other.
+template <typename T>
+std::vector<T> operator+(std::vector<T> first, const std::vector<T>& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
