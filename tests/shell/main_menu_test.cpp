@@ -1,0 +1,135 @@
+// The menu through the whole program: what each typed line leads to.
+#include <string>
+
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "platform/test_backend.h"
+#include "shell/program.h"
+#include "shell/table_store.h"
+#include "shell_fixture.h"
+
+namespace {
+
+const char* const MenuLines[] = {"Enter Your selection:", "  0) Quit"};
+
+enum class Outcome {
+  Leaves,   // the menu is left: no change was made, so the program ends with 0
+  Redrawn,  // the table editor ignored the choice and the menu was drawn again
+  Refused,  // the menu keeps waiting on the next line, not drawn again
+  Opens,    // the table editor shows a table
+};
+
+struct ChoiceCase {
+  const char* typed;  // lines, each ended by Enter
+  Outcome outcome;
+  int kind;  // the table that Opens shows
+};
+
+class MainMenuTest : public ShellTest, public ::testing::WithParamInterface<ChoiceCase> {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    WriteTable(PatternImage(1));
+  }
+};
+
+std::string Row(int row) {
+  std::string text = ScreenRowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+bool ScreenContains(const std::string& text) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (ScreenRowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void ExpectMenuOnRowsOneToSix() {
+  EXPECT_EQ(Row(1), MenuLines[0]);
+  EXPECT_EQ(Row(2), MenuLines[1]);
+  for (int kind = 1; kind <= TableKindCount; ++kind) EXPECT_EQ(Row(kind + 2), LayoutOfKind(kind).menuLine);
+}
+
+TEST_P(MainMenuTest, TypedChoice) {
+  const ChoiceCase& choice = GetParam();
+  ScriptText(choice.typed);
+  int lines = 0;
+  for (const char* character = choice.typed; *character != '\0'; ++character) lines += *character == '\r';
+
+  if (choice.outcome == Outcome::Leaves) {
+    EXPECT_EQ(RunUntilExit(RunProgram), 0);
+    ExpectMenuOnRowsOneToSix();  // the screen is not cleared and no question asked
+    EXPECT_EQ(Row(25), "");
+    EXPECT_EQ(CursorRow(), 7 + lines);
+    return;
+  }
+  EXPECT_THROW(RunUntilExit(RunProgram), TestScriptExhausted);
+  EXPECT_EQ(ScriptRemaining(), 0);
+  switch (choice.outcome) {
+    case Outcome::Redrawn:
+      ExpectMenuOnRowsOneToSix();
+      EXPECT_EQ(Row(7), "");
+      EXPECT_EQ(CursorRow(), 7);
+      EXPECT_EQ(CursorColumn(), 1);
+      break;
+    case Outcome::Refused: {
+      ExpectMenuOnRowsOneToSix();
+      std::string typed = choice.typed;
+      typed = typed.substr(0, typed.find('\r'));
+      EXPECT_EQ(Row(7), typed.substr(0, typed.find_last_not_of(' ') + 1));
+      EXPECT_EQ(CursorRow(), 7 + lines);
+      EXPECT_EQ(CursorColumn(), 1);
+      break;
+    }
+    case Outcome::Opens:
+      EXPECT_TRUE(ScreenContains(LayoutOfKind(choice.kind).title))
+          << "the grid of kind " << choice.kind << " should be shown; row 1: " << Row(1);
+      for (int other = 1; other <= TableKindCount; ++other) {
+        // "Long Ycode instructions" holds "Ycode instructions".
+        const std::string title = LayoutOfKind(choice.kind).title;
+        if (other != choice.kind && title.find(LayoutOfKind(other).title) == std::string::npos) {
+          EXPECT_FALSE(ScreenContains(LayoutOfKind(other).title)) << other;
+        }
+      }
+      break;
+    case Outcome::Leaves:
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MainMenuTest,
+    ::testing::Values(
+        ChoiceCase{"0\r", Outcome::Leaves, 0}, ChoiceCase{"x\r", Outcome::Leaves, 0},
+        ChoiceCase{"3x\r", Outcome::Leaves, 0}, ChoiceCase{"2.5\r", Outcome::Leaves, 0},
+        ChoiceCase{"65536\r", Outcome::Leaves, 0}, ChoiceCase{"-0\r", Outcome::Leaves, 0},
+        ChoiceCase{"\r   \r0\r", Outcome::Leaves, 0}, ChoiceCase{"7\r0\r", Outcome::Leaves, 0},
+        ChoiceCase{"1\r", Outcome::Opens, 1}, ChoiceCase{"2\r", Outcome::Opens, 2},
+        ChoiceCase{"3\r", Outcome::Opens, 3}, ChoiceCase{"4\r", Outcome::Opens, 4},
+        ChoiceCase{"-255\r", Outcome::Opens, 1}, ChoiceCase{"65537\r", Outcome::Opens, 1},
+        ChoiceCase{"$4\r", Outcome::Opens, 4}, ChoiceCase{"+2\r", Outcome::Opens, 2},
+        ChoiceCase{"2 and more words\r", Outcome::Opens, 2}, ChoiceCase{"  3\r", Outcome::Opens, 3},
+        ChoiceCase{"-65532\r", Outcome::Opens, 4},
+        ChoiceCase{"-1\r", Outcome::Redrawn, 0}, ChoiceCase{"-256\r", Outcome::Redrawn, 0},
+        ChoiceCase{"-32768\r", Outcome::Redrawn, 0}, ChoiceCase{"-4\r", Outcome::Redrawn, 0},
+        ChoiceCase{"5\r", Outcome::Refused, 0}, ChoiceCase{"7\r", Outcome::Refused, 0},
+        ChoiceCase{"255\r", Outcome::Refused, 0}, ChoiceCase{"256\r", Outcome::Refused, 0},
+        ChoiceCase{"32767\r", Outcome::Refused, 0}, ChoiceCase{"32768\r", Outcome::Redrawn, 0},
+        ChoiceCase{"\r", Outcome::Refused, 0}, ChoiceCase{"   \r", Outcome::Refused, 0},
+        ChoiceCase{"9\r6\r", Outcome::Refused, 0}));
+
+using MainMenuBreakTest = ShellTest;
+
+TEST_F(MainMenuBreakTest, CtrlBreakWhileTypingEndsWithCaretC) {
+  WriteTable(PatternImage(1));
+  ScriptText("12");
+  ScriptBreak();
+  ScriptText("0\r");
+  EXPECT_EQ(RunUntilExit(RunProgram), 255);
+  EXPECT_EQ(ScreenRowText(7).substr(0, 4), "12^C");
+  EXPECT_EQ(ScreenRowText(25), std::string(80, ' ')) << "no save question after a break";
+  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(1));
+}
+
+}  // namespace
