@@ -102,6 +102,7 @@ class EditorTest : public ::testing::Test {
 
   // The console's colours become the attribute, as if found under the cursor at start.
   static void UseConsoleAttribute(uint8_t attribute) {
+    SetCursorPosition(1, 1);
     SetScreenAttributes(1, 1, 1, attribute & 0x0F, attribute >> 4);
     ResetConsole();
   }
