@@ -5,6 +5,7 @@
 // Input: byte 0 the kind of file (low 3 bits: 0-4 a plain file, 5 none, 6 a directory,
 // 7 a link to a plain file), bytes 1-2 the size (modulo 9217), then the content, repeated
 // to fill the size (zeros when there is none).
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/test_backend.h"
@@ -24,19 +26,38 @@ namespace {
 
 constexpr int LargestSize = 2 * TableFileSize;
 
+// Made on first use and removed at exit; never freed, so it outlives the exit handler.
 const std::string& SandboxDirectory() {
-  static const std::string directory = [] {
+  static const std::string* const directory = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "mnemo-loader-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(SandboxDirectory(), ignored);
+    });
+    return new std::string(pattern);
   }();
-  return directory;
+  return *directory;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file) std::abort();
+}
+
+std::set<int> OpenDescriptors() {
+  std::set<int> descriptors;
+  DIR* directory = opendir("/proc/self/fd");
+  if (directory == nullptr) std::abort();
+  const int own = dirfd(directory);
+  while (const dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;
+    const int descriptor = std::atoi(entry->d_name);
+    if (descriptor != own) descriptors.insert(descriptor);
+  }
+  closedir(directory);
+  return descriptors;
 }
 
 void Load() {
@@ -78,13 +99,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   InstallTestBackend();
   SetTestExecutablePath(directory + "/mnemo");
   std::memset(Store.entries, 0xA5, sizeof Store.entries);
+  const std::set<int> openBefore = OpenDescriptors();
   const int exitCode = RunUntilExit(Load);
   const std::string output = PlainOutput();
+  // A failed load leaves its file open for the end of the process to release; here the
+  // process goes on, so that end is played out. A good load closes its file itself.
+  int leftOpen = 0;
+  for (int descriptor : OpenDescriptors()) {
+    if (openBefore.count(descriptor) == 0) {
+      ++leftOpen;
+      close(descriptor);
+    }
+  }
 
   if (present && fileSize >= TableFileSize) {
     if (exitCode != -1) Fail("a whole file was refused", fileSize, exitCode, output);
     if (std::memcmp(Store.entries, bytes.data(), TableFileSize) != 0) Fail("the store differs from the file", fileSize, exitCode, output);
     if (!output.empty()) Fail("a message after a good load", fileSize, exitCode, output);
+    if (leftOpen != 0) Fail("the file stays open after a good load", fileSize, exitCode, output);
   } else {
     const std::string expected = std::string(present ? "Error reading file " : "Can't open file ") + TableFilePath();
     if (exitCode != FileErrorExitCode) Fail("wrong exit code", fileSize, exitCode, output);
