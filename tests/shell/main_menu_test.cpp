@@ -25,6 +25,23 @@ struct ChoiceCase {
   int kind;  // the table that Opens shows
 };
 
+// A test name from the typed lines, e.g. "Minus255Enter".
+std::string CaseName(const char* typed) {
+  std::string name;
+  for (const char* character = typed; *character != '\0'; ++character) {
+    switch (*character) {
+      case '\r': name += "Enter"; break;
+      case ' ': name += "_"; break;
+      case '-': name += "Minus"; break;
+      case '+': name += "Plus"; break;
+      case '$': name += "Hex"; break;
+      case '.': name += "Point"; break;
+      default: name += *character;
+    }
+  }
+  return name;
+}
+
 class MainMenuTest : public ShellTest, public ::testing::WithParamInterface<ChoiceCase> {
  protected:
   void SetUp() override {
@@ -117,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"255\r", Outcome::Refused, 0}, ChoiceCase{"256\r", Outcome::Refused, 0},
         ChoiceCase{"32767\r", Outcome::Refused, 0}, ChoiceCase{"32768\r", Outcome::Redrawn, 0},
         ChoiceCase{"\r", Outcome::Refused, 0}, ChoiceCase{"   \r", Outcome::Refused, 0},
-        ChoiceCase{"9\r6\r", Outcome::Refused, 0}));
+        ChoiceCase{"9\r6\r", Outcome::Refused, 0}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return CaseName(info.param.typed); });
 
 using MainMenuBreakTest = ShellTest;
 
