@@ -6,7 +6,16 @@
 #include <sstream>
 #include <string>
 
-double CpuMilliseconds(pid_t pid) {
+namespace {
+
+double ScheduledMilliseconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long nanoseconds = 0;
+  if (!(file >> nanoseconds)) return -1;
+  return static_cast<double>(nanoseconds) / 1e6;
+}
+
+double TickMilliseconds(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(file, line)) return -1;
@@ -20,6 +29,17 @@ double CpuMilliseconds(pid_t pid) {
   unsigned long long user = 0, system = 0;
   if (!(fields >> user >> system)) return -1;
   return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double CpuMilliseconds(pid_t pid) {
+  const double scheduled = ScheduledMilliseconds(pid);
+  return scheduled >= 0 ? scheduled : TickMilliseconds(pid);
+}
+
+const char* CpuClockSource(pid_t pid) {
+  return ScheduledMilliseconds(pid) >= 0 ? "/proc/<pid>/schedstat, ns" : "/proc/<pid>/stat, clock ticks";
 }
 
 long PeakResidentKilobytes(pid_t pid) {

@@ -12,9 +12,9 @@ bool IsBlank(const ShownCell& cell) { return cell.text.empty() || cell.text == "
 
 // A blank shows its background (and an underline) only.
 bool LooksSame(const ShownCell& a, const ShownCell& b) {
-  if (a.text != b.text || a.background != b.background || a.underline != b.underline) return false;
-  if (IsBlank(a)) return true;
-  return a.foreground == b.foreground && a.bold == b.bold && a.blink == b.blink;
+  if (a.background != b.background || a.underline != b.underline) return false;
+  if (IsBlank(a) || IsBlank(b)) return IsBlank(a) && IsBlank(b);
+  return a.text == b.text && a.foreground == b.foreground && a.bold == b.bold && a.blink == b.blink;
 }
 
 int Digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
@@ -165,7 +165,10 @@ int ChangedCells(const ShownScreen& before, const ShownScreen& after) {
   return changed;
 }
 
-long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
+namespace {
+
+// Draws after over before cell by cell, the cursor starting where before has it.
+long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
   Drawing drawing{before.cursor.column, before.cursor.row, pen, 0, after.columns};
   // A short step right on the same row may be cheaper written over than jumped.
   auto moveTo = [&](int column, int row) {
@@ -198,4 +201,35 @@ long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen&
   if (cursor.visible != before.cursor.visible) drawing.bytes += 6;  // DECTCEM: ESC [ ? 25 h/l
   pen = drawing.pen;
   return drawing.bytes;
+}
+
+// The screen after count line feeds on the bottom row: everything moves up, blank rows
+// come in at the bottom, the cursor stays on the bottom row.
+ShownScreen ScrolledUp(const ShownScreen& screen, int count) {
+  ShownScreen scrolled = screen;
+  const auto shift = static_cast<std::ptrdiff_t>(count * screen.columns);
+  std::move(scrolled.cells.begin() + shift, scrolled.cells.end(), scrolled.cells.begin());
+  e2e::ShownCell blank;
+  blank.text = " ";
+  std::fill(scrolled.cells.end() - shift, scrolled.cells.end(), blank);
+  scrolled.cursor.row = screen.rows;
+  return scrolled;
+}
+
+}  // namespace
+
+long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
+  long fewest = DrawingBytes(before, after, pen);
+  // Scrolling with line feeds from the bottom row may save redrawing what moved up.
+  constexpr int MostLineFeeds = 3;
+  for (int count = 1; count <= MostLineFeeds && count < before.rows; ++count) {
+    Pen scrolledPen = pen;
+    const long toBottom = CursorMoveBytes(before.cursor.column, before.cursor.row, before.cursor.column, before.rows);
+    const long bytes = toBottom + count + DrawingBytes(ScrolledUp(before, count), after, scrolledPen);
+    if (bytes < fewest) {
+      fewest = bytes;
+      pen = scrolledPen;
+    }
+  }
+  return fewest;
 }

@@ -2,8 +2,9 @@
 // The fewest bytes a renderer needs to turn one terminal screen into another, worked out
 // from the two screens alone: for each changed run of cells the shortest cursor move to it,
 // the SGR change it needs and its glyphs in UTF-8, then the cursor's final place, shape and
-// visibility. Cells that look the same count as unchanged (a blank's foreground is not
-// seen). Erasing sequences, scrolling and character repetition are not used.
+// visibility; or first up to three line feeds on the bottom row, when scrolling saves more
+// than it costs. Cells that look the same count as unchanged (a blank's foreground is not
+// seen). Erasing sequences, scroll regions and character repetition are not used.
 #include <vector>
 
 #include "harness/vterm_terminal.h"

@@ -118,13 +118,14 @@ struct ProgramFigures {
 };
 
 void PrintKeyRuns(const std::vector<KeyRun>& runs) {
-  std::printf("  %-40s %12s %10s\n", "CPU per key over 1000 keys", "ms/key", "bytes/key");
+  std::printf("  %-40s %12s %10s %10s\n", "CPU per key over 1000 keys, bursts of 20", "ms/key", "CPU ms", "bytes/key");
   for (const KeyRun& run : runs) {
     if (!run.figures.ran) {
       std::printf("  %-40s n/a: %s\n", run.kind.c_str(), run.figures.reason.c_str());
       continue;
     }
-    std::printf("  %-40s %12.4f %10.1f\n", run.kind.c_str(), run.figures.cpuMillisecondsPerKey, run.figures.bytesPerKey);
+    std::printf("  %-40s %12.4f %10.0f %10.1f\n", run.kind.c_str(), run.figures.cpuMillisecondsPerKey,
+                run.figures.cpuMillisecondsPerKey * run.figures.keys, run.figures.bytesPerKey);
   }
 }
 
@@ -144,8 +145,8 @@ long PeakOf(const TerminalSession& session) {
   return PeakResidentKilobytes(session.terminal->ProgramId());
 }
 
-// The scripted session: the menu, the Ycode table, moves, pages, a clear, a rename with
-// both prompts, and leaving without saving.
+// The scripted session: the menu, the Ycode table, moves, pages, a rename with both
+// prompts, a clear, and leaving without saving.
 void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   TerminalSession session;
   auto& steps = figures.steps;
@@ -167,7 +168,6 @@ void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) 
   steps.push_back(RunStep(session, "page change: End", keys::End));
   steps.push_back(RunStep(session, "page change: Home", keys::Home));
   steps.push_back(RunQuietStep(session, "unchanged screen (PgDn, no command)", keys::PageDown));
-  steps.push_back(RunStep(session, "a clear (C on entry 0)", "c"));
   steps.push_back(RunStep(session, "rename: the field opens", keys::Enter, ShowsText("Enter new name."),
                           "the rename status"));
   figures.waits.push_back({"name field", MeasureWaiting(session, WaitMilliseconds)});
@@ -177,6 +177,8 @@ void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) 
   figures.waits.push_back({"operand prompt", MeasureWaiting(session, WaitMilliseconds)});
   steps.push_back(RunStep(session, "the second prompt (B)", "b", ShowsText("Second parm: "), "\"Second parm: \""));
   steps.push_back(RunStep(session, "prompts done (W)", "w", ShowsText(GridStatus), GridStatus));
+  // On the renamed entry, so that the clear shows whatever the table held.
+  steps.push_back(RunStep(session, "a clear (C on the renamed entry)", "c"));
   steps.push_back(RunStep(session, "leaving the table (Esc)", keys::Escape, ShowsText(MenuLastLine), MenuLastLine));
   steps.push_back(RunStep(session, "leaving the menu (0): save question", "0\r",
                           ShowsText("Update changes? (Y/N)"), "\"Update changes? (Y/N)\""));
@@ -311,7 +313,9 @@ int main(int argc, char** argv) {
   std::printf("Terminal benchmark: %s in an 80x25 xterm-256color pseudo-terminal\n", program.c_str());
   std::printf("Cores: %u online (%ld configured)\n", std::thread::hardware_concurrency(), sysconf(_SC_NPROCESSORS_CONF));
   std::printf("Fewest bytes: per changed run of cells the shortest cursor move, SGR change and UTF-8 glyphs,\n"
-              "worked out from the emulator's screens before and after each step.\n");
+              "worked out from the emulator's screens before and after each step; erasing sequences are not\n"
+              "counted, so a renderer that uses them can go below 1.00.\n");
+  std::printf("CPU time from %s\n", CpuClockSource(getpid()));
 
   ProgramFigures editor;
   if (access(program.c_str(), X_OK) != 0) {

@@ -1,5 +1,6 @@
 #include "bench/terminal_session.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "bench/process_stats.h"
@@ -33,18 +34,14 @@ bool Differs(const ShownScreen& before, const e2e::VtermTerminal& terminal) {
 
 constexpr int QuietMs = 60;
 
-// The fewest bytes for a step; leaving the alternate screen (ESC [ ? 1049 l) brings back
-// what was shown before the start, which may be the cheaper way to the screen after.
+// The fewest bytes for a step. When the program has ended, leaving the alternate screen
+// (ESC [ ? 1049 l) may bring back what was shown before the start more cheaply.
 long FewestBytes(TerminalSession& session, const ShownScreen& before, const ShownScreen& after) {
-  constexpr long LeaveAlternateScreen = 8;
-  Pen backPen = session.pen;
-  const long back = LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, backPen);
   const long direct = FewestUpdateBytes(before, after, session.pen);
-  if (back < direct) {
-    session.pen = backPen;
-    return back;
-  }
-  return direct;
+  if (!session.terminal->Exited()) return direct;
+  constexpr long LeaveAlternateScreen = 8;
+  Pen pen;
+  return std::min(direct, LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, pen));
 }
 
 StepFigures NotRun(std::string_view name, std::string reason) {
@@ -80,7 +77,11 @@ StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& op
   figures.name = "start-up to the first frame";
   if (!WaitFor(*session.terminal, ready, timeoutMs)) {
     session.brokenReason = "start-up: \"" + std::string(readyText) + "\" not shown";
-    if (session.terminal->Exited()) session.brokenReason += " (the program ended)";
+    if (session.terminal->Exited()) {
+      const e2e::ExitStatus status = session.terminal->WaitForExit(100);
+      session.brokenReason += status.signaled ? " (the program died of signal " + std::to_string(status.signal) + ")"
+                                              : " (the program ended with exit code " + std::to_string(status.code) + ")";
+    }
     figures.reason = session.brokenReason;
     return figures;
   }
