@@ -102,6 +102,10 @@ struct CellCase {
   uint8_t operands;
   std::string shown;  // the cell's 17 columns over a cell filled with '#'
   int tones;
+  // What a control in the name sends elsewhere on the screen, at (column, row).
+  int elsewhereColumn = 0;
+  int elsewhereRow = 0;
+  std::string elsewhere = {};
 };
 
 void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
@@ -121,6 +125,10 @@ const CellCase CellCases[] = {
     {"two unnamed kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
     {"backspace in a name", "AB\bC   ", 0x00, "AC" + std::string(13, ' ') + "##", 0},
     {"bell in a name", "A\aBCDEF", 0x00, "ABCDEF" + std::string(10, ' ') + "#", 1},
+    {"carriage return in a name", "AB\rCDEF", 0x00, "AB" + std::string(15, '#'), 0, 1, 7,
+     "CDEF" + std::string(10, ' ')},
+    {"line feed in a name", "AB\nCDEF", 0x00, "AB" + std::string(15, '#'), 0, 27, 8,
+     "CDEF" + std::string(10, ' ')},
 };
 
 class DrawCellTest : public EditorTest, public ::testing::WithParamInterface<CellCase> {};
@@ -139,6 +147,10 @@ TEST_P(DrawCellTest, ShowsNameAndOperandText) {
   DrawCell(grid, Index);
 
   EXPECT_EQ(ScreenText(25, 7, 17), c.shown);
+  if (!c.elsewhere.empty()) {
+    EXPECT_EQ(ScreenText(c.elsewhereColumn, c.elsewhereRow, static_cast<int>(c.elsewhere.size())),
+              c.elsewhere);
+  }
   EXPECT_EQ(ScreenCharacter(23, 7), 0xD3);
   EXPECT_EQ(ScreenCharacter(42, 7), 0xD3);
   EXPECT_EQ(ToneCount() - tonesBefore, c.tones);
