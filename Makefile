@@ -21,7 +21,7 @@ build-deps:
 test-deps:
 	@tools/install-deps test
 
-bench: build
+bench: test-deps build
 	./$(BUILD)/bench/terminal_bench ./$(BUILD)/mnemo
 
 fuzz:
