@@ -305,3 +305,24 @@ INSTANTIATE_TEST_SUITE_P(EnterAndE, RenameKeyTest,
                                            KeyOfCharacter('e')));
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, RenameOnALaterPageReturnsToTheSamePageAndHighlight) {
+  const KeyList keys = Block(Rep(18, Down) + ScanList{Right}) + Typed("e") +
+                       Typed("X") + KeyList{KeyCtrlRight, KeyEnter} + Typed("i\r");
+  ASSERT_TRUE(RunEditor(1, keys));
+  MnemonicEntry& entry = TableOfKind(1)[73];
+  EXPECT_EQ(EntryName(entry), "X      ");
+  EXPECT_EQ(entry.operands, 0x40);
+  EXPECT_TRUE(Store.tablesModified);
+  EXPECT_EQ(ScreenText(2, 6, 2), "48");
+  const auto bands = HighlightedBands();
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0], std::make_pair(24, 6));
+  EXPECT_EQ(ScreenText(25, 6, 17), "X       big      ");
+  EXPECT_EQ(StatusRow(), IdleStatus);
+  EXPECT_FALSE(CursorVisible());
+}
+
+}  // namespace
