@@ -71,6 +71,7 @@ TEST_F(CtrlBreakTest, NextReadOrWriteEndsWithCaretCAnd255) {
     InstallTestBackend();
     ClearScreen();
     EXPECT_EQ(RunUntilExit(test.body), BreakExit) << test.name;
+    EXPECT_FALSE(BreakPending()) << test.name << ": the break was handled";
     EXPECT_EQ(TrimmedRow(1), test.rowText) << test.name;
     EXPECT_EQ(CursorColumn(), 1) << test.name;
     EXPECT_EQ(CursorRow(), 2) << test.name;
