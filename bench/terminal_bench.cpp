@@ -97,6 +97,7 @@ void PrintSteps(const char* title, const std::vector<StepFigures>& steps) {
                 Ratio(step.sentBytes, step.fewestBytes).c_str(), step.changedCells, step.milliseconds,
                 GoalOf(step.name));
   }
+  std::printf("  (the last step also puts back terminal modes, which no screen shows)\n");
 }
 
 struct KeyRun {
