@@ -41,11 +41,6 @@ LineKey MeaningOf(uint8_t character) {
   return LineKey::Other;
 }
 
-bool Extended(KeyCode key) {
-  const uint8_t character = KeyCharacter(key);
-  return character == 0 || (character == CursorBlockCharacter && KeyScan(key) != 0);
-}
-
 void AddCharacter(std::string& typed, char character) {
   if (typed.size() >= LineCapacity) return;
   typed += character;
@@ -71,7 +66,7 @@ void ReadLine() {
     EndOnPendingBreak();
     const KeyCode key = TakeKey();
     EndOnPendingBreak();
-    if (Extended(key)) continue;
+    if (IsExtendedKey(key)) continue;
     const uint8_t character = KeyCharacter(key);
     switch (MeaningOf(character)) {
       case LineKey::Other:

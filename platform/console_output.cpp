@@ -126,10 +126,8 @@ uint8_t ReadKey() {
   }
   const KeyCode key = TakeKey();
   EndOnPendingBreak();
-  // Keypad Enter (scan 0xE0, character 13) is plain Enter here; a typed 0xE0 has scan 0.
-  const uint8_t character = KeyCharacter(key);
-  const bool extended = character == 0 || (character == CursorBlockCharacter && KeyScan(key) != 0);
-  if (!extended) return character;
+  // Keypad Enter (scan 0xE0, character 13) is plain Enter here.
+  if (!IsExtendedKey(key)) return KeyCharacter(key);
   pendingScan = KeyScan(key);
   return 0;
 }

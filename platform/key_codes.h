@@ -14,6 +14,12 @@ constexpr uint8_t KeyCharacter(KeyCode key) { return key & 0xFF; }
 // Cursor block keys carry 0xE0; their numeric-keypad twins carry 0x00.
 constexpr uint8_t CursorBlockCharacter = 0xE0;
 
+// A key without a character: 0, or the cursor block's 0xE0 (a typed character 0xE0 has
+// scan code 0).
+constexpr bool IsExtendedKey(KeyCode key) {
+  return KeyCharacter(key) == 0 || (KeyCharacter(key) == CursorBlockCharacter && KeyScan(key) != 0);
+}
+
 enum NamedKey : KeyCode {
   KeyEsc = 0x011B,
   KeyEnter = 0x1C0D,
