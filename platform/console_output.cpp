@@ -51,6 +51,12 @@ void PutCharacter(uint8_t character, int& column, int& row) {
   }
 }
 
+void WriteBlanks(int column, int row, int count) {
+  const std::string blanks(count, ' ');
+  WriteScreen(column, row, blanks.data(), count, attribute & 0x0F, attribute >> 4,
+              CharsWithAttribute);
+}
+
 // The plain text leaves out the bell: the tone sounds it.
 void WritePlainText(std::string_view text) {
   std::string plain;
@@ -86,16 +92,12 @@ void ClearScreen() {
     screenTaken = true;
     Backend().takeScreen();
   }
-  const std::string blanks(ScreenColumns * ScreenRows, ' ');
-  WriteScreen(1, 1, blanks.data(), static_cast<int>(blanks.size()), attribute & 0x0F,
-              attribute >> 4, CharsWithAttribute);
+  WriteBlanks(1, 1, ScreenColumns * ScreenRows);
   SetCursorPosition(1, 1);
 }
 
 void ClearToEndOfLine() {
-  const std::string blanks(ScreenColumns - CursorColumn() + 1, ' ');
-  WriteScreen(CursorColumn(), CursorRow(), blanks.data(), static_cast<int>(blanks.size()),
-              attribute & 0x0F, attribute >> 4, CharsWithAttribute);
+  WriteBlanks(CursorColumn(), CursorRow(), ScreenColumns - CursorColumn() + 1);
 }
 
 void MoveCursor(int column, int row) { SetCursorPosition(column, row); }

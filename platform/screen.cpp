@@ -11,11 +11,17 @@ bool OnScreen(int column, int row) {
   return column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows;
 }
 
-// The number of cells a run starting at (column, row) may touch: up to the screen's last cell.
-int ClippedCount(int column, int row, int count) {
-  if (count <= 0 || !OnScreen(column, row)) return 0;
+// The cells a run starting at (column, row) touches, as 0-based indexes: it goes on from row
+// to row and stops at the screen's last cell.
+struct CellRun {
+  int first;
+  int count;
+};
+
+CellRun ClipRun(int column, int row, int count) {
+  if (count <= 0 || !OnScreen(column, row)) return CellRun{0, 0};
   const int first = (row - 1) * ScreenColumns + (column - 1);
-  return std::min(count, ScreenCells - first);
+  return CellRun{first, std::min(count, ScreenCells - first)};
 }
 
 uint8_t Attribute(uint8_t foreground, uint8_t background) {
@@ -63,13 +69,12 @@ ScreenCell& CellAt(int index) { return screen.cells[index / ScreenColumns][index
 
 void WriteScreen(int column, int row, const void* source, int count, uint8_t foreground,
                  uint8_t background, WriteMode mode) {
-  const int cells = ClippedCount(column, row, count);
-  if (cells == 0) return;
+  const CellRun run = ClipRun(column, row, count);
+  if (run.count == 0) return;
   const auto* bytes = static_cast<const uint8_t*>(source);
-  const int first = (row - 1) * ScreenColumns + (column - 1);
   const uint8_t attribute = Attribute(foreground, background);
-  for (int index = 0; index < cells; ++index) {
-    ScreenCell& cell = CellAt(first + index);
+  for (int index = 0; index < run.count; ++index) {
+    ScreenCell& cell = CellAt(run.first + index);
     switch (mode) {
       case CharsOnly:
         cell.character = bytes[index];
@@ -87,11 +92,10 @@ void WriteScreen(int column, int row, const void* source, int count, uint8_t for
 }
 
 void SetScreenAttributes(int column, int row, int count, uint8_t foreground, uint8_t background) {
-  const int cells = ClippedCount(column, row, count);
-  if (cells == 0) return;
-  const int first = (row - 1) * ScreenColumns + (column - 1);
+  const CellRun run = ClipRun(column, row, count);
+  if (run.count == 0) return;
   const uint8_t attribute = Attribute(foreground, background);
-  for (int index = 0; index < cells; ++index) CellAt(first + index).attribute = attribute;
+  for (int index = 0; index < run.count; ++index) CellAt(run.first + index).attribute = attribute;
   ++generation;
 }
 
