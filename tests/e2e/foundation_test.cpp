@@ -61,6 +61,7 @@ TEST_P(MenuRefuses, NumbersOfFiveAndAbove) {
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
   session.Choose(GetParam().typed);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Cursor().row == 8; }));
   EXPECT_EQ(terminal.RowText(7), Padded(GetParam().typed));
   EXPECT_EQ(terminal.Cursor().row, 8);
   EXPECT_EQ(terminal.Cursor().column, 1);
@@ -147,7 +148,7 @@ TEST(Menu, EmptyLineOnlyMovesDown) {
   VtermTerminal& terminal = session.Terminal();
   session.Choose("");
   session.Choose("   ");
-  EXPECT_EQ(terminal.Cursor().row, 9);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Cursor().row == 9; }));
   EXPECT_TRUE(terminal.Exited() == false);
   session.Choose("0");
   EXPECT_EQ(terminal.WaitForExit().code, 0);
@@ -310,7 +311,10 @@ TEST_P(CtrlC, EndsWithCode255) {
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
   EXPECT_EQ(status.code, 255);
-  EXPECT_TRUE(terminal.ScreenContains("^C")) << terminal.ScreenText();
+  // Written at the console's cursor, so it may wrap from column 80 to the next row.
+  std::string rows;
+  for (int row = 1; row <= 25; ++row) rows += terminal.RowText(row);
+  EXPECT_NE(rows.find("^C"), std::string::npos) << terminal.ScreenText();
   if (!GetParam().asking) {
     EXPECT_FALSE(terminal.ScreenContains("Update changes?"));
   }

@@ -18,6 +18,13 @@ std::string Padded(std::string text) {
   return text;
 }
 
+// The text of the grid rows and the highlight band, for waiting on.
+bool GridShown(VtermTerminal& terminal, std::string_view image, int kind, int top, int current) {
+  for (int row = 6; row <= 23; ++row)
+    if (terminal.RowText(row) != GridRow(image, kind, top, row)) return false;
+  return terminal.Attribute(BandColumn(current), BandRow(current, top)) == 0x70;
+}
+
 // The whole grid screen of a page, with the highlight on one entry.
 void ExpectGrid(VtermTerminal& terminal, std::string_view image, int kind, int top,
                 int current) {
@@ -67,7 +74,10 @@ TEST_P(GridMoves, ShowsThePageAndHighlight) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
   ASSERT_TRUE(session.OpenTable(move.kind)) << session.Terminal().ScreenText();
-  for (std::string_view key : move.keys) session.Key(key);
+  session.Burst(move.keys);
+  session.Terminal().WaitUntil(
+      [&] { return GridShown(session.Terminal(), session.TableWritten(), move.kind, move.top,
+                             move.current); });
   ExpectGrid(session.Terminal(), session.TableWritten(), move.kind, move.top, move.current);
   ASSERT_TRUE(session.BackToMenu());
   EXPECT_TRUE(session.Terminal().Cursor().visible);
@@ -139,13 +149,15 @@ TEST_P(GridClear, SavesTheClearedEntry) {
   ASSERT_TRUE(session.Start());
   ASSERT_TRUE(session.OpenTable(clear.kind));
   VtermTerminal& terminal = session.Terminal();
-  for (std::string_view key : clear.moves) session.Key(key);
+  session.Burst(clear.moves);
   session.Key("C");
   std::string expected = session.TableWritten();
   SetEntry(expected, clear.kind, clear.index, ClearedName(clear.kind, clear.index), 0);
   int top = clear.index < 72 ? 0 : LayoutOf(clear.kind).entries - 72;
   int row = BandRow(clear.index, top);
-  EXPECT_EQ(terminal.RowText(row), GridRow(expected, clear.kind, top, row));
+  EXPECT_TRUE(terminal.WaitUntil(
+      [&] { return terminal.RowText(row) == GridRow(expected, clear.kind, top, row); }))
+      << terminal.RowText(row);
   EXPECT_EQ(terminal.RowText(25), Padded(IdleStatus));
   ASSERT_TRUE(session.BackToMenu());
   ASSERT_TRUE(session.QuitAndAnswer('Y'));

@@ -54,10 +54,9 @@ TEST(Harness, HiddenCursorAndTrueColourAreSeen) {
 
 TEST(Harness, ChangedTerminalModesAreNoticed) {
   VtermTerminal terminal(Shell("stty raw -echo; exit 0"));
-  termios before = terminal.Modes();
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
-  EXPECT_FALSE(SameModes(before, terminal.Modes()));
+  EXPECT_FALSE(SameModes(terminal.InitialModes(), terminal.Modes()));
 }
 
 TEST(Harness, DeathBySignalIsReported) {

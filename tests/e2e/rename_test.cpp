@@ -67,7 +67,7 @@ TEST_P(FieldKeys, GiveTheSavedName) {
   EXPECT_EQ(terminal.Bells() - bellsBefore, field.tones);
   if (field.savedName == nullptr) {
     // Abandoned: no prompt, the old name shown again, nothing to save.
-    EXPECT_EQ(terminal.RowText(25), Padded(IdleStatus));
+    EXPECT_TRUE(terminal.WaitForRowText(25, IdleStatus));
     EXPECT_EQ(terminal.RowText(6), GridRow(session.TableWritten(), Kind, 0, 6));
     EXPECT_FALSE(terminal.Cursor().visible);
     ASSERT_TRUE(session.BackToMenu());
@@ -134,11 +134,11 @@ TEST(Field, InsertModeChangesTheCursorShape) {
   int overwriteShape = terminal.Cursor().shape;
   EXPECT_EQ(overwriteShape, 2);  // underline
   session.Key(Insert);
-  EXPECT_NE(terminal.Cursor().shape, overwriteShape);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Cursor().shape != overwriteShape; }));
   session.Key(Insert);
-  EXPECT_EQ(terminal.Cursor().shape, overwriteShape);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Cursor().shape == overwriteShape; }));
   session.Key("Z");
-  EXPECT_EQ(terminal.Cursor().column, 7);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Cursor().column == 7; }));
   EXPECT_EQ(terminal.Text(6, 6, 7), "ZBCDE  ");
 }
 

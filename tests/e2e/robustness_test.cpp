@@ -257,7 +257,7 @@ TEST(HostileNames, ShowGlyphsAndControlEffectsOnly) {
   EXPECT_EQ(terminal.Text(62, 21, 19), MikText(" AB" + std::string(15, ' ') + "\xD3"));
   std::string row22 = FrameBytes(22);
   row22.replace(64, 4, "CDEF");
-  EXPECT_EQ(terminal.RowText(22), MikText(row22));
+  EXPECT_EQ(terminal.Text(1, 22, 80), MikText(row22));
 
   // Page about the table and leave; the marks outside stay and the stream stays clean.
   session.Keys({End, Home, Down, Right});

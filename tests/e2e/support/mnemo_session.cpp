@@ -42,6 +42,12 @@ void MnemoSession::Keys(const std::vector<std::string_view>& keys) {
   }
 }
 
+void MnemoSession::Burst(const std::vector<std::string_view>& keys) {
+  std::string bytes;
+  for (std::string_view key : keys) bytes += key;
+  Key(bytes);
+}
+
 void MnemoSession::Escape() {
   terminal_->Settle(QuietMs);
   terminal_->Send(keys::Escape);

@@ -31,6 +31,8 @@ class MnemoSession {
   // Sends a key and waits until the program is quiet again.
   void Key(std::string_view bytes);
   void Keys(const std::vector<std::string_view>& keys);
+  // Keys in one write, as a key repeat or a paste would send them (no Esc among them).
+  void Burst(const std::vector<std::string_view>& keys);
   // Esc on its own: the program must see silence after it.
   void Escape();
   // Types a menu choice and Enter.
