@@ -41,13 +41,88 @@ TEST(Menu, ShowsItsSixLinesAndWaitsOnRowSeven) {
   EXPECT_TRUE(terminal.Cursor().visible);
 }
 
-TEST(Menu, UnchangedScreenSendsNothing) {
+// Waiting anywhere with nothing changing sends the terminal nothing at all.
+struct IdlePlace {
+  const char* name;
+  std::vector<std::string_view> keys;
+  const char* shownText;
+};
+
+void PrintTo(const IdlePlace& value, std::ostream* out) { *out << value.name; }
+
+class Idle : public testing::TestWithParam<IdlePlace> {};
+
+TEST_P(Idle, UnchangedScreenSendsNothing) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
-  std::size_t before = session.Terminal().BytesReceived();
-  session.Terminal().Pump(300);
-  EXPECT_EQ(session.Terminal().BytesReceived(), before);
+  VtermTerminal& terminal = session.Terminal();
+  session.Keys(GetParam().keys);
+  ASSERT_TRUE(terminal.WaitForText(GetParam().shownText));
+  terminal.Settle(QuietMs);
+  std::size_t before = terminal.BytesReceived();
+  terminal.Pump(300);
+  EXPECT_EQ(terminal.BytesReceived(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, Idle,
+    testing::Values(IdlePlace{"Menu", {}, "Enter Your selection:"},
+                    IdlePlace{"Grid", {"1\r"}, "<esc> quit"},
+                    IdlePlace{"Field", {"1\r", keys::Enter}, "<esc> abort"},
+                    IdlePlace{"OperandPrompt", {"1\r", keys::Enter, keys::Enter}, "First parm: "},
+                    IdlePlace{"SaveQuestion", {"1\r", "c", keys::Escape, "0\r"},
+                              "Update changes? (Y/N)"}),
+    [](const testing::TestParamInfo<IdlePlace>& info) { return info.param.name; });
+
+TEST(Menu, RefusedNumbersScrollTheScreenAtTheBottom) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  // Rows 7 to 25 take 19 inputs; the line end of the last scrolls the menu up by a row.
+  std::string refusals;
+  for (int i = 0; i < 19; ++i) refusals += "9\r";
+  session.Key(refusals);
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    return terminal.RowText(1).starts_with("  0) Quit") && terminal.Cursor().row == 25;
+  })) << terminal.ScreenText();
+  EXPECT_EQ(terminal.RowText(24), Padded("9"));
+  EXPECT_EQ(terminal.RowText(25), Padded(""));
+  session.Choose("1");
+  EXPECT_TRUE(terminal.WaitForRowText(1, "Ycode instructions"));
+}
+
+// The line input's editing keys decide the number the menu gets.
+struct LineEdit {
+  const char* name;
+  std::vector<std::string_view> keys;  // typed before the last Enter
+  int kind;                            // the table that opens
+};
+
+void PrintTo(const LineEdit& value, std::ostream* out) { *out << value.name; }
+
+class LineInput : public testing::TestWithParam<LineEdit> {};
+
+TEST_P(LineInput, EditsTheTypedNumber) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Keys(GetParam().keys);
+  session.Key("\r");
+  EXPECT_TRUE(terminal.WaitForRowText(1, LayoutOf(GetParam().kind).title)) << terminal.ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LineInput,
+    testing::Values(LineEdit{"BackspaceRemovesTheLast", {"34", keys::Backspace}, 3},
+                    LineEdit{"CtrlSRemovesTheLast", {"24", "\x13"}, 2},
+                    LineEdit{"EscRemovesAll", {"44", keys::Escape, "2"}, 2},
+                    LineEdit{"CtrlARemovesAll", {"44", "\x01", "3"}, 3},
+                    // After the refused 47, Ctrl-D brings back its first character.
+                    LineEdit{"CtrlDBringsBackOneCharacter", {"47\r", "\x04"}, 4},
+                    // After the refused 104, $ and then Ctrl-F give $04.
+                    LineEdit{"CtrlFBringsBackTheRest", {"104\r", "$", "\x06"}, 4},
+                    LineEdit{"ArrowsAreIgnored", {"4", keys::Left, keys::Up}, 4}),
+    [](const testing::TestParamInfo<LineEdit>& info) { return info.param.name; });
 
 // A number of 5 or more is refused without a redraw: the typing moves one line down.
 struct RefusedChoice {
