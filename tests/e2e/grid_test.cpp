@@ -195,5 +195,30 @@ TEST(Grid, ClearsInTwoTablesAreBothSaved) {
   EXPECT_EQ(session.TableOnDisk(), expected);
 }
 
+// Operand kinds without a name show as the bell, two hex digits and "?": the bell sounds
+// and takes no column while the blank fill counts it, so the cell ends a column early and
+// its last column keeps what the page before showed there.
+TEST(Grid, UnnamedOperandKindsRingAndLeaveTheLastColumn) {
+  std::string table = FixtureTable();
+  SetEntry(table, 1, 0, "AAAA", 0x7F);   // rel+,spec: all 9 columns
+  SetEntry(table, 1, 72, "BBBB", 0x9F);  // unnamed 9, then spec
+  SetEntry(table, 1, 73, "CCCC", 0xB0);  // unnamed 11 alone
+  SetEntry(table, 1, 1, "DDDD", 0x7F);
+  MnemoSession session(table);
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(1));
+  EXPECT_EQ(terminal.Text(6, 6, 17), "AAAA    rel+,spec");
+  int bellsBefore = terminal.Bells();
+  session.Burst(Repeat(Down, 18));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Text(2, 6, 2) == "48"; }));
+  EXPECT_EQ(terminal.Text(6, 6, 17), "BBBB    09?,specc");
+  EXPECT_EQ(terminal.Text(25, 6, 17), "CCCC    0B?     c");
+  EXPECT_EQ(terminal.Bells() - bellsBefore, 2);
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
 }  // namespace
 }  // namespace e2e
