@@ -200,8 +200,8 @@ TEST(Grid, ClearsInTwoTablesAreBothSaved) {
 // its last column keeps what the page before showed there.
 TEST(Grid, UnnamedOperandKindsRingAndLeaveTheLastColumn) {
   std::string table = FixtureTable();
-  SetEntry(table, 1, 0, "AAAA", 0x7F);   // rel+,spec: all 9 columns
-  SetEntry(table, 1, 72, "BBBB", 0x9F);  // unnamed 9, then spec
+  SetEntry(table, 1, 0, "AAAA", 0x7F);   // kinds 7 and 15: all 9 columns
+  SetEntry(table, 1, 72, "BBBB", 0x9F);  // kind 9 (unnamed), then 15
   SetEntry(table, 1, 73, "CCCC", 0xB0);  // unnamed 11 alone
   SetEntry(table, 1, 1, "DDDD", 0x7F);
   MnemoSession session(table);
