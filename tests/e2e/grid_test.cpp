@@ -113,6 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         Movement{"PageKeysDoNothing", 1, {PageDown, PageUp, F1, "x", "\t"}, 0, 0}),
     [](const testing::TestParamInfo<Movement>& info) { return info.param.name; });
 
+// The same moves as other terminals send them: Linux console and tmux, application cursor
+// mode, rxvt, and a kitty-style modifier form.
+INSTANTIATE_TEST_SUITE_P(
+    OtherTerminals, GridMoves,
+    testing::Values(Movement{"LinuxEnd", 1, {"\x1b[4~"}, 184, 255},
+                    Movement{"LinuxHome", 1, {"\x1b[4~", "\x1b[1~"}, 0, 0},
+                    Movement{"RxvtEndAndHome", 2, {"\x1b[8~", "\x1b[7~", "\x1b[C"}, 0, 1},
+                    Movement{"ApplicationModeArrows", 1, {"\x1bOB", "\x1bOC", "\x1bOC", "\x1bOD"}, 0, 5},
+                    Movement{"ApplicationModeEnd", 4, {"\x1bOF"}, 56, 127},
+                    Movement{"ApplicationModeHome", 4, {"\x1bOF", "\x1bOH"}, 0, 0}),
+    [](const testing::TestParamInfo<Movement>& info) { return info.param.name; });
+
 TEST(Grid, FrameUsesTheBoxDrawingGlyphs) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());

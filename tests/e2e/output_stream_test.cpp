@@ -25,6 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[?7l\x1b[0m\x1b[H\x1b[2J\x1b[12;5H\x1b[0;30;47mA\x1b[3C\x1b[?25l\x1b[3 q"
                    "\x1b[?1036h\r\n\b\a\xe2\x94\x8c",
                    true},
+        StreamCase{"SavedAndRestoredPrivateMode", "\x1b[?1036s\x1b[?1036h\x1b[?1036r", true},
+        StreamCase{"SaveCursorWithoutMode", "\x1b[s", false},
         StreamCase{"WindowTitle", "\x1b]0;title\a", false},
         StreamCase{"DeviceControlString", "\x1bPq\x1b\\", false},
         StreamCase{"RawEightBitCsi", "\x9b" "2J", false},

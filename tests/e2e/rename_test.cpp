@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"KeypadEnterAccepts", {"X", KeypadEnter}, "XBCDE  ", 0},
         FieldCase{"SevenCharacters", {CtrlHome, "1234567", Enter}, "1234567", 1},
         FieldCase{"EighthReplacesTheSeventh", {CtrlHome, "12345678", Enter}, "1234568", 2},
+        // Other terminals' forms of the same keys.
+        FieldCase{"ApplicationKeypadEnter", {"X", "\x1bOM"}, "XBCDE  ", 0},
+        FieldCase{"LinuxHomeAndEnd", {"\x1b[4~", "\x1b[1~", "X", Enter}, "XBCDE  ", 0},
+        FieldCase{"RxvtCtrlRight", {Right, Right, "\x1bOc", Enter}, "AB     ", 0},
+        FieldCase{"KittyAltE", {"\x1b[101;3u", "X", Enter}, "XABCDE ", 0},
+        FieldCase{"KittyEsc", {"X", "\x1b[27u"}, nullptr, 0},
         FieldCase{"EscAbandons", {"X", "Y", Escape}, nullptr, 0},
         FieldCase{"EscAbandonsAfterClearing", {CtrlHome, Escape}, nullptr, 0}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });

@@ -190,6 +190,80 @@ TEST(Resize, BackToFullSizeDrawsTheGridWhole) {
       << terminal.ScreenText();
 }
 
+// A key sequence that reaches the program in pieces, a little apart, is still one key.
+struct SplitKey {
+  const char* name;
+  std::string_view first, rest;
+};
+
+void PrintTo(const SplitKey& value, std::ostream* out) { *out << value.name; }
+
+class SplitKeys : public testing::TestWithParam<SplitKey> {};
+
+TEST_P(SplitKeys, AreReadAsOneKey) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(1));
+  terminal.Send(GetParam().first);
+  terminal.Pump(15);
+  terminal.Send(GetParam().rest);
+  // Down: the highlight moves to entry 4, and nothing else happened.
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Attribute(5, 7) == 0x70; }));
+  terminal.Settle(QuietMs);
+  EXPECT_EQ(terminal.Attribute(5, 6), 0x07);
+  EXPECT_EQ(terminal.RowText(25), std::string(IdleStatus) + std::string(80 - 41, ' '));
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SplitKeys,
+                         testing::Values(SplitKey{"AfterEsc", "\x1b", "[B"},
+                                         SplitKey{"AfterBracket", "\x1b[", "B"},
+                                         SplitKey{"ModifiedAfterParameter", "\x1b[1;", "1B"}),
+                         [](const testing::TestParamInfo<SplitKey>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The same session under the terminal types a user may have.
+class TerminalTypes : public testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalTypes, ShowTheGridAndRestoreTheTerminal) {
+  MnemoSession session(FixtureTable());
+  LaunchOptions options;
+  options.term = GetParam();
+  ASSERT_TRUE(session.Start(true, options)) << session.Terminal().ScreenText();
+  VtermTerminal& terminal = session.Terminal();
+  std::size_t streamStart = terminal.BytesReceived();
+  ASSERT_TRUE(session.OpenTable(1));
+  EXPECT_EQ(terminal.RowText(2), MikText(FrameBytes(2)));
+  EXPECT_EQ(terminal.RowText(6), GridRow(session.TableWritten(), 1, 0, 6));
+  EXPECT_EQ(terminal.Attribute(5, 6), 0x70);
+  EXPECT_EQ(terminal.Attribute(24, 6), 0x07);
+  EXPECT_FALSE(terminal.Cursor().visible);
+  session.Key(Down);
+  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Attribute(5, 7) == 0x70; }));
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()));
+  EXPECT_TRUE(terminal.Cursor().visible);
+  std::vector<std::string> problems =
+      UnexpectedOutput(std::string_view(terminal.RawOutput()).substr(streamStart));
+  for (std::size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TerminalTypes,
+                         testing::Values("xterm-256color", "xterm", "screen-256color",
+                                         "tmux-256color", "rxvt-unicode-256color", "linux"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
 // Names made of every byte: the glyph of each byte in its cell, the four console controls
 // acting as controls, and no byte escaping into the terminal as a control of its own.
 constexpr int HostileKind = 3;
