@@ -163,8 +163,7 @@ void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) 
   steps.push_back(RunStep(session, "100 highlight moves sent at once",
                           Joined(Concatenate(Repeat(keys::Right, 60), Repeat(keys::Left, 40)))));
   // From entry 21 to 69, the last grid row of the first page.
-  const StepFigures down = RunKeysOneByOne(session, "12 moves down to the last row", Repeat(keys::Down, 12));
-  steps.push_back(down);
+  steps.push_back(RunKeysOneByOne(session, "12 moves down to the last row", Repeat(keys::Down, 12)));
   steps.push_back(RunStep(session, "page change: Down off the last row", keys::Down));
   steps.push_back(RunStep(session, "page change: End", keys::End));
   steps.push_back(RunStep(session, "page change: Home", keys::Home));
@@ -192,7 +191,7 @@ void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) 
 // CPU per key, in a run of its own so that the session's figures stay apart.
 void MeasureEditorKeys(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   TerminalSession session;
-  const StepFigures start = LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine);
+  LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine);
   auto& runs = figures.keyRuns;
   runs.push_back({"menu line input (x, Backspace)", MeasureKeys(session, {"x", std::string(keys::Backspace)}, KeyRunLength)});
   RunStep(session, "opening a table", "1\r", ShowsText(GridStatus), GridStatus);
