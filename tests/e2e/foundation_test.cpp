@@ -28,6 +28,10 @@ void ExpectTerminalRestored(VtermTerminal& terminal) {
       << "before: " << DescribeModes(terminal.InitialModes())
       << "\nafter:  " << DescribeModes(terminal.Modes());
   EXPECT_TRUE(terminal.Cursor().visible);
+  // What the shell writes next comes in the terminal's own colours.
+  terminal.FeedEmulator("\x1b[25;80HX");
+  EXPECT_EQ(terminal.Attribute(80, 25), 0x07);
+  EXPECT_FALSE(terminal.Cell(80, 25).bold);
 }
 
 TEST(Menu, ShowsItsSixLinesAndWaitsOnRowSeven) {

@@ -30,6 +30,6 @@ inline constexpr std::string_view CtrlC = "\x03";
 // Esc alone: the program tells it from a sequence by the silence after it (50 ms), so a
 // sender must wait before the next key; see EscapeSilenceMs.
 inline constexpr std::string_view Escape = "\x1b";
-inline constexpr int EscapeSilenceMs = 120;
+inline constexpr int EscapeSilenceMs = 90;
 
 }  // namespace e2e::keys

@@ -12,7 +12,7 @@ namespace e2e {
 
 // Settle times: the program answers a key within milliseconds; a quiet spell this long
 // means it is waiting again.
-inline constexpr int QuietMs = 60;
+inline constexpr int QuietMs = 40;
 
 class MnemoSession {
  public:
