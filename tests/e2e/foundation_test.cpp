@@ -276,6 +276,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
                                          SaveCase{"0", "1\r xqY", true},
                                          SaveCase{"x", "Y", true}, SaveCase{"x", "N", false}));
 
+TEST(SaveQuestion, StandsOnRow25OfATallerTerminal) {
+  MnemoSession session(FixtureTable());
+  LaunchOptions taller;
+  taller.rows = 40;
+  ASSERT_TRUE(session.Start(true, taller));
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(2));
+  session.Key("c");
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  ASSERT_TRUE(terminal.WaitForRowText(25, "Update changes? (Y/N)")) << terminal.ScreenText();
+  for (int row = 26; row <= 40; ++row) EXPECT_EQ(terminal.RowText(row), Padded("")) << row;
+  session.Key("n");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+}
+
 TEST(SaveQuestion, ArrowAndFunctionKeysAreIgnored) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
