@@ -173,22 +173,28 @@ TEST(Resize, TooSmallHoldsKeysUntilTheTerminalIsBigEnough) {
   EXPECT_EQ(terminal.WaitForExit().code, 0);
 }
 
-TEST(Resize, BackToFullSizeDrawsTheGridWhole) {
+class ResizeAt : public testing::TestWithParam<Place> {};
+
+TEST_P(ResizeAt, BackToFullSizeDrawsTheScreenWhole) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(session.OpenTable(2));
-  session.Keys({Down, Right});
-  Picture grid = Snapshot(terminal);
+  session.Keys(GetParam().keys);
+  ASSERT_TRUE(terminal.WaitForText(GetParam().shownText));
+  Picture before = Snapshot(terminal);
   terminal.Resize(60, 25);
-  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.RowText(25).find("<esc> quit") ==
-                                              std::string::npos; }));
+  ASSERT_TRUE(terminal.WaitForText("60x25")) << terminal.ScreenText();
   terminal.Settle(QuietMs);
   terminal.FeedEmulator(WipeEmulator);
   terminal.Resize(80, 25);
-  EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == grid; }))
+  EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == before; }))
       << terminal.ScreenText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ResizeAt, testing::ValuesIn(Places),
+                         [](const testing::TestParamInfo<Place>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A key sequence that reaches the program in pieces, a little apart, is still one key.
 struct SplitKey {
