@@ -16,8 +16,8 @@ struct DisplayBackend {
   void (*writePlainText)(std::string_view text);
   // The first clear of the screen: from now on the emulated screen is what is shown.
   void (*takeScreen)();
-  // Restore the display and end the process with the exit code.
-  [[noreturn]] void (*exit)(int exitCode);
+  // Restore the display and end the process with the exit code; never returns.
+  void (*exit)(int exitCode);
   // The running program's own path.
   std::string (*executablePath)();
 };
