@@ -25,6 +25,7 @@ bench: test-deps build
 	./$(BUILD)/bench/terminal_bench ./$(BUILD)/mnemo
 
 fuzz:
+	@tools/install-deps fuzz
 	tools/run-fuzzers $(FUZZ_SECONDS)
 
 clean:
