@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/key_codes.h"
+#include "fuzz/fuzz_sandbox.h"
 #include "platform/test_backend.h"
 #include "shell/program.h"
 #include "shell/table_store.h"
@@ -38,19 +39,6 @@ const KeyCode Keys[] = {
 };
 constexpr std::size_t KeyCount = sizeof Keys / sizeof Keys[0];
 
-// Made on first use and removed at exit; never freed, so it outlives the exit handler.
-const std::string& SandboxDirectory() {
-  static const std::string* const directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mnemo-program-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(SandboxDirectory(), ignored);
-    });
-    return new std::string(pattern);
-  }();
-  return *directory;
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -72,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string image(TableFileSize, '\0');
   for (int index = 0; index < TableFileSize; ++index) image[index] = static_cast<char>(data[index % PatternSize]);
 
-  const std::string& directory = SandboxDirectory();
+  const std::string& directory = FuzzSandboxDirectory("mnemo-program");
   const std::string table = directory + "/mnemo.tbl";
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))

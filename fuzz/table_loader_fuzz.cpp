@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "fuzz/fuzz_sandbox.h"
 #include "platform/test_backend.h"
 #include "shell/table_store.h"
 
@@ -26,19 +27,6 @@ namespace {
 
 constexpr int LargestSize = 2 * TableFileSize;
 
-// Made on first use and removed at exit; never freed, so it outlives the exit handler.
-const std::string& SandboxDirectory() {
-  static const std::string* const directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mnemo-loader-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(SandboxDirectory(), ignored);
-    });
-    return new std::string(pattern);
-  }();
-  return *directory;
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -82,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t index = 0; index < fileSize; ++index) bytes[index] = static_cast<char>(data[3 + index % (size - 3)]);
   }
 
-  const std::string& directory = SandboxDirectory();
+  const std::string& directory = FuzzSandboxDirectory("mnemo-loader");
   const std::string table = directory + "/mnemo.tbl";
   const std::string target = directory + "/target.tbl";
   std::error_code ignored;
