@@ -134,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"255\r", Outcome::Refused, 0}, ChoiceCase{"256\r", Outcome::Refused, 0},
         ChoiceCase{"32767\r", Outcome::Refused, 0}, ChoiceCase{"32768\r", Outcome::Redrawn, 0},
         ChoiceCase{"\r", Outcome::Refused, 0}, ChoiceCase{"   \r", Outcome::Refused, 0},
-        ChoiceCase{"9\r6\r", Outcome::Refused, 0}),
+        ChoiceCase{"9\r6\r", Outcome::Refused, 0},
+        ChoiceCase{"$FFFF\r", Outcome::Redrawn, 0}, ChoiceCase{"$10004\r", Outcome::Opens, 4},
+        ChoiceCase{"$fffffffe\r", Outcome::Redrawn, 0}, ChoiceCase{"$100000000\r", Outcome::Leaves, 0},
+        ChoiceCase{"2147483647\r", Outcome::Redrawn, 0}, ChoiceCase{"2147483648\r", Outcome::Leaves, 0},
+        ChoiceCase{"-2147483647\r", Outcome::Opens, 1}, ChoiceCase{"$\r", Outcome::Leaves, 0},
+        ChoiceCase{"+\r", Outcome::Leaves, 0}, ChoiceCase{"-$3\r", Outcome::Redrawn, 0},
+        ChoiceCase{"00000000000000000000000000000002\r", Outcome::Opens, 2},
+        ChoiceCase{"000000000000000000000000000000003\r", Outcome::Leaves, 0}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return CaseName(info.param.typed); });
 
 using MainMenuBreakTest = ShellTest;
