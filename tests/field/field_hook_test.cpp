@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "tests/field/field_fixture.h"
 
@@ -176,6 +178,55 @@ TEST_F(FieldEditorTest, HookSteersTheCursor) {
   EXPECT_EQ(CurrentScreen().cursorColumn, FieldColumn);
   EXPECT_EQ(CurrentScreen().cursorRow, FieldRow);
   EXPECT_EQ(CurrentScreen().cursorFirstLine, 14);
+}
+
+struct BufferSeen {
+  int attribute;
+  int cursor;
+  int end;
+  int insertMode;
+  bool operator==(const BufferSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const BufferSeen& seen) {
+  return out << "{attribute " << seen.attribute << " cursor " << seen.cursor << " end " << seen.end
+             << " insert " << seen.insertMode << "}";
+}
+
+std::vector<BufferSeen> BuffersSeen;
+
+void RecordBufferAtKeyCalls(HookRecord& record) {
+  if (!IsKeyCall(record)) return;
+  const EditBuffer& buffer = *record.buffer;
+  BuffersSeen.push_back(BufferSeen{buffer.attribute, buffer.cursor, buffer.end, buffer.insertMode});
+}
+
+// The buffer's attribute starts from the console's colours when both options are 0, follows
+// SetColour, and Restore keeps the colour it set while the text, cursor and mode start again.
+TEST_F(FieldEditorTest, HookSeesTheAttributeThroughSetColourAndRestore) {
+  constexpr KeyCode KeyAltG = 0x2200;
+  SetScreenAttributes(1, 1, 1, 0x0E, 0x01);
+  SetCursorPosition(1, 1);
+  ResetConsole();
+  SetCursorPosition(FieldColumn, FieldRow);
+  PushBinding(KeyBinding{EditAction::SetColour, 0x4F, KeyAltG});
+  BuffersSeen.clear();
+  Script(std::vector<KeyCode>{KeyInsert} + Typed("XY") + std::vector<KeyCode>{KeyAltG, KeyAltX, KeyEnter});
+  FieldOptions options = NameFieldOptions();
+  options.foreground = 0;
+  options.background = 0;
+  options.keyHook = RecordBufferAtKeyCalls;
+  EXPECT_EQ(RunField("AB", options).result, "AB");
+  const std::vector<BufferSeen> expected = {
+      {0x1E, 1, 3, 0},  // Ins
+      {0x1E, 1, 3, 1},  // X
+      {0x1E, 2, 4, 1},  // Y
+      {0x1E, 3, 5, 1},  // Alt+G
+      {0x4F, 3, 5, 1},  // Alt+X
+      {0x4F, 1, 3, 0},  // Enter
+  };
+  EXPECT_EQ(BuffersSeen, expected);
+  EXPECT_EQ(ScreenAttribute(FieldColumn, FieldRow), 0x4F);
 }
 
 void EditWithHookAndBreak() {
