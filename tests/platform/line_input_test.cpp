@@ -31,6 +31,7 @@ const LineCase LineCases[] = {
     {"ctrl-f when not longer", Typed("12\r345\x06\x04\r"), {12, 345}, "345"},
     {"ctrl-d after deleting", Typed("45\r6\b\x04\r"), {45, 4}, "4"},
     {"ctrl-z and other controls ignored", Typed("1\x1A\x02\x07\t\n2\r"), {12}, "12"},
+    {"ctrl-c is no break in the line", Typed("3\x03" "4\r"), {34}, "34"},
     {"extended keys ignored",
      Typed("1") + std::vector<KeyCode>{KeyLeft, KeyF1, KeyDelete, MakeKey(0x4B, 0)} + Typed("2\r"),
      {12},
