@@ -271,6 +271,8 @@ struct FinishCase {
   uint16_t flags;
   std::string typed;
   std::string result;
+  uint8_t optionWidth = 7;
+  int width = 7;  // the field's width on the screen
 };
 
 void PrintTo(const FinishCase& test, std::ostream* out) { *out << test.name; }
@@ -285,6 +287,9 @@ const FinishCase FinishCases[] = {
     {"TrimAndUpperCase", TrimLeading | UpperCase, " ab", "AB"},
     {"TrimTrailingOfTypedBlanks", TrimTrailing | BeepAtEnd, "ab  ", "ab"},
     {"CompressTypedBlanks", CompressBlanks, "a   b", "a b"},
+    // Width 0 runs from column 10 to the end of the row: 71 wide.
+    {"JustifyRightToTheEndOfTheRow", JustifyRight | ZeroFill, "42", std::string(69, '0') + "42", 0, 71},
+    {"JustifyLeftToTheEndOfTheRow", JustifyLeft | JustifyRight, "42", "42", 0, 71},
 };
 
 class FieldFinish : public FieldEditorTest, public ::testing::WithParamInterface<FinishCase> {};
@@ -294,10 +299,12 @@ TEST_P(FieldFinish, CleansAndJustifiesTheAcceptedText) {
   Script(Typed(test.typed) + std::vector<KeyCode>{KeyEnter});
   FieldOptions options = NameFieldOptions();
   options.flags = test.flags;
+  options.width = test.optionWidth;
   const FieldRun run = RunField("", options);
   EXPECT_EQ(run.result, test.result);
   EXPECT_EQ(run.aborted, 0);
-  EXPECT_EQ(ScreenText(FieldColumn, FieldRow, 7), (test.result + std::string(7, ' ')).substr(0, 7));
+  EXPECT_EQ(ScreenText(FieldColumn, FieldRow, test.width),
+            (test.result + std::string(test.width, ' ')).substr(0, test.width));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldFinish, ::testing::ValuesIn(FinishCases),
