@@ -24,12 +24,18 @@ void PrintTo(const PromptCase& c, std::ostream* out) {
 
 constexpr KeyCode InsBlock = 0x52E0, InsKeypad = 0x5200, DelBlock = 0x53E0, DelKeypad = 0x5300;
 constexpr KeyCode KeypadPlus = 0x4E2B, KeypadMinus = 0x4A2D;
+// Extended keys whose scan codes equal characters of the set: B, D, W, N, '+', '-', Esc, b, w.
+constexpr KeyCode F8 = 0x4200, F10 = 0x4400, ShiftF4 = 0x5700, AltKeypadPlus = 0x4E00,
+                  AltBackslash = 0x2B00, AltX = 0x2D00, AltRightBracket = 0x1B00, CtrlF5 = 0x6200,
+                  CtrlHome = 0x7700;
 
 // Keys outside the set, the extended ones in both forms.
 const KeyList IgnoredKeys = {KeyUp,   0x4800,      KeyF1,          KeyPageDown, 0x4900,
                              KeyHome, KeyCtrlLeft, KeyOfCharacter('5'), KeyOfCharacter(' '),
                              KeyOfCharacter('x'), KeyOfCharacter('A'), KeyOfCharacter('z'),
-                             KeyTab,  KeyBackspace, MakeKey(0, 0xE0), KeyOfCharacter('*')};
+                             KeyTab,  KeyBackspace, MakeKey(0, 0xE0), KeyOfCharacter('*'),
+                             F8,      F10,         ShiftF4,        AltKeypadPlus, AltBackslash,
+                             AltX,    AltRightBracket, CtrlF5,     CtrlHome};
 
 struct KindKey {
   char key;

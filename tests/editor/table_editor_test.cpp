@@ -12,6 +12,8 @@ namespace {
 constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Right = 0x4D, End = 0x4F,
                   Down = 0x50, PgDn = 0x51, F1 = 0x3B, Ins = 0x52, Del = 0x53, CtrlLeft = 0x73,
                   CtrlRight = 0x74, CtrlEnd = 0x75, CtrlHome = 0x77;
+// Extended keys whose scan codes equal a command character: 'C', 'c', 'e' and Esc.
+constexpr uint8_t F9 = 0x43, CtrlF6 = 0x63, CtrlF8 = 0x65, AltRightBracket = 0x1B;
 
 const std::string IdleStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
 
@@ -75,6 +77,7 @@ const MoveCase MoveCases[] = {
     {"PgDn", 1, {PgDn}, 0, 0},
     {"PgUp", 1, Rep(18, Down) + ScanList{PgUp}, 72, 72},
     {"other extended keys", 1, {F1, Ins, Del, CtrlLeft, CtrlRight, CtrlEnd, CtrlHome}, 0, 0},
+    {"scan codes that equal command characters", 1, {F9, CtrlF6, CtrlF8, AltRightBracket}, 0, 0},
 };
 
 class MovementTest : public EditorTest,

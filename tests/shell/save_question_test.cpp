@@ -16,9 +16,12 @@ const std::string Question = "Update changes? (Y/N)";
 constexpr KeyCode KeyShiftF6 = 0x5900;          // scan code 'Y'
 constexpr KeyCode KeyAltKeypadPlus = 0x4E00;    // scan code 'N'
 constexpr KeyCode KeyAltY = 0x1500;
+constexpr KeyCode KeyAlt2 = 0x7900;   // scan code 'y'
+constexpr KeyCode KeyAltF7 = 0x6E00;  // scan code 'n'
 const std::vector<KeyCode> IgnoredKeys = {
     KeyOfCharacter('1'), KeyOfCharacter('0'), KeyEnter, KeyEsc,   KeyUp, KeyF1,
-    KeyShiftF6,          KeyAltKeypadPlus,    KeyAltY,  KeyOfCharacter('x'), KeyOfCharacter(' '), KeyKeypadEnter};
+    KeyShiftF6,          KeyAltKeypadPlus,    KeyAltY,  KeyOfCharacter('x'), KeyOfCharacter(' '), KeyKeypadEnter,
+    KeyAlt2,             KeyAltF7};
 
 void ShutDownAndEnd() {
   ShutDown();
