@@ -225,6 +225,69 @@ TEST_F(EditorTest, PageStartStaysInsideTheTableForAnyIndex) {
   }
 }
 
+TEST_F(EditorTest, EveryIndexOfEveryKindIsShownOnItsPage) {
+  for (int kind = 1; kind <= TableKindCount; ++kind) {
+    TableGrid grid{};
+    DrawGridScreen(grid, kind);
+    const int entries = LayoutOfKind(kind).entryCount;
+    const int lastPage = std::max(0, entries - 72);
+    for (int index = 0; index < entries; ++index) {
+      DrawPage(grid, static_cast<int16_t>(index));
+      const int top = std::min(index / 4 * 4, lastPage);
+      ASSERT_EQ(grid.topIndex, top) << "kind " << kind << " index " << index;
+      ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOfKind(kind).numberOffset));
+      const int row = 6 + (index - top) / 4;
+      ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(kind, index))
+          << "kind " << kind << " index " << index;
+    }
+  }
+}
+
+// What each operand kind shows, without the bell that begins an unnamed kind's label.
+struct ShownKind {
+  const char* text;
+  bool bell;
+};
+
+const ShownKind ShownKinds[16] = {
+    {"00?", true}, {"byte", false}, {"Dwrd", false}, {"word", false}, {"big", false}, {"set", false},
+    {"rel", false}, {"rel+", false}, {"rel-", false}, {"09?", true},  {"ASM", false}, {"0B?", true},
+    {"0C?", true},  {"0D?", true},  {"0E?", true},   {"spec", false},
+};
+
+TEST_F(EditorTest, EveryOperandByteShowsItsKindsAndRingsForEachUnnamedOne) {
+  TableGrid grid{};
+  DrawGridScreen(grid, 1);
+  constexpr int Index = 6;  // third cell of row 7, columns 44 to 60
+  const std::string marks(17, '#');
+  SetEntryName(grid.table[Index], "OPCODE ");
+  for (int operands = 0; operands <= 0xFF; ++operands) {
+    WriteScreen(44, 7, marks.data(), 17, 7, 0, CharsOnly);
+    grid.table[Index].operands = static_cast<uint8_t>(operands);
+    const int tonesBefore = ToneCount();
+    DrawCell(grid, Index);
+
+    const ShownKind& first = ShownKinds[operands >> 4];
+    const ShownKind& second = ShownKinds[operands & 0x0F];
+    std::string text;
+    int bells = 0;
+    if (operands >> 4 != 0) {
+      text = first.text;
+      bells += first.bell;
+      if ((operands & 0x0F) != 0) {
+        text += std::string(",") + second.text;
+        bells += second.bell;
+      }
+    }
+    // The blank fill counts a bell as a column, so the cell ends one column early per bell.
+    const std::string expected = "OPCODE  " + text + std::string(9 - text.size() - bells, ' ') +
+                                 std::string(bells, '#');
+    ASSERT_EQ(ScreenText(44, 7, 17), expected) << "operands " << HexByte(operands);
+    ASSERT_EQ(ToneCount() - tonesBefore, bells) << "operands " << HexByte(operands);
+    ASSERT_EQ(ScreenCharacter(61, 7), 0xD3) << "operands " << HexByte(operands);
+  }
+}
+
 class HighlightTest : public EditorTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HighlightTest, RecoloursExactlyTheBandThenLeavesItLightGreyOnBlack) {
