@@ -119,6 +119,49 @@ TEST_F(FieldEditorTest, EscRedrawsTheInitialText) {
   EXPECT_EQ(ScreenText(FieldColumn, FieldRow, 7), "AB     ");
 }
 
+// Every cycle draws the field before its key is read: the text as it stands, in the current colours.
+struct FieldShown {
+  std::string text;
+  int attribute;
+  bool operator==(const FieldShown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FieldShown& shown) {
+  return out << "'" << shown.text << "' in " << std::hex << shown.attribute << std::dec;
+}
+
+std::vector<FieldShown> ShownAtKeyCalls;
+constexpr int ShownColumn = 30;
+constexpr int ShownRow = 12;
+
+void RecordTheField(HookRecord& record) {
+  if ((record.flags & 1) == 0) return;
+  ShownAtKeyCalls.push_back(FieldShown{ScreenRowText(ShownRow).substr(ShownColumn - 1, 7),
+                                       ScreenAttribute(ShownColumn + 6, ShownRow)});
+}
+
+TEST_F(FieldEditorTest, EachCycleDrawsTheFieldBeforeItsKey) {
+  constexpr KeyCode KeyAltG = 0x2200;
+  PushBinding(KeyBinding{EditAction::SetColour, 0x4F, KeyAltG});
+  ShownAtKeyCalls.clear();
+  Script(Typed("X") + std::vector<KeyCode>{KeyInsert} + Typed("Y") +
+         std::vector<KeyCode>{KeyAltG, KeyAltX, KeyEnter});
+  FieldOptions options = NameFieldOptions();
+  options.column = ShownColumn;
+  options.row = ShownRow;
+  options.keyHook = RecordTheField;
+  EXPECT_EQ(RunField("AB", options).result, "AB");
+  const std::vector<FieldShown> expected = {
+      {"AB     ", 0x07},  // X
+      {"XB     ", 0x07},  // Ins
+      {"XB     ", 0x07},  // Y
+      {"XYB    ", 0x07},  // Alt+G
+      {"XYB    ", 0x4F},  // Alt+X
+      {"AB     ", 0x4F},  // Enter
+  };
+  EXPECT_EQ(ShownAtKeyCalls, expected);
+}
+
 // The tone comes after a present, so the character it answers is on the screen first.
 int PresentsAtKeyCall[16];
 int KeyCalls = 0;
