@@ -254,6 +254,23 @@ void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::stri
   DrawCursor(renderer, screen, out);
 }
 
+void AppendLeavingPosition(const ScreenState& screen, std::string& out) {
+  const int cursorRow = std::clamp(screen.cursorRow, 1, ScreenRows);
+  int lowestShown = 0;
+  for (int row = cursorRow; row <= ScreenRows; ++row) {
+    for (const ScreenCell cell : screen.cells[row - 1]) {
+      // A blank on a black background shows nothing; a coloured one is a visible bar.
+      if (Shown(cell.character) != 0x20 || (cell.attribute & 0x70) != 0) lowestShown = row;
+    }
+  }
+  if (lowestShown == 0) {
+    AppendPosition(out, 1, cursorRow);
+    return;
+  }
+  AppendPosition(out, 1, lowestShown);
+  out += '\n';  // on the last row the terminal scrolls up and leaves a blank one
+}
+
 void AppendPlainText(std::string_view text, std::string& out) {
   for (const char byte : text) {
     const auto code = static_cast<uint8_t>(byte);

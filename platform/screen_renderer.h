@@ -44,6 +44,10 @@ void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::stri
 Pen PenOfAttribute(uint8_t attribute);
 // The cursor shape a terminal can show for the scan lines of a 16-line cell.
 CursorStyle CursorStyleOfLines(int firstLine, int lastLine);
+// The cursor move that hands the terminal back: to the screen's cursor when nothing is
+// shown from its row down, else to the start of a new row below the lowest row shown from
+// there on, so that what follows (the shell's prompt) starts on a line of its own.
+void AppendLeavingPosition(const ScreenState& screen, std::string& out);
 // Text written before the screen is taken: printable ASCII, CR and LF as they are, any
 // other byte as its glyph.
 void AppendPlainText(std::string_view text, std::string& out);

@@ -27,22 +27,11 @@ constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h";
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 void UpdateRestoreText() {
-  std::string text;
-  bool atLineStart = display.plainAtLineStart;
-  if (display.screenTaken && display.hasRoom) {
-    const ScreenState& screen = CurrentScreen();
-    text += "\x1B[";
-    AppendNumber(text, screen.cursorRow);
-    text += ';';
-    AppendNumber(text, screen.cursorColumn);
-    text += 'H';
-    atLineStart = screen.cursorColumn == 1;
-  } else if (display.screenTaken) {
-    atLineStart = false;  // after the notice
-  }
-  text += "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r";
+  // The colours are reset first, so that a row scrolled in below is blank.
+  std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r";
   text += display.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
-  if (!atLineStart) text += "\r\n";
+  if (display.screenTaken && display.hasRoom) AppendLeavingPosition(CurrentScreen(), text);
+  else if (display.screenTaken || !display.plainAtLineStart) text += "\r\n";  // after the notice or a partial line
   SetRestoreText(text);
 }
 

@@ -21,6 +21,8 @@ struct ModelTerminal {
   bool autowrap = true;
   bool cursorVisible = true;
   int cursorShapeCode = -1;  // last DECSCUSR or CSI ? n c parameter
+  bool scrollAllowed = false;  // an LF on the last row scrolls instead of failing
+  int scrolledRows = 0;
 
   ModelTerminal() {
     for (auto& line : glyphs)
@@ -122,6 +124,7 @@ struct ModelTerminal {
       }
       ++at;
       if (byte == '\r') column = 1;
+      else if (byte == '\n' && row == ScreenRows && scrollAllowed) ++scrolledRows;
       else if (byte == '\n') ASSERT_LT(row++, ScreenRows) << "LF on the last row scrolls";
       else if (byte == '\b') column = std::max(1, column - 1);
       else if (byte < 0x20 || byte == 0x7F) FAIL() << "raw control byte " << int(byte);
@@ -306,6 +309,47 @@ TEST(RendererLinuxConsole, CursorShapesUseTheConsoleForm) {
     ModelTerminal model;
     model.Apply(out);
     EXPECT_EQ(model.cursorShapeCode, c.code) << c.first << "-" << c.last;
+  }
+}
+
+// Where the terminal is handed back: a line of its own below what the screen shows.
+struct LeavingCase {
+  const char* what;
+  int cursorColumn, cursorRow;
+  int textColumn, textRow;  // where the text stands; row 0: nowhere
+  std::string text;
+  uint8_t attribute;
+  int expectedRow;  // ScreenRows + 1: the terminal has scrolled up by one row
+};
+
+TEST(LeavingPosition, StartsALineBelowWhatIsShown) {
+  const LeavingCase cases[] = {
+      {"blank screen, cursor at a line start", 1, 8, 0, 0, "", 0x07, 8},
+      {"blank screen, cursor inside a row", 30, 8, 0, 0, "", 0x07, 8},
+      {"text above the cursor row only", 1, 8, 1, 7, "0", 0x07, 8},
+      {"text on the cursor row behind the cursor", 1, 8, 10, 8, "x", 0x07, 9},
+      {"text on the cursor row before the cursor", 22, 25, 1, 25, "Update changes? (Y/N)", 0x07, 26},
+      {"status line under a cursor at its start", 1, 25, 1, 25, "Clear", 0x07, 26},
+      {"grid frame below a cursor inside the grid", 80, 23, 1, 24, "\xD3", 0x07, 25},
+      {"text rows further down", 80, 6, 70, 20, "rel+", 0x07, 21},
+      {"a grey bar of blanks", 1, 10, 1, 12, "       ", 0x70, 13},
+      {"blanks in black", 5, 3, 1, 4, "       ", 0x07, 3},
+      {"NUL characters show as blanks", 5, 3, 1, 4, std::string(2, '\0'), 0x07, 3},
+  };
+  for (const LeavingCase& c : cases) {
+    ScreenState screen = BlankScreen();
+    for (std::size_t index = 0; index < c.text.size(); ++index)
+      screen.cells[c.textRow - 1][c.textColumn - 1 + index] = {static_cast<uint8_t>(c.text[index]), c.attribute};
+    screen.cursorColumn = c.cursorColumn;
+    screen.cursorRow = c.cursorRow;
+    std::string out;
+    AppendLeavingPosition(screen, out);
+    ModelTerminal model;
+    model.scrollAllowed = true;
+    model.Apply(out);
+    EXPECT_EQ(model.column, 1) << c.what;
+    EXPECT_EQ(model.row + model.scrolledRows, c.expectedRow) << c.what;
+    EXPECT_LE(model.scrolledRows, 1) << c.what;
   }
 }
 
