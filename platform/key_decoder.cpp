@@ -472,6 +472,11 @@ bool KeyDecoderPending(const KeyDecoder& decoder) {
 }
 
 void ExpireKeyDecoder(KeyDecoder& decoder, DecodedKeys& out) {
-  if (decoder.phase == KeyDecoderPhase::Escape) Emit(out, decoder.alt ? AltCharacter(Esc) : KeyCode{KeyEsc});
+  using enum KeyDecoderPhase;
+  const bool bareIntroducer = (decoder.phase == Csi || decoder.phase == Ss3) &&
+                              decoder.parameterCount == 0 && decoder.intermediate == 0;
+  if (decoder.phase == Escape) Emit(out, decoder.alt ? AltCharacter(Esc) : KeyCode{KeyEsc});
+  // ESC [ or ESC O and nothing after it: Alt with that key, not a sequence cut short.
+  else if (bareIntroducer) Emit(out, AltCharacter(decoder.phase == Csi ? '[' : 'O'));
   ToGround(decoder);
 }

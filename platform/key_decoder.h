@@ -69,8 +69,8 @@ void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count
 // Whether a byte sequence is unfinished: the caller then waits at most 50 ms for more and
 // calls ExpireKeyDecoder when nothing came.
 bool KeyDecoderPending(const KeyDecoder& decoder);
-// After the silence: a lone ESC becomes Esc (ESC ESC: Alt+Esc), an unfinished sequence
-// or character is dropped.
+// After the silence: a lone ESC becomes Esc (ESC ESC: Alt+Esc), ESC [ and ESC O alone
+// Alt+[ and Alt+O, an unfinished sequence or character is dropped.
 void ExpireKeyDecoder(KeyDecoder& decoder, DecodedKeys& out);
 
 constexpr int KeyDecoderEscapeTimeoutMs = 50;
