@@ -57,6 +57,24 @@ std::string Unusable(const TerminalSession& session) {
   return session.terminal ? "after: " + session.brokenReason : "the program did not start";
 }
 
+// The CPU time and the bytes sent over a stretch of the session.
+struct Stretch {
+  pid_t pid;
+  double cpuBefore;
+  std::size_t bytesBefore;
+};
+
+Stretch BeginStretch(e2e::VtermTerminal& terminal) {
+  const pid_t pid = terminal.ProgramId();
+  return {pid, CpuMilliseconds(pid), terminal.BytesReceived()};
+}
+
+// Negative when /proc gave no figures.
+double StretchCpuMilliseconds(const Stretch& stretch) {
+  const double cpuAfter = CpuMilliseconds(stretch.pid);
+  return stretch.cpuBefore < 0 || cpuAfter < 0 ? -1 : cpuAfter - stretch.cpuBefore;
+}
+
 }  // namespace
 
 ScreenTest ShowsText(std::string text) {
@@ -160,24 +178,22 @@ KeyRunFigures MeasureKeys(TerminalSession& session, const std::vector<std::strin
     return figures;
   }
   e2e::VtermTerminal& terminal = *session.terminal;
-  const pid_t pid = terminal.ProgramId();
-  const double cpuBefore = CpuMilliseconds(pid);
-  const std::size_t bytesBefore = terminal.BytesReceived();
+  const Stretch stretch = BeginStretch(terminal);
   constexpr int Burst = 20;
   for (int index = 0; index < count; ++index) {
     terminal.Send(keys[static_cast<std::size_t>(index) % keys.size()]);
     if (index % Burst == Burst - 1) terminal.Settle(10, 3000);
   }
   terminal.Settle(QuietMs * 2, 10000);
-  const double cpuAfter = CpuMilliseconds(pid);
-  if (cpuBefore < 0 || cpuAfter < 0 || terminal.Exited()) {
+  const double cpu = StretchCpuMilliseconds(stretch);
+  if (cpu < 0 || terminal.Exited()) {
     figures.reason = terminal.Exited() ? "the program ended during the keys" : "no /proc figures";
     return figures;
   }
   figures.ran = true;
   figures.keys = count;
-  figures.cpuMillisecondsPerKey = (cpuAfter - cpuBefore) / count;
-  figures.bytesPerKey = static_cast<double>(terminal.BytesReceived() - bytesBefore) / count;
+  figures.cpuMillisecondsPerKey = cpu / count;
+  figures.bytesPerKey = static_cast<double>(terminal.BytesReceived() - stretch.bytesBefore) / count;
   return figures;
 }
 
@@ -188,17 +204,15 @@ WaitFigures MeasureWaiting(TerminalSession& session, int milliseconds) {
     return figures;
   }
   e2e::VtermTerminal& terminal = *session.terminal;
-  const pid_t pid = terminal.ProgramId();
-  const double cpuBefore = CpuMilliseconds(pid);
-  const std::size_t bytesBefore = terminal.BytesReceived();
+  const Stretch stretch = BeginStretch(terminal);
   terminal.Pump(milliseconds);
-  const double cpuAfter = CpuMilliseconds(pid);
-  if (cpuBefore < 0 || cpuAfter < 0) {
+  const double cpu = StretchCpuMilliseconds(stretch);
+  if (cpu < 0) {
     figures.reason = "no /proc figures";
     return figures;
   }
   figures.ran = true;
-  figures.cpuMilliseconds = cpuAfter - cpuBefore;
-  figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
+  figures.cpuMilliseconds = cpu;
+  figures.sentBytes = static_cast<long>(terminal.BytesReceived() - stretch.bytesBefore);
   return figures;
 }
