@@ -278,3 +278,18 @@ void AppendPlainText(std::string_view text, std::string& out) {
     else out += MikGlyphs[code];
   }
 }
+
+bool LocaleIsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
+  const std::string_view name = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
+  // language_TERRITORY.codeset@modifier; "UTF-8", "utf8" and "UTF_8" name the same set.
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (const char character : codeset) {
+    if (character == '-' || character == '_') continue;
+    folded += static_cast<char>(character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character);
+  }
+  return folded == "utf8";
+}

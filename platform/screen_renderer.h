@@ -48,6 +48,10 @@ CursorStyle CursorStyleOfLines(int firstLine, int lastLine);
 // shown from its row down, else to the start of a new row below the lowest row shown from
 // there on, so that what follows (the shell's prompt) starts on a line of its own.
 void AppendLeavingPosition(const ScreenState& screen, std::string& out);
+// Whether the locale that the environment names (LC_ALL, else LC_CTYPE, else LANG; unset
+// or empty ones are passed as empty) has UTF-8 as its character set. A terminal of any
+// other locale shows the UTF-8 output as bytes of its own set until asked for UTF-8.
+bool LocaleIsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
 // Text written before the screen is taken: printable ASCII, CR and LF as they are, any
 // other byte as its glyph.
 void AppendPlainText(std::string_view text, std::string& out);

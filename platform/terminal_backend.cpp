@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/screen_renderer.h"
 #include "platform/terminal_display.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_mode.h"
@@ -22,6 +23,11 @@ bool IsLinuxConsole() {
   return term != nullptr && std::strncmp(term, "linux", 5) == 0;
 }
 
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 }  // namespace
 
 void InstallTerminalBackend() {
@@ -32,7 +38,8 @@ void InstallTerminalBackend() {
   const bool linuxConsole = IsLinuxConsole();
   EnterRawMode();
   InstallTerminalSignals();
-  StartTerminalDisplay(linuxConsole);
+  StartTerminalDisplay(linuxConsole,
+                       LocaleIsUtf8(Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")));
   StartTerminalInput(linuxConsole);
   InstallBackend({PresentTerminalScreen, WaitForTerminalInput, SoundTerminalTone,
                   WriteTerminalPlainText, TakeTerminalScreen, LeaveTerminal, ProcessExecutablePath});

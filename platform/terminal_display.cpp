@@ -10,6 +10,7 @@ namespace {
 
 struct DisplayState {
   bool linuxConsole = false;
+  bool utf8Locale = true;
   bool screenTaken = false;
   bool hasRoom = true;
   bool plainAtLineStart = true;
@@ -23,6 +24,17 @@ DisplayState display;
 
 // xterm: Alt sends ESC rather than setting the eighth bit (saved first, restored at exit).
 constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h";
+// A terminal of an 8-bit locale is switched to UTF-8 for the glyphs and back to its
+// default set at exit; one of a UTF-8 locale is left alone, as it may not take it back.
+// So is the Linux console: it starts in UTF-8 mode whatever the locale of a program.
+constexpr std::string_view SelectUtf8 = "\x1B%G";
+constexpr std::string_view SelectDefaultSet = "\x1B%@";
+
+void WriteStartModes() {
+  std::string modes(StartModes);
+  if (!display.utf8Locale) modes += SelectUtf8;
+  WriteToTerminal(modes);
+}
 
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
@@ -30,6 +42,7 @@ void UpdateRestoreText() {
   // The colours are reset first, so that a row scrolled in below is blank.
   std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r";
   text += display.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
+  if (!display.utf8Locale) text += SelectDefaultSet;
   if (display.screenTaken && display.hasRoom) AppendLeavingPosition(CurrentScreen(), text);
   else if (display.screenTaken || !display.plainAtLineStart) text += "\r\n";  // after the notice or a partial line
   SetRestoreText(text);
@@ -46,10 +59,11 @@ void ShowSizeNotice(int columns, int rows) {
 
 }  // namespace
 
-void StartTerminalDisplay(bool linuxConsole) {
+void StartTerminalDisplay(bool linuxConsole, bool utf8Locale) {
   display.linuxConsole = linuxConsole;
+  display.utf8Locale = utf8Locale || linuxConsole;
   StartScreenRenderer(display.renderer, {.linuxConsole = linuxConsole});
-  WriteToTerminal(StartModes);
+  WriteStartModes();
   UpdateRestoreText();
 }
 
@@ -83,7 +97,7 @@ void PresentTerminalScreen() {
 }
 
 bool RefreshTerminalDisplay(bool modesLost) {
-  if (modesLost) WriteToTerminal(StartModes);
+  if (modesLost) WriteStartModes();
   if (!display.screenTaken) return true;
   int columns = ScreenColumns;
   int rows = ScreenRows;

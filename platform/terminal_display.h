@@ -4,7 +4,8 @@
 // text is kept in step so that any way out leaves the terminal usable.
 #include <string_view>
 
-void StartTerminalDisplay(bool linuxConsole);
+// utf8Locale: the locale names UTF-8, so the terminal is taken to expect it already.
+void StartTerminalDisplay(bool linuxConsole, bool utf8Locale);
 void WriteTerminalPlainText(std::string_view text);
 void TakeTerminalScreen();
 // Sends what changed since the last flush, in one write.

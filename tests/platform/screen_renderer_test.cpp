@@ -377,4 +377,34 @@ TEST(PlainText, ControlBytesBecomeGlyphsButLineEndsStay) {
   EXPECT_EQ(out, "ok\r\n\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x94\x80");
 }
 
+TEST(LocaleIsUtf8, TheFirstSetVariableNamesTheCharacterSet) {
+  struct LocaleCase {
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    bool utf8;
+  };
+  const LocaleCase cases[] = {
+      {"", "", "", false},                        // nothing set: the C locale
+      {"", "", "C", false},
+      {"", "", "POSIX", false},
+      {"", "", "C.UTF-8", true},
+      {"", "", "en_US.utf8", true},
+      {"", "", "de_DE.UTF_8@euro", true},
+      {"", "", "de_DE.ISO-8859-15@euro", false},
+      {"", "", "ru_RU.KOI8-R", false},
+      {"", "", "en_US", false},                   // no codeset named
+      {"", "", "en_US.UTF-16", false},
+      {"", "", "en.UTF-8x", false},
+      {"C", "", "en_US.UTF-8", false},            // LC_ALL wins over LANG
+      {"", "C", "en_US.UTF-8", false},            // and so does LC_CTYPE
+      {"", "ru_RU.UTF-8", "C", true},
+      {"en_GB.UTF-8", "C", "C", true},
+  };
+  for (const LocaleCase& c : cases) {
+    EXPECT_EQ(LocaleIsUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8)
+        << c.lcAll << " / " << c.lcCtype << " / " << c.lang;
+  }
+}
+
 }  // namespace
