@@ -270,6 +270,49 @@ INSTANTIATE_TEST_SUITE_P(Names, TerminalTypes,
                            return name;
                          });
 
+// A terminal started in an 8-bit locale is asked for UTF-8 before the first frame and given
+// its default character set back at exit; a UTF-8 one is asked nothing.
+struct LocaleCase {
+  const char* name;
+  const char* locale;
+  bool switched;
+};
+
+class Locales : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(Locales, SwitchAnEightBitTerminalToUtf8AndBack) {
+  const LocaleCase& locale = GetParam();
+  MnemoSession session(FixtureTable());
+  LaunchOptions options;
+  options.locale = locale.locale;
+  ASSERT_TRUE(session.Start(true, options)) << session.Terminal().ScreenText();
+  VtermTerminal& terminal = session.Terminal();
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  const std::string& raw = terminal.RawOutput();
+  const std::size_t select = raw.find("\x1B%G");
+  const std::size_t back = raw.find("\x1B%@");
+  const std::size_t menu = raw.find("Enter Your selection:");
+  ASSERT_NE(menu, std::string::npos);
+  if (locale.switched) {
+    EXPECT_LT(select, menu);
+    EXPECT_NE(back, std::string::npos);
+    EXPECT_GT(back, menu);
+  } else {
+    EXPECT_EQ(select, std::string::npos);
+    EXPECT_EQ(back, std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Locales,
+                         testing::Values(LocaleCase{"Utf8", "C.UTF-8", false},
+                                         LocaleCase{"Utf8Lower", "en_US.utf8", false},
+                                         LocaleCase{"Posix", "C", true},
+                                         LocaleCase{"Latin9", "de_DE.ISO-8859-15@euro", true}),
+                         [](const testing::TestParamInfo<LocaleCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // Names made of every byte: the glyph of each byte in its cell, the four console controls
 // acting as controls, and no byte escaping into the terminal as a control of its own.
 constexpr int HostileKind = 3;

@@ -72,16 +72,18 @@ int PcColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
   return NearestPcColour({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
 }
 
-std::vector<std::string> ChildEnvironment(const std::string& term) {
+std::vector<std::string> ChildEnvironment(const std::string& term, const std::string& locale) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);
     if (text.starts_with("TERM=") || text.starts_with("COLUMNS=") ||
-        text.starts_with("LINES="))
+        text.starts_with("LINES=") || text.starts_with("LC_ALL=") ||
+        text.starts_with("LC_CTYPE=") || text.starts_with("LANG="))
       continue;
     result.emplace_back(text);
   }
   result.push_back("TERM=" + term);
+  result.push_back("LANG=" + locale);
   return result;
 }
 
@@ -207,7 +209,7 @@ VtermTerminal::VtermTerminal(const LaunchOptions& options)
 
   std::vector<std::string> argvStrings{options.program};
   argvStrings.insert(argvStrings.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<std::string> envStrings = ChildEnvironment(options.term);
+  std::vector<std::string> envStrings = ChildEnvironment(options.term, options.locale);
   std::vector<char*> argv = Pointers(argvStrings);
   std::vector<char*> envp = Pointers(envStrings);
 

@@ -26,6 +26,7 @@ struct LaunchOptions {
   int columns = 80;
   int rows = 25;
   std::string term = "xterm-256color";
+  std::string locale = "C.UTF-8";  // LANG; the emulator itself always decodes UTF-8
   bool inputFromTerminal = true;  // false: standard input is /dev/null
 };
 
