@@ -117,7 +117,7 @@ const CellCase CellCases[] = {
     {"two kinds", "NAME   ", 0x13, "NAME    byte,word", 0},
     {"two four-letter kinds fill the cell", "NAME   ", 0x78, "NAME    rel+,rel-", 0},
     {"ASM", "NAME   ", 0xA0, "NAME    ASM      ", 0},
-    {"spec twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
+    {"kind 15 twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
     {"unnamed first kind rings and ends early", "NAME   ", 0xB0, "NAME    0B?     #", 1},
     {"unnamed first of two", "NAME   ", 0x9F, "NAME    09?,spec#", 1},
     {"unnamed second of two", "NAME   ", 0x1C, "NAME    byte,0C?#", 1},
