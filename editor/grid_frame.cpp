@@ -6,8 +6,6 @@
 namespace {
 
 constexpr int LabelWidth = 2;
-constexpr int BandWidth = 18;
-constexpr int BandsPerLine = 4;
 
 // MIK box-drawing bytes.
 constexpr uint8_t TopLeft = 0xDA;
@@ -30,7 +28,7 @@ struct FrameStyle {
   uint8_t fill;
   uint8_t separator;
   uint8_t right;
-  std::array<std::string_view, BandsPerLine> texts;
+  std::array<std::string_view, EntriesPerRow> texts;
 };
 
 constexpr FrameStyle TopStyle = {TopLeft, Horizontal, TopTee, TopRight, {}};
@@ -55,12 +53,12 @@ FrameLine BuildLine(const FrameStyle& style) {
   line[column++] = style.left;
   for (int i = 0; i < LabelWidth; ++i) line[column++] = style.fill;
   line[column++] = style.separator;
-  for (int band = 0; band < BandsPerLine; ++band) {
+  for (int band = 0; band < EntriesPerRow; ++band) {
     const std::string_view text = style.texts[band];
     for (int i = 0; i < BandWidth; ++i) {
       line[column++] = text.empty() ? style.fill : static_cast<uint8_t>(text[i]);
     }
-    line[column++] = band + 1 < BandsPerLine ? style.separator : style.right;
+    line[column++] = band + 1 < EntriesPerRow ? style.separator : style.right;
   }
   return line;
 }

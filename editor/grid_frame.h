@@ -5,6 +5,10 @@
 
 #include "platform/screen.h"
 
+// Each grid row holds four entries, each in a band of 18 columns between two frame lines.
+constexpr int EntriesPerRow = 4;
+constexpr int BandWidth = 18;
+
 using FrameLine = std::array<uint8_t, ScreenColumns>;
 
 // The frame line of a screen row from 2 to 24.

@@ -9,12 +9,10 @@
 
 namespace {
 
-constexpr int EntriesPerRow = 4;
 constexpr int FirstGridRow = 6;
 constexpr int LastFrameRow = 24;
 constexpr int StatusRow = 25;
 constexpr int RowLabelColumn = 2;
-constexpr int BandWidth = 18;
 constexpr int OperandColumns = 9;
 constexpr uint8_t Black = 0;
 constexpr uint8_t LightGrey = 7;
@@ -40,7 +38,7 @@ std::string OperandText(uint8_t operands) {
 
 }  // namespace
 
-int CellColumn(int16_t index) { return (index % EntriesPerRow) * 19 + 6; }
+int CellColumn(int16_t index) { return (index % EntriesPerRow) * (BandWidth + 1) + 6; }
 
 int CellRow(const TableGrid& grid, int16_t index) {
   return (int32_t{index} - grid.topIndex) / EntriesPerRow + FirstGridRow;
