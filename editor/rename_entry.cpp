@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/text.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 namespace {
 

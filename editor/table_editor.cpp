@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/text.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 namespace {
 
@@ -20,15 +20,8 @@ constexpr uint8_t Esc = 27;
 
 // The name of the kind's prefix and the entry's number, then a blank; no operands.
 void ClearEntry(TableEditor& editor) {
-  TableGrid& grid = editor.grid;
-  MnemonicEntry& entry = grid.table[editor.currentIndex];
-  const Text number =
-      HexText(static_cast<uint32_t>(int32_t{editor.currentIndex} + grid.numberOffset), 1);
-  const std::string name = std::string(LayoutOfKind(editor.kind).clearPrefix) + number.String();
-  std::memset(entry.name, ' ', sizeof entry.name);
-  std::memcpy(entry.name, name.data(), std::min(name.size(), sizeof entry.name));
-  entry.operands = 0;
-  DrawCell(grid, editor.currentIndex);
+  editor.grid.table[editor.currentIndex] = DefaultEntry(editor.kind, editor.currentIndex);
+  DrawCell(editor.grid, editor.currentIndex);
   Store.tablesModified = true;
 }
 

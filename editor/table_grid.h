@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 constexpr int PageSize = 72;
 

@@ -21,7 +21,7 @@
 #include "fuzz/fuzz_sandbox.h"
 #include "platform/test_backend.h"
 #include "shell/program.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 namespace {
 

@@ -21,7 +21,8 @@
 
 #include "fuzz/fuzz_sandbox.h"
 #include "platform/test_backend.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 
 namespace {
 

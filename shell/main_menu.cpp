@@ -4,7 +4,7 @@
 
 #include "editor/table_editor.h"
 #include "platform/console.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 namespace {
 

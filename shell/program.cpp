@@ -4,7 +4,8 @@
 #include "platform/console.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 
 void RunProgram() {
   BuildBindingList();

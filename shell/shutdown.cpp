@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 
 namespace {
 

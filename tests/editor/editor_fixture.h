@@ -16,7 +16,7 @@
 #include "platform/key_codes.h"
 #include "platform/screen.h"
 #include "platform/test_backend.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 using KeyList = std::vector<KeyCode>;
 

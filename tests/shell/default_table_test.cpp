@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 #include "shell_fixture.h"
 
 namespace {

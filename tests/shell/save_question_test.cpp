@@ -7,7 +7,8 @@
 #include "platform/screen.h"
 #include "platform/test_backend.h"
 #include "shell/shutdown.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/test_backend.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 namespace {
 

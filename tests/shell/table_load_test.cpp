@@ -6,7 +6,8 @@
 
 #include "platform/test_backend.h"
 #include "shell/program.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 #include "shell_fixture.h"
 
 namespace {

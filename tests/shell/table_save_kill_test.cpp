@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "platform/test_backend.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/test_backend.h"
-#include "shell/table_store.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/key_codes.h"
 #include "platform/test_backend.h"
 #include "shell/program.h"
-#include "shell/table_store.h"
+#include "table/table_store.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
-#include "shell/table_store.h"
+#include "table/table_store.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -39,4 +40,22 @@ void BuildOperandLabels() {
     OperandLabels[code] = std::string("\a") + std::string(hex.View()) + "?";
   }
   for (const NamedLabel& named : NamedLabels) OperandLabels[named.code] = named.label;
+}
+
+MnemonicEntry DefaultEntry(int kind, int index) {
+  const TableLayout& layout = LayoutOfKind(kind);
+  MnemonicEntry entry;
+  std::memcpy(entry.name, layout.clearPrefix, 4);
+  std::memcpy(entry.name + 4, HexText(static_cast<uint32_t>(index + layout.numberOffset), 1).chars, 2);
+  entry.name[6] = ' ';
+  entry.operands = 0;
+  return entry;
+}
+
+void FillDefaultTable(TableImage& image) {
+  for (int kind = 1; kind <= TableKindCount; ++kind) {
+    const TableLayout& layout = LayoutOfKind(kind);
+    for (int index = 0; index < layout.entryCount; ++index)
+      image.entries[layout.fileOffset / 8 + index] = DefaultEntry(kind, index);
+  }
 }

@@ -2,7 +2,6 @@
 // The four opcode tables in one 4608-byte image, byte for byte the table file, with the
 // operand kinds' labels and the change flag.
 #include <cstdint>
-#include <string>
 
 #include "platform/text.h"
 
@@ -33,13 +32,23 @@ struct TableLayout {
 const TableLayout& LayoutOfKind(int kind);
 bool IsTableKind(int kind);
 
-struct TableStore {
+// The four tables back to back, byte for byte the table file.
+struct TableImage {
   MnemonicEntry entries[StoreEntryCount];
+};
+static_assert(sizeof(TableImage) == TableFileSize);
+
+struct TableStore : TableImage {
   bool tablesModified;
 };
-static_assert(sizeof(MnemonicEntry[StoreEntryCount]) == TableFileSize);
 
 extern TableStore Store;
+
+// The entry the clear command leaves: the kind's prefix, the opcode number in two hex
+// digits and a blank, no operands.
+MnemonicEntry DefaultEntry(int kind, int index);
+// Every entry of every table as DefaultEntry gives it.
+void FillDefaultTable(TableImage& image);
 
 // The table of a kind, changed in place.
 MnemonicTable TableOfKind(int kind);
@@ -47,15 +56,3 @@ MnemonicTable TableOfKind(int kind);
 using OperandLabel = ShortText<4>;
 extern OperandLabel OperandLabels[16];
 void BuildOperandLabels();
-
-// The program's directory, ending in '/', or empty.
-extern std::string ProgramDirectory;
-void FindProgramDirectory();
-std::string TableFilePath();
-
-// End the program with a message on failure; see table_file.cpp.
-void LoadTableFile();
-void SaveTableFile();
-
-// The file messages end the program with this code.
-constexpr int FileErrorExitCode = 1;
