@@ -20,6 +20,8 @@ void WriteText(std::string_view text);
 // The text right-aligned in a field of width columns, blanks in front.
 void WriteTextRight(std::string_view text, int width);
 void WriteLineEnd();
+// A file's path at the cursor, as WriteText writes, but its bytes never act as controls.
+void WritePathText(std::string_view path);
 
 // Reads a number from the line input as the menu needs it: skips blanks, controls and line
 // ends (asking for more lines), takes a run of at most 32 characters, accepts an optional

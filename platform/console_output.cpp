@@ -119,6 +119,8 @@ void WriteTextRight(std::string_view text, int width) {
 
 void WriteLineEnd() { WriteText("\r\n"); }
 
+void WritePathText(std::string_view path) { WriteText(path); }
+
 uint8_t ReadKey() {
   EndOnPendingBreak();
   if (pendingScan >= 0) {

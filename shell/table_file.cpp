@@ -10,7 +10,8 @@ constexpr const char* TableFileName = "mnemo.tbl";
 
 // The message stands at the cursor with no line end.
 [[noreturn]] void FailWithMessage(const char* message) {
-  WriteText(std::string(message) + TableFilePath());
+  WriteText(message);
+  WritePathText(TableFilePath());
   EndProgram(FileErrorExitCode);
 }
 
