@@ -1,176 +1,188 @@
 #include "platform/files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
-#include "platform/console.h"
+#include "platform/file_paths.h"
 
 namespace {
 
-// Status codes for transfers the system reported as complete but that moved too little.
-constexpr int ShortReadStatus = 100;
-constexpr int ShortWriteStatus = 101;
+constexpr std::size_t ReadChunk = 64 * 1024;
 // Symbolic links followed at most, as the system itself allows.
 constexpr int MaxLinkHops = 40;
 
-bool Fail(int status) {
-  FailIo(status != 0 ? status : EIO);
-  return false;
+int NotRegularError(const struct stat& status) {
+  return S_ISDIR(status.st_mode) ? EISDIR : NotRegularFileError;
 }
 
-bool FailWithErrno() { return Fail(errno); }
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a chain of symbolic links ends at; a missing end is fine, the save creates it.
-bool ResolveLinks(const std::string& path, std::string& target) {
-  target = path;
-  for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat status;
-    if (lstat(target.c_str(), &status) != 0) return errno == ENOENT || FailWithErrno();
-    if (!S_ISLNK(status.st_mode)) return true;
-    char link[PATH_MAX];
-    const ssize_t length = readlink(target.c_str(), link, sizeof link);
-    if (length < 0) return FailWithErrno();
-    if (length == static_cast<ssize_t>(sizeof link)) return Fail(ENAMETOOLONG);
-    const std::string content(link, static_cast<std::size_t>(length));
-    target = content.front() == '/' ? content : DirectoryOf(target) + content;
+// Reads until the end or the limit.
+bool ReadAll(int descriptor, std::string& bytes, std::size_t limit) {
+  char chunk[ReadChunk];
+  while (bytes.size() < limit) {
+    const std::size_t wanted = std::min(sizeof chunk, limit - bytes.size());
+    const ssize_t got = read(descriptor, chunk, wanted);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
   }
-  return Fail(ELOOP);
-}
-
-// The permission bits the replacement gets: the old file's, or a new file's under the umask.
-bool ReplacementMode(const std::string& target, mode_t& mode) {
-  struct stat status;
-  if (stat(target.c_str(), &status) == 0) {
-    mode = status.st_mode & 07777;
-    return true;
-  }
-  if (errno != ENOENT) return FailWithErrno();
-  const mode_t mask = umask(0);
-  umask(mask);
-  mode = 0666 & ~mask;
   return true;
 }
 
-// A file that may not be written is not replaced either, although renaming over it could.
-bool TargetWritable(const std::string& target) {
-  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
-  return FailWithErrno();
+// A link's text, whatever its length; false with errno set.
+bool ReadLinkAt(int directory, const std::string& name, std::string& text) {
+  for (std::size_t capacity = 256;; capacity *= 2) {
+    text.resize(capacity);
+    const ssize_t length = readlinkat(directory, name.c_str(), text.data(), capacity);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < capacity) {
+      text.resize(static_cast<std::size_t>(length));
+      return true;
+    }
+  }
 }
 
-bool CloseDescriptor(int descriptor) {
-  // After a failed close the descriptor is gone all the same; retrying could close another.
-  return close(descriptor) == 0 || FailWithErrno();
-}
-
-// Some file systems cannot flush a directory and say so with EINVAL; nothing is lost then.
-bool FlushDirectory(const std::string& directory) {
-  const int descriptor = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return FailWithErrno();
-  const bool flushed = fsync(descriptor) == 0 || errno == EINVAL || FailWithErrno();
-  close(descriptor);
-  return flushed;
+std::string OwnLinkTarget() {
+  std::string path;
+  return ReadLinkAt(AT_FDCWD, "/proc/self/exe", path) ? path : std::string();
 }
 
 }  // namespace
 
+std::string FileErrorText(int error) {
+  if (error == NotRegularFileError) return "Not a regular file";
+  return std::strerror(error);
+}
+
+FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options, FileFacts* facts) {
+  bytes.clear();
+  if (facts != nullptr) *facts = {};
+  std::string name;
+  const int directory = OpenParentDirectory(path, name);
+  if (directory < 0) return FailedAt(FileStep::Open, errno);
+  struct stat status = {};
+  // Looked at before it is opened: opening a FIFO or a device can block or act.
+  if (options.regularOnly && fstatat(directory, name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
+    close(directory);
+    return FailedAt(FileStep::Open, NotRegularError(status));
+  }
+  const int flags = (options.mustBeWritable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY |
+                    (options.regularOnly ? O_NONBLOCK : 0);
+  const int file = openat(directory, name.c_str(), flags);
+  const int openError = errno;
+  close(directory);
+  if (file < 0) return FailedAt(FileStep::Open, openError);
+  FileResult result;
+  if (fstat(file, &status) != 0) {
+    result = FailedAt(FileStep::Open, errno);
+  } else if (S_ISDIR(status.st_mode) || (options.regularOnly && !S_ISREG(status.st_mode))) {
+    result = FailedAt(FileStep::Open, NotRegularError(status));
+  } else if (!ReadAll(file, bytes, options.limit)) {
+    result = FailedAt(FileStep::Read, errno);
+  }
+  if (facts != nullptr) {
+    facts->size = S_ISREG(status.st_mode) ? status.st_size : static_cast<long long>(bytes.size());
+    facts->mode = status.st_mode & 07777;
+  }
+  close(file);
+  return result;
+}
+
+FileResult ReadStandardInput(std::string& bytes) {
+  bytes.clear();
+  return ReadAll(STDIN_FILENO, bytes, SIZE_MAX) ? FileResult{} : FailedAt(FileStep::Read, errno);
+}
+
+FileResult CreateFileContents(const std::string& path, std::string_view bytes, unsigned mode) {
+  std::string name;
+  const int directory = OpenParentDirectory(path, name);
+  if (directory < 0) return FailedAt(FileStep::Open, errno);
+  const FileResult result = CreateFileAt(directory, name, bytes, mode);
+  close(directory);
+  return result;
+}
+
+FileResult CreateTemporaryFile(const std::string& directory, const std::string& prefix, std::string_view bytes,
+                               std::string& createdPath) {
+  const int handle = OpenDirectory(directory);
+  if (handle < 0) return FailedAt(FileStep::Open, errno);
+  constexpr int Attempts = 100;
+  FileResult result = FailedAt(FileStep::Open, EEXIST);
+  for (int attempt = 0; attempt < Attempts && result.failedStep == FileStep::Open && result.error == EEXIST; ++attempt) {
+    const std::string name = prefix + UniqueSuffix();
+    result = CreateFileAt(handle, name, bytes, 0600);
+    if (result.Ok()) createdPath = (directory.empty() || directory.back() == '/' ? directory : directory + "/") + name;
+  }
+  close(handle);
+  return result;
+}
+
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    std::string name;
+    const int directory = OpenParentDirectory(target, name);
+    if (directory < 0) return errno == ENOENT ? FileResult{} : FailedAt(FileStep::Open, errno);
+    struct stat status;
+    std::string text;
+    bool link = false;
+    int error = 0;
+    if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      error = errno == ENOENT ? 0 : errno;
+    } else if (S_ISLNK(status.st_mode)) {
+      link = ReadLinkAt(directory, name, text);
+      if (!link) error = errno;
+    }
+    close(directory);
+    if (error != 0) return FailedAt(FileStep::Open, error);
+    if (!link) return {};
+    if (text.empty()) return FailedAt(FileStep::Open, ENOENT);
+    target = text.front() == '/' ? text : DirectoryOfPath(target) + text;
+  }
+  return FailedAt(FileStep::Open, ELOOP);
+}
+
+std::string DirectoryOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseNameOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TemporaryDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory != nullptr && directory[0] != '\0' ? directory : "/tmp";
+}
+
+std::string CurrentDirectory() {
+  char* path = getcwd(nullptr, 0);
+  if (path == nullptr) return std::string();
+  std::string directory = path;
+  std::free(path);
+  return directory;
+}
+
 std::string ExecutablePath() { return Backend().executablePath(); }
 
 std::string ProcessExecutablePath() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || length == static_cast<ssize_t>(sizeof path)) return std::string();
-  return std::string(path, static_cast<std::size_t>(length));
-}
-
-bool OpenExistingFile(const std::string& path, FileHandle& file) {
-  file = FileHandle{};
-  file.path = path;
-  file.descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  return file.descriptor >= 0 || FailWithErrno();
-}
-
-bool ReadFileBlock(FileHandle& file, void* buffer, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got = read(file.descriptor, static_cast<char*>(buffer) + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailWithErrno();
-    if (got == 0) return Fail(ShortReadStatus);
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-void CloseFile(FileHandle& file) {
-  if (file.descriptor >= 0) CloseDescriptor(file.descriptor);
-  file.descriptor = -1;
-}
-
-bool CreateReplacementFile(const std::string& path, FileHandle& file) {
-  file = FileHandle{};
-  file.path = path;
-  mode_t mode = 0;
-  if (!ResolveLinks(path, file.targetPath) || !TargetWritable(file.targetPath) ||
-      !ReplacementMode(file.targetPath, mode))
-    return false;
-  // A recognisable name, so that what a killed save leaves behind can be told apart.
-  std::string temporary = DirectoryOf(file.targetPath) + "." + BaseNameOf(file.targetPath) + ".XXXXXX";
-  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return FailWithErrno();
-  file.descriptor = descriptor;
-  file.temporaryPath = temporary;
-  if (fchmod(descriptor, mode) != 0) {
-    FailWithErrno();
-    AbandonReplacementFile(file);
-    return false;
-  }
-  return true;
-}
-
-bool WriteFileBlock(FileHandle& file, const void* buffer, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t put = write(file.descriptor, static_cast<const char*>(buffer) + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return FailWithErrno();
-    if (put == 0) return Fail(ShortWriteStatus);
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-bool CommitReplacementFile(FileHandle& file) {
-  const bool flushed = fsync(file.descriptor) == 0 || FailWithErrno();
-  const bool closed = CloseDescriptor(file.descriptor);
-  file.descriptor = -1;
-  if (!flushed || !closed || rename(file.temporaryPath.c_str(), file.targetPath.c_str()) != 0) {
-    if (flushed && closed) FailWithErrno();
-    AbandonReplacementFile(file);
-    return false;
-  }
-  file.temporaryPath.clear();
-  return FlushDirectory(DirectoryOf(file.targetPath));
-}
-
-void AbandonReplacementFile(FileHandle& file) {
-  if (file.descriptor >= 0) close(file.descriptor);
-  file.descriptor = -1;
-  if (!file.temporaryPath.empty()) unlink(file.temporaryPath.c_str());
-  file.temporaryPath.clear();
+  std::string path = OwnLinkTarget();
+  if (!path.empty()) return path;
+  // The system could not say (no /proc, or a path longer than it reports): the path the
+  // program was started by, when it names a directory.
+  path = program_invocation_name != nullptr ? program_invocation_name : "";
+  if (path.find('/') == std::string::npos) return std::string();
+  if (path.front() == '/') return path;
+  while (path.starts_with("./")) path.erase(0, 2);
+  const std::string directory = CurrentDirectory();
+  return directory.empty() ? path : directory + (directory.back() == '/' ? "" : "/") + path;
 }

@@ -1,33 +1,88 @@
 #pragma once
-// File services under the I/O status rule: every failing call leaves a status pending and
-// a successful one leaves it as it was. Block transfers that move fewer bytes than asked
-// for fail.
+// File services by path. Every call says what became of it: the step that failed and the
+// system's error number. Paths of any length work: one too long for the system to take
+// whole is opened a directory at a time.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
-struct FileHandle {
-  int descriptor = -1;
-  std::string path;           // the file as named
-  std::string targetPath;     // a replacement's final place (a symbolic link resolved)
-  std::string temporaryPath;  // a replacement's temporary file until it is committed
+enum class FileStep : uint8_t {
+  None,   // done
+  Open,   // the file could not be opened, created or found fit for the call
+  Read,   // reading failed
+  Write,  // the new contents did not reach the disk (a replaced file is as it was)
 };
+
+// An error number of our own: the path names something other than a regular file (a FIFO,
+// a device, a socket). A directory gives EISDIR.
+constexpr int NotRegularFileError = -1;
+
+struct FileResult {
+  FileStep failedStep = FileStep::None;
+  int error = 0;  // errno, NotRegularFileError, or 0 when the system reported none
+  bool Ok() const { return failedStep == FileStep::None; }
+};
+
+// The system's words for an error number ("No such file or directory").
+std::string FileErrorText(int error);
+
+struct ReadOptions {
+  // Anything but a regular file fails at once, without blocking or a read (Open step).
+  bool regularOnly = true;
+  // Opened for reading and writing, so a file that may not be written fails to open.
+  bool mustBeWritable = false;
+  // At most this many bytes are read.
+  std::size_t limit = SIZE_MAX;
+};
+
+struct FileFacts {
+  long long size = 0;  // the whole file's; for what is not a regular file, the bytes read
+  unsigned mode = 0;   // the permission bits
+};
+
+// The file's bytes, up to the limit.
+FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options,
+                            FileFacts* facts = nullptr);
+// Everything on standard input.
+FileResult ReadStandardInput(std::string& bytes);
+
+// Replaces a regular file's contents, or creates it. A symbolic link is followed, so it
+// stays a link. The normal way is atomic: a new file beside the old one gets its owner,
+// group, permission bits and extended attributes, is flushed and renamed over it. Where that
+// cannot keep the file as it is (owner or group not to be kept, more than one hard link,
+// attributes not to be copied, no new file possible in the directory or the rename refused
+// while the file is writable), the bytes are written over the old file in place and
+// flushed. Anything but a regular file is never written or replaced (Write step,
+// NotRegularFileError or EISDIR); a file that may not be written fails at the Open step.
+FileResult ReplaceFileContents(const std::string& path, std::string_view bytes);
+// A new file of the given permission bits at path, renamed over whatever bears that name (a
+// symbolic link itself, not what it points to); a directory or a special file there is not
+// replaced (Write step).
+FileResult ReplaceName(const std::string& path, std::string_view bytes, unsigned mode);
+// Creates a file that must not exist yet (EEXIST), with the permission bits under the
+// umask, writes and flushes it; a file that could not be written whole is removed.
+FileResult CreateFileContents(const std::string& path, std::string_view bytes, unsigned mode);
+// A new file of a unique name in directory starting with prefix, mode 0600, written and
+// flushed; its path goes to createdPath. Removed when it could not be written whole.
+FileResult CreateTemporaryFile(const std::string& directory, const std::string& prefix,
+                               std::string_view bytes, std::string& createdPath);
+
+// The path a chain of symbolic links ends at (the path itself when it is no link); a
+// missing end is no failure.
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target);
+// The directory part of a path, ending in '/', or empty; and the part after it.
+std::string DirectoryOfPath(const std::string& path);
+std::string BaseNameOfPath(const std::string& path);
+
+// $TMPDIR, or /tmp where it is unset or empty.
+std::string TemporaryDirectory();
+// The working directory, empty when the system cannot tell it.
+std::string CurrentDirectory();
 
 // The running program's own path as the installed backend reports it, empty when it
 // cannot be found.
 std::string ExecutablePath();
-// The process's own executable as the system records it (/proc/self/exe), for a backend
-// that runs the real program.
+// The process's own executable: as the system records it (/proc/self/exe), else the path
+// it was started by when that names a directory (made absolute), else empty.
 std::string ProcessExecutablePath();
-
-// Opens an existing file for reading and writing.
-bool OpenExistingFile(const std::string& path, FileHandle& file);
-bool ReadFileBlock(FileHandle& file, void* buffer, std::size_t count);
-void CloseFile(FileHandle& file);
-
-// Replacing a file atomically: a temporary file in the same directory, with the old file's
-// permission bits, that commit flushes to disk and renames over the file (a symbolic link
-// is followed, so it stays a link), then flushes the directory. Abandoning removes it.
-bool CreateReplacementFile(const std::string& path, FileHandle& file);
-bool WriteFileBlock(FileHandle& file, const void* buffer, std::size_t count);
-bool CommitReplacementFile(FileHandle& file);
-void AbandonReplacementFile(FileHandle& file);

@@ -28,7 +28,7 @@ void FindProgramDirectory() {
 std::string TableFilePath() { return ProgramDirectory + TableFileName; }
 
 void LoadTableFile() {
-  const TableFileResult result = ReadTableFile(TableFilePath(), Store, TableAccess::ReadWrite);
+  const TableFileResult result = ReadTableFile(TableFilePath(), Store, TableAccess::Editing);
   if (result.failure == TableFileFailure::CannotOpen) FailWithMessage("Can't open file ");
   if (!result.Ok()) FailWithMessage("Error reading file ");
 }

@@ -2,31 +2,29 @@
 
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/files.h"
 
 namespace {
 
-TableFileResult Failed(TableFileFailure failure) {
-  TableFileResult result;
-  result.failure = failure;
-  result.systemError = PollIoStatus();
-  return result;
+TableFileResult Outcome(const FileResult& file) {
+  static constexpr TableFileFailure ByStep[] = {TableFileFailure::None, TableFileFailure::CannotOpen,
+                                                TableFileFailure::CannotRead, TableFileFailure::CannotWrite};
+  return {ByStep[static_cast<int>(file.failedStep)], file.error, 0};
 }
 
 }  // namespace
 
-TableFileResult ReadTableFile(const std::string& path, TableImage& image, TableAccess) {
-  FileHandle file;
-  if (!OpenExistingFile(path, file)) return Failed(TableFileFailure::CannotOpen);
-  // Every block is read even after a failure; the one poll below covers them all.
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    const TableLayout& layout = LayoutOfKind(kind);
-    ReadFileBlock(file, image.entries + layout.fileOffset / 8, layout.entryCount * 8);
-  }
-  CloseFile(file);
-  if (IoStatusPending()) return Failed(TableFileFailure::CannotRead);
-  return {};
+TableFileResult ReadTableFile(const std::string& path, TableImage& image, TableAccess access) {
+  std::string bytes;
+  FileFacts facts;
+  const ReadOptions options = {.regularOnly = access == TableAccess::Editing,
+                               .mustBeWritable = access == TableAccess::Editing,
+                               .limit = sizeof image};
+  TableFileResult result = Outcome(ReadFileContents(path, bytes, options, &facts));
+  result.fileSize = facts.size;
+  std::memcpy(image.entries, bytes.data(), bytes.size());
+  if (result.Ok() && bytes.size() < sizeof image) result.failure = TableFileFailure::TooShort;
+  return result;
 }
 
 bool TableFromBytes(std::string_view bytes, TableImage& image) {
@@ -35,18 +33,14 @@ bool TableFromBytes(std::string_view bytes, TableImage& image) {
   return true;
 }
 
+std::string_view TableBytes(const TableImage& image) {
+  return {reinterpret_cast<const char*>(image.entries), sizeof image};
+}
+
 TableFileResult WriteTableFile(const std::string& path, const TableImage& image) {
-  FileHandle file;
-  if (!CreateReplacementFile(path, file)) return Failed(TableFileFailure::CannotOpen);
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    const TableLayout& layout = LayoutOfKind(kind);
-    WriteFileBlock(file, image.entries + layout.fileOffset / 8, layout.entryCount * 8);
-  }
-  // The old file stays as it was unless every block reached the disk.
-  if (IoStatusPending() || !CommitReplacementFile(file)) {
-    TableFileResult result = Failed(TableFileFailure::CannotWrite);
-    AbandonReplacementFile(file);
-    return result;
-  }
-  return {};
+  return Outcome(ReplaceFileContents(path, TableBytes(image)));
+}
+
+TableFileResult CreateTableFile(const std::string& path, const TableImage& image) {
+  return Outcome(CreateFileContents(path, TableBytes(image), 0666));
 }

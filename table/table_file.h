@@ -10,25 +10,33 @@
 enum class TableFileFailure : uint8_t {
   None,
   CannotOpen,   // missing, not permitted, or not a regular file
-  CannotRead,   // a read failed, or the file is shorter than a table
+  CannotRead,   // a read failed
+  TooShort,     // fewer bytes than a table
   CannotWrite,  // the new contents did not reach the disk; the old file is as it was
 };
 
 struct TableFileResult {
   TableFileFailure failure = TableFileFailure::None;
-  int systemError = 0;  // the system's error number, 0 when it reported none (a short file)
+  int systemError = 0;     // the system's error number (platform/files.h), 0 when none
   long long fileSize = 0;  // of the file read
   bool Ok() const { return failure == TableFileFailure::None; }
 };
 
 enum class TableAccess : uint8_t {
-  ReadOnly,
-  ReadWrite,  // the file must also be writable, as the editor opens it
+  // The editor's: a regular file that may also be written, looked at without blocking.
+  Editing,
+  // Any file that can be read, a pipe included.
+  Reading,
 };
 
 // Loads the first 4608 bytes of the file; a longer file is no failure (fileSize tells).
+// After a failure the image holds what was read.
 TableFileResult ReadTableFile(const std::string& path, TableImage& image, TableAccess access);
 // The table in the first 4608 bytes; false when there are fewer.
 bool TableFromBytes(std::string_view bytes, TableImage& image);
-// Replaces the file with the table, atomically where it can (see platform/files.h).
+std::string_view TableBytes(const TableImage& image);
+
+// Replaces the file with the table, keeping what the file is (ReplaceFileContents).
 TableFileResult WriteTableFile(const std::string& path, const TableImage& image);
+// Writes a new file; an existing one is refused (EEXIST).
+TableFileResult CreateTableFile(const std::string& path, const TableImage& image);

@@ -163,7 +163,7 @@ TEST_P(SaveRefusedTest, CannotOpenAndTheOldFileStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Permissions, SaveRefusedTest,
-                         ::testing::Values(RefusalCase{"ReadOnlyDirectory", 0555, 0644},
+                         ::testing::Values(RefusalCase{"ReadOnlyDirectoryAndFile", 0555, 0444},
                                            RefusalCase{"ReadOnlyFile", 0755, 0444}),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) {
                            return std::string(info.param.name);
