@@ -146,6 +146,9 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A signal the test runner ignores would stay ignored across exec; a user's shell
+    // starts the program with the default actions.
+    for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
     execve(argv[0], argv, envp);
     _exit(127);
   }
