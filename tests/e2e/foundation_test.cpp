@@ -5,6 +5,7 @@
 #include "harness/keys.h"
 #include "support/mnemo_session.h"
 #include "support/table_image.h"
+#include "support/terminal_restored.h"
 
 namespace e2e {
 namespace {
@@ -21,17 +22,6 @@ const char* const MenuLines[6] = {
 std::string Padded(std::string text, int width = 80) {
   text.resize(static_cast<std::size_t>(width), ' ');
   return text;
-}
-
-void ExpectTerminalRestored(VtermTerminal& terminal) {
-  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()))
-      << "before: " << DescribeModes(terminal.InitialModes())
-      << "\nafter:  " << DescribeModes(terminal.Modes());
-  EXPECT_TRUE(terminal.Cursor().visible);
-  // What the shell writes next comes in the terminal's own colours.
-  terminal.FeedEmulator("\x1b[25;80HX");
-  EXPECT_EQ(terminal.Attribute(80, 25), 0x07);
-  EXPECT_FALSE(terminal.Cell(80, 25).bold);
 }
 
 TEST(Menu, ShowsItsSixLinesAndWaitsOnRowSeven) {
