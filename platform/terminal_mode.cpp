@@ -70,6 +70,23 @@ void Handle(int signalNumber, void (*handler)(int), int flags = 0) {
 // A crash by stack overflow still finds a stack to restore the terminal on.
 alignas(16) char alternateStack[64 * 1024];
 
+// The signals whose default action ends the process, besides INT (Ctrl-Break here) and
+// the real-time ones, a range known only at run time.
+constexpr int FatalSignals[] = {
+    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// A write to a closed pipe or past the file size limit fails (EPIPE, EFBIG) for its caller
+// to report, instead of ending the program in the middle of it.
+constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
 }  // namespace
 
 bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
@@ -125,8 +142,10 @@ void InstallTerminalSignals() {
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr);
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+  for (const int signalNumber : FatalSignals) Handle(signalNumber, DieBySignal, SA_ONSTACK);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
     Handle(signalNumber, DieBySignal, SA_ONSTACK);
+  for (const int signalNumber : IgnoredSignals) Handle(signalNumber, SIG_IGN);
   Handle(SIGTSTP, StopBySignal);
   for (const int signalNumber : {SIGWINCH, SIGINT, SIGCONT}) Handle(signalNumber, ReportSignal);
 }

@@ -22,8 +22,10 @@ void SetRestoreText(std::string_view text);
 // Sends the restore text and the saved settings; async-signal-safe, once per raw mode.
 void RestoreTerminal();
 
-// Installs the handlers: TERM, HUP, QUIT and crashes restore and die by the signal again;
-// TSTP restores and stops; WINCH, INT and CONT are reported through the self-pipe.
+// Installs the handlers: every signal whose default action ends the process (HUP, QUIT,
+// TERM, USR1, ALRM, the crashes, the real-time ones ...) restores and dies by the signal
+// again; PIPE and XFSZ are ignored, so that the write fails with an error instead; TSTP
+// restores and stops; WINCH, INT (Ctrl-Break) and CONT are reported through the self-pipe.
 void InstallTerminalSignals();
 int TerminalSignalDescriptor();
 enum TerminalSignal : unsigned { ResizeSignal = 1, InterruptSignal = 2, ContinueSignal = 4 };

@@ -13,6 +13,7 @@
 #include "support/mnemo_session.h"
 #include "support/output_stream.h"
 #include "support/table_image.h"
+#include "support/terminal_restored.h"
 
 namespace e2e {
 namespace {
@@ -34,18 +35,21 @@ const Place Places[] = {
     {"SaveQuestion", {"1\r", "c", Escape, "0\r"}, "Update changes? (Y/N)"},
 };
 
-struct Fatal {
+struct NamedSignal {
   const char* name;
   int signal;
 };
 
-void PrintTo(const Fatal& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const NamedSignal& value, std::ostream* out) { *out << value.name; }
 
-const Fatal Signals[] = {
-    {"Term", SIGTERM}, {"Hup", SIGHUP}, {"Quit", SIGQUIT}, {"Segv", SIGSEGV}, {"Abrt", SIGABRT},
+// Signals whose default action ends the process; the program ends by them too.
+const NamedSignal FatalSignals[] = {
+    {"Term", SIGTERM}, {"Hup", SIGHUP},   {"Quit", SIGQUIT},     {"Segv", SIGSEGV},
+    {"Abrt", SIGABRT}, {"Usr1", SIGUSR1}, {"Alrm", SIGALRM},     {"Vtalrm", SIGVTALRM},
+    {"Sys", SIGSYS},   {"Rtmin1", SIGRTMIN + 1},
 };
 
-class SignalAt : public testing::TestWithParam<std::tuple<Place, Fatal>> {};
+class SignalAt : public testing::TestWithParam<std::tuple<Place, NamedSignal>> {};
 
 TEST_P(SignalAt, LeavesTheTerminalAndFileAsTheyWere) {
   const auto& [place, fatal] = GetParam();
@@ -57,12 +61,9 @@ TEST_P(SignalAt, LeavesTheTerminalAndFileAsTheyWere) {
   terminal.SendSignal(fatal.signal);
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.finished) << "still running after the signal";
-  EXPECT_TRUE(status.signaled || (status.exited && status.code != 0))
-      << "ended as if normally, code " << status.code;
-  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()))
-      << "before: " << DescribeModes(terminal.InitialModes())
-      << "\nafter:  " << DescribeModes(terminal.Modes());
-  EXPECT_TRUE(terminal.Cursor().visible);
+  EXPECT_TRUE(status.signaled) << "exited with code " << status.code;
+  EXPECT_EQ(status.signal, fatal.signal);
+  ExpectTerminalRestored(terminal);
   EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
   // No half-written replacement left beside the table.
   int files = 0;
@@ -74,10 +75,35 @@ TEST_P(SignalAt, LeavesTheTerminalAndFileAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     PlacesAndSignals, SignalAt,
-    testing::Combine(testing::ValuesIn(Places), testing::ValuesIn(Signals)),
-    [](const testing::TestParamInfo<std::tuple<Place, Fatal>>& info) {
+    testing::Combine(testing::ValuesIn(Places), testing::ValuesIn(FatalSignals)),
+    [](const testing::TestParamInfo<std::tuple<Place, NamedSignal>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
+
+// A broken pipe or the file size limit makes a write fail; the program carries on.
+class IgnoredSignal : public testing::TestWithParam<NamedSignal> {};
+
+TEST_P(IgnoredSignal, LeavesTheProgramRunning) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  terminal.SendSignal(GetParam().signal);
+  ASSERT_TRUE(session.OpenTable(1)) << terminal.ScreenText();
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  ExpectTerminalRestored(terminal);
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal,
+                         testing::Values(NamedSignal{"Pipe", SIGPIPE},
+                                         NamedSignal{"Xfsz", SIGXFSZ}),
+                         [](const testing::TestParamInfo<NamedSignal>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Everything the user sees: the characters and colours of every cell, and the cursor.
 struct Picture {
