@@ -2,17 +2,37 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "shell/outside_change.h"
+#include "shell/rescue_file.h"
 #include "table/table_file.h"
 
 namespace {
 
 constexpr const char* TableFileName = "mnemo.tbl";
+constexpr const char* RescueSuffix = ".rescue";
 
 // The message stands at the cursor with no line end.
-[[noreturn]] void FailWithMessage(const char* message) {
+void WriteMessage(const char* message) {
   WriteText(message);
   WritePathText(TableFilePath());
+}
+
+[[noreturn]] void FailWithMessage(const char* message) {
+  WriteMessage(message);
   EndProgram(FileErrorExitCode);
+}
+
+// A line of its own below what stands on the screen.
+void WriteNote(const char* text, const std::string& path = std::string()) {
+  WriteLineEnd();
+  WriteText(text);
+  if (!path.empty()) WritePathText(path);
+}
+
+void ReportKeptVersion(const KeptVersion& kept) {
+  if (!kept.changed) return;
+  if (kept.path.empty()) WriteNote("The table was changed since it was read, and that version could not be kept; it is left as it is.");
+  else WriteNote("The table was changed since it was read; that version is kept in ", kept.path);
 }
 
 }  // namespace
@@ -31,10 +51,24 @@ void LoadTableFile() {
   const TableFileResult result = ReadTableFile(TableFilePath(), Store, TableAccess::Editing);
   if (result.failure == TableFileFailure::CannotOpen) FailWithMessage("Can't open file ");
   if (!result.Ok()) FailWithMessage("Error reading file ");
+  RememberLoadedTable(result.fileSize);
 }
 
 void SaveTableFile() {
-  const TableFileResult result = WriteTableFile(TableFilePath(), Store);
-  if (result.failure == TableFileFailure::CannotOpen) FailWithMessage("Can't open file ");
-  if (!result.Ok()) FailWithMessage("Error writing file ");
+  const KeptVersion kept = KeepChangedVersion(TableFilePath());
+  // A version that could not be kept is not written over.
+  const TableFileResult result = kept.changed && kept.path.empty()
+                                     ? TableFileResult{.failure = TableFileFailure::CannotWrite}
+                                     : WriteTableFile(TableFilePath(), Store);
+  if (result.Ok()) {
+    ReportKeptVersion(kept);
+    return;
+  }
+  // The tables are kept before the program ends, so the session's edits are never lost.
+  const std::string rescue = WriteRescueFile(TableFilePath(), RescueSuffix, TableBytes(Store));
+  WriteMessage(result.failure == TableFileFailure::CannotOpen ? "Can't open file " : "Error writing file ");
+  ReportKeptVersion(kept);
+  if (rescue.empty()) WriteNote("Your changes could not be written to a rescue file either.");
+  else WriteNote("Your changes are in ", rescue);
+  EndProgram(FileErrorExitCode);
 }

@@ -1,5 +1,6 @@
 // Saving through the real file system: a linked table stays a link, the file keeps its
-// permissions, and a save that cannot complete leaves no half-written file behind.
+// permissions, a save that cannot complete keeps the session's tables in a rescue file,
+// and a table changed by something else meanwhile is kept before it is written over.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "support/mnemo_session.h"
 #include "support/table_image.h"
+#include "support/terminal_restored.h"
 
 namespace e2e {
 namespace {
@@ -22,19 +24,20 @@ std::set<std::string> NamesIn(const std::string& directory) {
   return names;
 }
 
-// Opens the Std table, clears entry 0 and leaves the menu; true once the question stands.
-bool ClearAndAskToSave(MnemoSession& session) {
-  if (!session.OpenTable(3)) return false;
-  session.Key("c");
-  if (!session.BackToMenu()) return false;
-  session.Choose("0");
-  return session.Terminal().WaitForRowText(25, "Update changes? (Y/N)");
+// The rows from the save question down, as one text without the blanks at its end.
+std::string TextFromTheQuestion(VtermTerminal& terminal) {
+  int row = terminal.Rows();
+  while (row > 1 && !terminal.RowText(row).starts_with("Update changes? (Y/N)")) --row;
+  std::string text;
+  for (; row <= terminal.Rows(); ++row) text += terminal.RowText(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-std::string ClearedTable() {
-  std::string table = FixtureTable();
-  SetEntry(table, 3, 0, "Std_00", 0);
-  return table;
+// Lines as the program writes them: each from the start of a row, wrapping at 80 columns.
+std::string LaidOut(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string((80 - line.size() % 80) % 80, ' ');
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 TEST(Save, ALinkedTableStaysALink) {
@@ -44,11 +47,11 @@ TEST(Save, ALinkedTableStaysALink) {
   ASSERT_TRUE(session.Box().WriteFile("tables/real.tbl", FixtureTable()));
   fs::create_symlink("tables/real.tbl", session.TablePath());
   ASSERT_TRUE(session.Start()) << session.Terminal().ScreenText();
-  ASSERT_TRUE(ClearAndAskToSave(session));
+  ASSERT_TRUE(session.ClearAndAskToSave());
   session.Key("Y");
   EXPECT_EQ(session.Terminal().WaitForExit().code, 0);
   EXPECT_TRUE(fs::is_symlink(session.TablePath()));
-  EXPECT_EQ(session.Box().ReadFile("tables/real.tbl"), ClearedTable());
+  EXPECT_EQ(session.Box().ReadFile("tables/real.tbl"), FixtureTableWithStdCleared());
   EXPECT_EQ(NamesIn(session.Box().PathOf("tables")), std::set<std::string>{"real.tbl"});
   EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl", "tables"}));
 }
@@ -58,21 +61,22 @@ TEST(Save, TheFileKeepsItsPermissions) {
   ASSERT_TRUE(session.SandboxReady());
   ASSERT_EQ(chmod(session.TablePath().c_str(), 0640), 0);
   ASSERT_TRUE(session.Start());
-  ASSERT_TRUE(ClearAndAskToSave(session));
+  ASSERT_TRUE(session.ClearAndAskToSave());
   session.Key("y");
   EXPECT_EQ(session.Terminal().WaitForExit().code, 0);
-  EXPECT_EQ(session.TableOnDisk(), ClearedTable());
+  EXPECT_EQ(session.TableOnDisk(), FixtureTableWithStdCleared());
   struct stat status {};
   ASSERT_EQ(stat(session.TablePath().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-// The table's name taken by a directory after loading: the new file cannot replace it.
-TEST(Save, AFailedSaveReportsTheFileAndLeavesNoTrace) {
+// The table's name taken by a directory after loading: nothing is written into it, and
+// the session's tables go to a rescue file beside it.
+TEST(Save, AFailedSaveKeepsTheTablesInARescueFile) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(ClearAndAskToSave(session));
+  ASSERT_TRUE(session.ClearAndAskToSave());
   fs::remove(session.TablePath());
   fs::create_directory(session.TablePath());
   ASSERT_TRUE(session.Box().WriteFile("mnemo.tbl/keep", "kept"));
@@ -80,21 +84,56 @@ TEST(Save, AFailedSaveReportsTheFileAndLeavesNoTrace) {
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
   EXPECT_EQ(status.code, 1);
-  // The message stands behind the question; the terminal may have moved the screen up a row
-  // for the shell's prompt since.
-  std::string row;
-  for (int r = 24; r <= 25; ++r)
-    if (terminal.RowText(r).starts_with("Update changes? (Y/N)")) row = terminal.RowText(r);
-  row.erase(row.find_last_not_of(' ') + 1);
-  std::string path = session.TablePath();
-  EXPECT_TRUE(row == "Update changes? (Y/N)Can't open file " + path ||
-              row == "Update changes? (Y/N)Error writing file " + path)
+  const std::string path = session.TablePath();
+  EXPECT_EQ(TextFromTheQuestion(terminal),
+            LaidOut({"Update changes? (Y/N)Error writing file " + path, "Your changes are in " + path + ".rescue"}))
       << terminal.ScreenText();
   EXPECT_TRUE(fs::is_directory(session.TablePath()));
   EXPECT_EQ(session.Box().ReadFile("mnemo.tbl/keep"), "kept");
+  EXPECT_EQ(session.Box().ReadFile("mnemo.tbl.rescue"), FixtureTableWithStdCleared());
+  EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl", "mnemo.tbl.rescue"}));
+  ExpectTerminalRestored(terminal);
+}
+
+// A checkout, or another copy's save, replaced the table while this one ran.
+TEST(Save, ATableChangedMeanwhileIsKeptBeforeTheSave) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.ClearAndAskToSave());
+  std::string outside = FixtureTable();
+  SetEntry(outside, 1, 7, "OTHER", 0x11);
+  ASSERT_TRUE(session.Box().WriteFile("mnemo.tbl", outside));
+  session.Key("Y");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  const std::string path = session.TablePath();
+  EXPECT_EQ(TextFromTheQuestion(terminal),
+            LaidOut({"Update changes? (Y/N)", "The table was changed since it was read; that version is kept in " + path + "~"}))
+      << terminal.ScreenText();
+  EXPECT_EQ(session.TableOnDisk(), FixtureTableWithStdCleared());
+  EXPECT_EQ(session.Box().ReadFile("mnemo.tbl~"), outside);
+  EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl", "mnemo.tbl~"}));
+}
+
+// Under a file size limit the write fails with an error instead of a signal; a rescue file
+// cannot be written either, and nothing is left behind.
+TEST(Save, AFileSizeLimitGivesTheErrorMessage) {
+  MnemoSession session(FixtureTable());
+  LaunchOptions options;
+  options.fileSizeLimit = 4096;
+  ASSERT_TRUE(session.Start(true, options));
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.ClearAndAskToSave());
+  session.Key("Y");
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited) << "ended by signal " << status.signal;
+  EXPECT_EQ(status.code, 1);
+  EXPECT_EQ(TextFromTheQuestion(terminal), LaidOut({"Update changes? (Y/N)Error writing file " + session.TablePath(),
+                                                     "Your changes could not be written to a rescue file either."}))
+      << terminal.ScreenText();
+  EXPECT_EQ(session.TableOnDisk(), FixtureTable());
   EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl"}));
-  EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()));
-  EXPECT_TRUE(terminal.Cursor().visible);
+  ExpectTerminalRestored(terminal);
 }
 
 }  // namespace

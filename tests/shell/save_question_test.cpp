@@ -33,8 +33,7 @@ class SaveQuestionTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    WriteTable(PatternImage(1));
-    FindProgramDirectory();
+    WriteAndLoadTable(PatternImage(1));
     SetStoreImage(PatternImage(2));
     // Something on row 25 that the question must clear.
     MoveCursor(1, 25);

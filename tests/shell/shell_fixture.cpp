@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/test_backend.h"
+#include "shell/table_file.h"
 #include "table/table_store.h"
 
 namespace {
@@ -38,6 +39,12 @@ void ShellTest::WriteTable(const std::string& bytes) const {
   std::ofstream file(TablePath(), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(file.good());
+}
+
+void ShellTest::WriteAndLoadTable(const std::string& bytes) const {
+  WriteTable(bytes);
+  FindProgramDirectory();
+  ASSERT_EQ(RunUntilExit(LoadTableFile), -1) << ScreenRowText(1);
 }
 
 std::set<std::string> ShellTest::DirectoryEntries() const {

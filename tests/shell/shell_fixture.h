@@ -14,6 +14,8 @@ class ShellTest : public ::testing::Test {
 
   std::string TablePath() const { return directory + "/mnemo.tbl"; }
   void WriteTable(const std::string& bytes) const;
+  // Writes the table and loads it as the program does at start-up.
+  void WriteAndLoadTable(const std::string& bytes) const;
   // Every name in the directory but "." and "..".
   std::set<std::string> DirectoryEntries() const;
 

@@ -1,5 +1,6 @@
 // Loading mnemo.tbl at start-up through the whole program.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class Layout { Missing, Sized, Directory };
+enum class Layout { Missing, Sized, Directory, Fifo, LinkToDevice };
 
 struct LoadCase {
   const char* name;
@@ -29,6 +30,14 @@ TEST_P(TableLoadTest, FileOfThisShape) {
   if (shape.layout == Layout::Sized) WriteTable(bytes);
   if (shape.layout == Layout::Directory) {
     ASSERT_EQ(mkdir(TablePath().c_str(), 0755), 0);
+  }
+  // Opening either would block or act on the device; both are refused without a read.
+  if (shape.layout == Layout::Fifo) {
+    ASSERT_EQ(mkfifo(TablePath().c_str(), 0644), 0);
+  }
+  if (shape.layout == Layout::LinkToDevice) {
+    if (mknod((directory + "/node").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) GTEST_SKIP() << "cannot make a device node here";
+    ASSERT_EQ(symlink("node", TablePath().c_str()), 0);
   }
   SetStoreImage(PatternImage(9));
 
@@ -59,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, TableLoadTest,
     ::testing::Values(LoadCase{"Missing", Layout::Missing, 0, "Can't open file "},
                       LoadCase{"Directory", Layout::Directory, 0, "Can't open file "},
+                      LoadCase{"Fifo", Layout::Fifo, 0, "Can't open file "},
+                      LoadCase{"LinkToADeviceNode", Layout::LinkToDevice, 0, "Can't open file "},
                       LoadCase{"Empty", Layout::Sized, 0, "Error reading file "},
                       LoadCase{"OneByte", Layout::Sized, 1, "Error reading file "},
                       LoadCase{"LastBlockShort", Layout::Sized, 4607, "Error reading file "},

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/test_backend.h"
+#include "shell/outside_change.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
 #include "shell_fixture.h"
@@ -27,8 +28,7 @@ using TableSaveKillTest = ShellTest;
 TEST_F(TableSaveKillTest, EveryKillLeavesOneWholeTable) {
   const std::string first = PatternImage(1);
   const std::string second = PatternImage(2);
-  WriteTable(first);
-  FindProgramDirectory();
+  WriteAndLoadTable(first);
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
   int firstSeen = 0;
@@ -39,9 +39,11 @@ TEST_F(TableSaveKillTest, EveryKillLeavesOneWholeTable) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       RunUntilExit([] {
+        LoadTableFile();  // whatever the last round left is what this run read
         for (int save = 0;; ++save) {
           SetStoreImage(PatternImage(save % 2 == 0 ? 2 : 1));
           SaveTableFile();
+          RememberLoadedTable(TableFileSize);
         }
       });
       _exit(3);  // a save failed

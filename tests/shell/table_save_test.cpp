@@ -1,13 +1,24 @@
-// Saving at shutdown: the file is replaced whole or not at all.
+// Saving at shutdown against the files real systems hold: the file keeps what it is
+// (owner, group, bits, attributes, links), is replaced atomically or written in place, is
+// never anything but a regular file, and a save that fails keeps the session's tables.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/test_backend.h"
@@ -18,63 +29,387 @@
 
 namespace {
 
+constexpr uid_t Nobody = 65534;
 const std::string Question = "Update changes? (Y/N)";
+const std::string OldTable = PatternImage(1);
+const std::string NewTable = PatternImage(2);
+const std::string OutsideTable = PatternImage(3);
+
+// What a case works on: the program's directory and the directory rescue files go to.
+struct Places {
+  std::string directory;
+  std::string table;
+  std::string rescues;  // TMPDIR
+};
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+  return static_cast<bool>(file.flush());
+}
+
+// A name in the rescue directory ends in six random characters, shown as "*".
+std::string ShownName(const std::string& name, bool random) {
+  return random && name.size() > 7 && name[name.size() - 7] == '.' ? name.substr(0, name.size() - 6) + "*" : name;
+}
+
+std::string ContentClass(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+  if (bytes == OldTable) return "old";
+  if (bytes == NewTable) return "new";
+  if (bytes == OutsideTable) return "outside";
+  return std::to_string(bytes.size()) + "B";
+}
+
+std::string OwnerName(uid_t id) { return id == 0 ? "root" : id == Nobody ? "nobody" : std::to_string(id); }
+
+std::string AttributeNames(const std::string& path) {
+  char list[1024];
+  const ssize_t size = listxattr(path.c_str(), list, sizeof list);
+  std::string names;
+  for (ssize_t start = 0; start < size; start += static_cast<ssize_t>(std::strlen(list + start)) + 1)
+    names += std::string(names.empty() ? " xattr=" : ",") + (list + start);
+  return names;
+}
+
+// Every entry of a directory, in order, with what it is: a regular file by its content
+// (and, for the table, its bits, owner, attributes and whether it is the node given).
+std::string Describe(const std::string& directory, ino_t loadedNode, bool random) {
+  std::string text;
+  for (const std::string& name : [&] {
+         std::set<std::string> names;
+         for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+         return names;
+       }()) {
+    const std::string path = directory + "/" + name;
+    struct stat status;
+    lstat(path.c_str(), &status);
+    text += (text.empty() ? "" : " ") + ShownName(name, random) + "=";
+    if (S_ISLNK(status.st_mode)) text += "link";
+    else if (S_ISFIFO(status.st_mode)) text += "fifo";
+    else if (S_ISCHR(status.st_mode)) text += "device";
+    else if (S_ISDIR(status.st_mode)) text += "dir";
+    else text += ContentClass(path);
+    if (name == "mnemo.tbl" && S_ISREG(status.st_mode)) {
+      char bits[8];
+      std::snprintf(bits, sizeof bits, "%o", status.st_mode & 07777);
+      text += std::string("(") + bits + " " + OwnerName(status.st_uid) + ":" + OwnerName(status.st_gid) +
+              (status.st_ino == loadedNode ? " same node" : " new node") + AttributeNames(path) + ")";
+    }
+  }
+  return text;
+}
+
+// The rows from the question down, as one text without the blanks at its end; the random
+// part of a name in the rescue directory shown as "*".
+std::string RowsFromTheQuestion() {
+  int row = 25;
+  while (row > 1 && ScreenRowText(row).rfind(Question, 0) != 0) --row;
+  std::string text;
+  for (; row <= 25; ++row) text += ScreenRowText(row);
+  text = std::regex_replace(text, std::regex("(mnemo\\.tbl(\\.rescue|~)\\.)[A-Za-z0-9]{6}"), "$1*");
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The lines as the console lays them out: each from the start of a row, wrapping at 80.
+std::string LaidOut(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text.append((80 - line.size() % 80) % 80, ' ');
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct FileCase {
+  const char* name;
+  // In the child, as root, before the program starts; false when the machine does not allow it.
+  bool (*prepare)(const Places&);
+  bool asNobody;
+  // After the load, as the user who runs the program, before Y is answered.
+  void (*beforeYes)(const Places&);
+  int exitCode;
+  // The rows below the question's message; {T} the table's path, {D} its directory,
+  // {R} the rescue directory.
+  const char* message;
+  std::vector<const char*> notes;
+  const char* files;    // the program's directory afterwards
+  const char* rescues;  // the rescue directory afterwards
+};
+
+void PrintTo(const FileCase& shape, std::ostream* out) { *out << shape.name; }
+
+std::string Expand(std::string text, const Places& places) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{T}", places.table},
+                                   {"{D}", places.directory}, {"{R}", places.rescues}}) {
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+bool Nothing(const Places&) { return true; }
+void NothingBeforeYes(const Places&) {}
+
+bool HandDirectoryToNobody(const Places& places) {
+  return chown(places.directory.c_str(), Nobody, Nobody) == 0 && chown(places.table.c_str(), Nobody, Nobody) == 0;
+}
+
+// A private mount namespace, so that the mounts vanish with the child.
+bool PrivateMounts() {
+  return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// An access ACL that also lets nobody read and write, as setfacl -m u:nobody:rw would.
+std::string AclGivingNobodyReadWrite() {
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  const uint32_t version = 2;
+  const Entry entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 6, Nobody}, {0x04, 4, UINT32_MAX},
+                           {0x10, 6, UINT32_MAX}, {0x20, 4, UINT32_MAX}};
+  std::string blob(reinterpret_cast<const char*>(&version), sizeof version);
+  blob.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return blob;
+}
+
+void ReplaceTableWith(const Places& places, const std::string& bytes) {
+  const std::string fresh = places.directory + "/fresh";
+  if (!WriteBytes(fresh, bytes) || rename(fresh.c_str(), places.table.c_str()) != 0) std::abort();
+}
+
+const FileCase FileCases[] = {
+    {"Replaced", Nothing, false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node)", ""},
+    {"OwnerAndGroupKeptAsRoot",
+     [](const Places& p) { return chown(p.table.c_str(), Nobody, Nobody) == 0 && chmod(p.table.c_str(), 0640) == 0; },
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(640 nobody:nobody new node)", ""},
+    {"NobodyInRootsDirectoryWritesInPlace",
+     [](const Places& p) { return chown(p.table.c_str(), Nobody, Nobody) == 0 && chmod(p.directory.c_str(), 0755) == 0; },
+     true, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)", ""},
+    {"NobodyInAStickyDirectoryWritesInPlace",
+     [](const Places& p) { return chmod(p.table.c_str(), 0666) == 0 && chmod(p.directory.c_str(), 01777) == 0; },
+     true, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(666 root:root same node)", ""},
+    {"DirectoryMadeReadOnlyBeforeYesWritesInPlace", HandDirectoryToNobody, true,
+     [](const Places& p) { chmod(p.directory.c_str(), 0555); }, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)",
+     ""},
+    {"HardLinkKept", [](const Places& p) { return link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0; },
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node) other.tbl=new", ""},
+    {"UserAttributeCopied",
+     [](const Places& p) { return setxattr(p.table.c_str(), "user.origin", "lab", 3, 0) == 0; }, false,
+     NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node xattr=user.origin)", ""},
+    {"AclCopied",
+     [](const Places& p) {
+       const std::string acl = AclGivingNobodyReadWrite();
+       return setxattr(p.table.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+     },
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(664 root:root new node xattr=system.posix_acl_access)", ""},
+    {"FifoInItsPlaceIsNotWritten", Nothing, false,
+     [](const Places& p) {
+       if (unlink(p.table.c_str()) != 0 || mkfifo(p.table.c_str(), 0644) != 0) std::abort();
+     },
+     1, "Error writing file ", {"Your changes are in {T}.rescue"}, "mnemo.tbl=fifo mnemo.tbl.rescue=new", ""},
+    {"LinkToADeviceIsNotWritten",
+     [](const Places& p) { return mknod((p.directory + "/node").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, false,
+     [](const Places& p) {
+       if (unlink(p.table.c_str()) != 0 || symlink("node", p.table.c_str()) != 0) std::abort();
+     },
+     1, "Error writing file ", {"Your changes are in {D}/node.rescue"}, "mnemo.tbl=link node=device node.rescue=new", ""},
+    {"DirectoryInItsPlace", Nothing, false,
+     [](const Places& p) {
+       if (unlink(p.table.c_str()) != 0 || mkdir(p.table.c_str(), 0755) != 0) std::abort();
+     },
+     1, "Error writing file ", {"Your changes are in {T}.rescue"}, "mnemo.tbl=dir mnemo.tbl.rescue=new", ""},
+    {"RescueNameTakenGivesANewOne", [](const Places& p) { return WriteBytes(p.table + ".rescue", "mine"); }, false,
+     [](const Places& p) {
+       if (unlink(p.table.c_str()) != 0 || mkdir(p.table.c_str(), 0755) != 0) std::abort();
+     },
+     1, "Error writing file ", {"Your changes are in {T}.rescue.1"},
+     "mnemo.tbl=dir mnemo.tbl.rescue=4B mnemo.tbl.rescue.1=new", ""},
+    {"ReadOnlyFile", HandDirectoryToNobody, true, [](const Places& p) { chmod(p.table.c_str(), 0444); }, 1,
+     "Can't open file ", {"Your changes are in {T}.rescue"},
+     "mnemo.tbl=old(444 nobody:nobody same node) mnemo.tbl.rescue=new", ""},
+    {"FullDiskRescuedInTheTemporaryDirectory",
+     [](const Places& p) {
+       // Three pages: the old table takes two, a new file finds room for only one.
+       return PrivateMounts() && mount("tmpfs", p.directory.c_str(), "tmpfs", 0, "size=12k") == 0 &&
+              WriteBytes(p.table, OldTable);
+     },
+     false, NothingBeforeYes, 1, "Error writing file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"},
+     "mnemo.tbl=old(644 root:root same node)", "mnemo.tbl.rescue.*=new"},
+    {"ReadOnlyMountRescuedInTheTemporaryDirectory", [](const Places&) { return PrivateMounts(); }, false,
+     [](const Places& p) {
+       if (mount(p.directory.c_str(), p.directory.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+           mount(nullptr, p.directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+         std::abort();
+     },
+     1, "Can't open file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"}, "mnemo.tbl=old(644 root:root same node)",
+     "mnemo.tbl.rescue.*=new"},
+    {"NoRescuePossible",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.rescues.c_str(), 0755) == 0; }, true,
+     [](const Places& p) {
+       chmod(p.table.c_str(), 0444);
+       chmod(p.directory.c_str(), 0555);
+     },
+     1, "Can't open file ", {"Your changes could not be written to a rescue file either."},
+     "mnemo.tbl=old(444 nobody:nobody same node)", ""},
+    {"FileSizeLimitGivesAnError",
+     [](const Places&) {
+       const rlimit limit = {4096, 4096};
+       std::signal(SIGXFSZ, SIG_IGN);  // as the program does
+       return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+     },
+     false, NothingBeforeYes, 1, "Error writing file ", {"Your changes could not be written to a rescue file either."},
+     "mnemo.tbl=old(644 root:root same node)", ""},
+    {"ChangedOnDiskIsKept", Nothing, false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
+     {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside", ""},
+    {"ChangedOnDiskTwiceReplacesTheOldKeptVersion", [](const Places& p) { return WriteBytes(p.table + "~", "older"); },
+     false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
+     {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside", ""},
+    {"ChangedOnDiskInAReadOnlyDirectoryIsKeptInTheTemporaryDirectory", HandDirectoryToNobody, true,
+     [](const Places& p) {
+       if (!WriteBytes(p.table, OutsideTable)) std::abort();
+       chmod(p.directory.c_str(), 0555);
+     },
+     0, "", {"The table was changed since it was read; that version is kept in {R}/mnemo.tbl~.*"},
+     "mnemo.tbl=new(644 nobody:nobody same node)", "mnemo.tbl~.*=outside"},
+    {"ChangedOnDiskAndNotKeptIsLeftAlone",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.rescues.c_str(), 0755) == 0; }, true,
+     [](const Places& p) {
+       if (!WriteBytes(p.table, OutsideTable)) std::abort();
+       chmod(p.directory.c_str(), 0555);
+     },
+     1, "Error writing file ",
+     {"The table was changed since it was read, and that version could not be kept; it is left as it is.",
+      "Your changes could not be written to a rescue file either."},
+     "mnemo.tbl=outside(644 nobody:nobody same node)", ""},
+};
+
+class FileCaseTest : public ShellTest, public ::testing::WithParamInterface<FileCase> {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    char name[] = "/tmp/mnemo-rescue-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    rescues = name;
+    ASSERT_EQ(chmod(rescues.c_str(), 0777), 0);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(rescues);
+    ShellTest::TearDown();
+  }
+  std::string rescues;
+};
+
+TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
+  const FileCase& shape = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "the cases need root for other users and mounts";
+  const Places places = {directory, TablePath(), rescues};
+  WriteTable(OldTable);
+  ASSERT_EQ(chmod(TablePath().c_str(), 0644), 0);
+  const std::string report = InChild([&] {
+    if (!shape.prepare(places)) return std::string("skip: ") + std::strerror(errno);
+    if (shape.asNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) return std::string("skip: no user nobody");
+    setenv("TMPDIR", places.rescues.c_str(), 1);
+    FindProgramDirectory();
+    if (RunUntilExit(LoadTableFile) != -1) return "load failed: " + ScreenRowText(1);
+    shape.beforeYes(places);
+    // The node the save finds: written in place, or replaced by a new one.
+    struct stat loaded;
+    stat(places.table.c_str(), &loaded);
+    SetStoreImage(NewTable);
+    Store.tablesModified = true;
+    ScriptText("Y");
+    const int code = RunUntilExit([] {
+      ShutDown();
+      EndProgram(0);
+    });
+    // Looked at here: a private mount is gone once the child ends.
+    return std::to_string(code) + "\n" + RowsFromTheQuestion() + "\n" + Describe(places.directory, loaded.st_ino, false) +
+           "\n" + Describe(places.rescues, 0, true);
+  });
+  if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << "not allowed here: " << report.substr(6);
+  std::vector<std::string> lines = {Question + shape.message + (std::string(shape.message).empty() ? "" : TablePath())};
+  for (const char* note : shape.notes) lines.push_back(Expand(note, places));
+  const std::string expected = std::to_string(shape.exitCode) + "\n" + LaidOut(lines) + "\n" +
+                               Expand(shape.files, places) + "\n" + Expand(shape.rescues, places);
+  EXPECT_EQ(report, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileCaseTest, ::testing::ValuesIn(FileCases),
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 // The store as loaded, then changed, and the answer Y: what the program does at the end.
-int SaveAnsweringYes(const std::string& image) {
-  FindProgramDirectory();
-  SetStoreImage(image);
-  Store.tablesModified = true;
-  ScriptText("Y");
-  return RunUntilExit([] {
-    ShutDown();
-    EndProgram(0);
-  });
-}
-
-std::string SaveReport(const std::string& image) {
-  const int code = SaveAnsweringYes(image);
-  return std::to_string(code) + "|" + ScreenRowText(25);
-}
-
-std::string ExpectedReport(int code, const std::string& message) {
-  std::string row = Question + message;
-  row.resize(80, ' ');
-  return std::to_string(code) + "|" + row;
-}
-
 class TableSaveTest : public ShellTest {
  protected:
-  void HandToNobody() const {
-    if (geteuid() != 0) return;
-    ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(TablePath().c_str(), 65534, 65534), 0);
+  int SaveAnsweringYes(const std::string& image) {
+    SetStoreImage(image);
+    Store.tablesModified = true;
+    ScriptText("Y");
+    return RunUntilExit([] {
+      ShutDown();
+      EndProgram(0);
+    });
   }
 };
 
 TEST_F(TableSaveTest, YesReplacesTheWholeFileAtItsSize) {
-  WriteTable(PatternImage(1, 6000));
-  EXPECT_EQ(SaveAnsweringYes(PatternImage(2)), 0);
-  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(2));
+  WriteAndLoadTable(PatternImage(1, 6000));
+  EXPECT_EQ(SaveAnsweringYes(NewTable), 0);
+  EXPECT_EQ(ReadWholeFile(TablePath()), NewTable);
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"mnemo.tbl"});
 }
 
 TEST_F(TableSaveTest, FileRemovedDuringTheRunIsCreatedAgain) {
-  EXPECT_EQ(SaveAnsweringYes(PatternImage(2)), 0);
-  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(2));
+  WriteAndLoadTable(OldTable);
+  ASSERT_EQ(unlink(TablePath().c_str()), 0);
+  EXPECT_EQ(SaveAnsweringYes(NewTable), 0);
+  EXPECT_EQ(ReadWholeFile(TablePath()), NewTable);
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"mnemo.tbl"});
+}
+
+// Directories deeper than the system takes in one path are opened a step at a time.
+TEST_F(TableSaveTest, ProgramDirectoryLongerThanAPathLoadsAndSaves) {
+  // The system refuses such paths whole, so they are made a step at a time.
+  const int top = open(directory.c_str(), O_PATH | O_DIRECTORY);
+  int current = dup(top);
+  for (int step = 0; step < 25; ++step) {
+    mkdirat(current, std::string(200, 'd').c_str(), 0755);
+    const int next = openat(current, std::string(200, 'd').c_str(), O_PATH | O_DIRECTORY);
+    close(current);
+    current = next;
+  }
+  ASSERT_GE(current, 0);
+  const int table = openat(current, "mnemo.tbl", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(write(table, OldTable.data(), OldTable.size()), static_cast<ssize_t>(OldTable.size()));
+  close(table);
+  std::string longDirectory = directory;
+  for (int step = 0; step < 25; ++step) longDirectory += "/" + std::string(200, 'd');
+  SetTestExecutablePath(longDirectory + "/mnemo");
+  FindProgramDirectory();
+  ASSERT_EQ(RunUntilExit(LoadTableFile), -1) << PlainOutput();
+  EXPECT_EQ(StoreImage(), OldTable);
+  EXPECT_EQ(SaveAnsweringYes(NewTable), 0) << ScreenRowText(25);
+  char bytes[4608];
+  const int saved = openat(current, "mnemo.tbl", O_RDONLY);
+  EXPECT_EQ(read(saved, bytes, sizeof bytes), 4608);
+  EXPECT_EQ(std::string(bytes, sizeof bytes), NewTable);
+  close(saved);
+  close(current);
+  close(top);
 }
 
 class PermissionBitsTest : public TableSaveTest, public ::testing::WithParamInterface<mode_t> {};
 
 TEST_P(PermissionBitsTest, ReplacementKeepsTheOldBits) {
-  WriteTable(PatternImage(1));
+  WriteAndLoadTable(OldTable);
   ASSERT_EQ(chmod(TablePath().c_str(), GetParam()), 0);
-  EXPECT_EQ(SaveAnsweringYes(PatternImage(2)), 0);
+  EXPECT_EQ(SaveAnsweringYes(NewTable), 0);
   struct stat status;
   ASSERT_EQ(stat(TablePath().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, GetParam());
-  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(2));
+  EXPECT_EQ(ReadWholeFile(TablePath()), NewTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PermissionBitsTest, ::testing::Values(0600, 0640, 0604, 0664, 0660, 0755));
@@ -93,26 +428,25 @@ TEST_P(SymbolicLinkTest, LinkStaysAndItsTargetIsReplaced) {
   const LinkCase& shape = GetParam();
   ASSERT_EQ(mkdir((directory + "/real").c_str(), 0755), 0);
   const std::string target = directory + "/" + shape.target;
-  {
-    std::ofstream file(target, std::ios::binary);
-    file << PatternImage(1);
-  }
+  ASSERT_TRUE(WriteBytes(target, OldTable));
   const std::string linkText = shape.linkText[0] == '@' ? target : shape.linkText;
   ASSERT_EQ(symlink(linkText.c_str(), TablePath().c_str()), 0);
   if (shape.otherLink[0] != '\0') {
     ASSERT_EQ(symlink(shape.otherText, (directory + "/" + shape.otherLink).c_str()), 0);
   }
-  ASSERT_EQ(ReadWholeFile(TablePath()), PatternImage(1));
+  FindProgramDirectory();
+  ASSERT_EQ(RunUntilExit(LoadTableFile), -1);
+  ASSERT_EQ(StoreImage(), OldTable);
 
-  EXPECT_EQ(SaveAnsweringYes(PatternImage(2)), 0);
+  EXPECT_EQ(SaveAnsweringYes(NewTable), 0);
   struct stat status;
   ASSERT_EQ(lstat(TablePath().c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
   char text[4096];
   const ssize_t length = readlink(TablePath().c_str(), text, sizeof text);
   EXPECT_EQ(std::string(text, length > 0 ? length : 0), linkText);
-  EXPECT_EQ(ReadWholeFile(target), PatternImage(2));
-  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(2));
+  EXPECT_EQ(ReadWholeFile(target), NewTable);
+  EXPECT_EQ(ReadWholeFile(TablePath()), NewTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,92 +457,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"ChainAcrossDirectories", "real/hop", "real/hop", "table.bin", "real/table.bin"}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
-TEST_F(TableSaveTest, FileReplacedByADirectoryFailsAtTheRename) {
-  WriteTable(PatternImage(1));
+// The changed version of a linked table is kept beside the file it points to, named after it.
+TEST_F(TableSaveTest, ChangedTableBehindALinkIsKeptBesideItsTarget) {
+  ASSERT_EQ(mkdir((directory + "/real").c_str(), 0755), 0);
+  const std::string target = directory + "/real/real.tbl";
+  ASSERT_TRUE(WriteBytes(target, OldTable));
+  ASSERT_EQ(symlink("real/real.tbl", TablePath().c_str()), 0);
   FindProgramDirectory();
-  ASSERT_EQ(unlink(TablePath().c_str()), 0);
-  ASSERT_EQ(mkdir(TablePath().c_str(), 0755), 0);
-  EXPECT_EQ(SaveReport(PatternImage(2)), ExpectedReport(FileErrorExitCode, "Error writing file " + TablePath()));
-  struct stat status;
-  ASSERT_EQ(stat(TablePath().c_str(), &status), 0);
-  EXPECT_TRUE(S_ISDIR(status.st_mode));
-  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"mnemo.tbl"});
-}
-
-struct RefusalCase {
-  const char* name;
-  mode_t directoryMode;
-  mode_t fileMode;
-};
-
-class SaveRefusedTest : public TableSaveTest, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(SaveRefusedTest, CannotOpenAndTheOldFileStays) {
-  WriteTable(PatternImage(1));
-  HandToNobody();
-  const RefusalCase shape = GetParam();
-  const std::string dir = directory;
-  const std::string path = TablePath();
-  const std::string report = InUnprivilegedChild([shape, dir, path] {
-    if (chmod(path.c_str(), shape.fileMode) != 0 || chmod(dir.c_str(), shape.directoryMode) != 0) {
-      return std::string("chmod failed");
-    }
-    return SaveReport(PatternImage(2));
-  });
-  if (report == "no-privilege-drop") GTEST_SKIP() << "cannot become the user nobody to test permissions";
-  chmod(directory.c_str(), 0755);
-  EXPECT_EQ(report, ExpectedReport(FileErrorExitCode, "Can't open file " + TablePath()));
-  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(1));
-  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"mnemo.tbl"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Permissions, SaveRefusedTest,
-                         ::testing::Values(RefusalCase{"ReadOnlyDirectoryAndFile", 0555, 0444},
-                                           RefusalCase{"ReadOnlyFile", 0755, 0444}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-bool WriteSmallFile(const std::string& path, const std::string& text) {
-  const int descriptor = open(path.c_str(), O_WRONLY);
-  if (descriptor < 0) return false;
-  const bool written = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(descriptor);
-  return written;
-}
-
-// A private mount namespace, as root or through a user namespace that maps this user to 0.
-bool EnterPrivateMounts() {
-  if (geteuid() == 0) {
-    if (unshare(CLONE_NEWNS) != 0) return false;
-  } else {
-    const uid_t user = geteuid();
-    const gid_t group = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    WriteSmallFile("/proc/self/setgroups", "deny");
-    if (!WriteSmallFile("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
-        !WriteSmallFile("/proc/self/gid_map", "0 " + std::to_string(group) + " 1"))
-      return false;
-  }
-  return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-TEST_F(TableSaveTest, FullDiskLeavesTheOldFile) {
-  const std::string dir = directory;
-  const std::string path = TablePath();
-  const std::string report = InChild([dir, path] {
-    // Three pages: the old table takes two, the replacement finds room for only one.
-    if (!EnterPrivateMounts() || mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=12k") != 0) {
-      return std::string("no-mount");
-    }
-    std::ofstream file(path, std::ios::binary);
-    file << PatternImage(1);
-    file.close();
-    const std::string saved = SaveReport(PatternImage(2));
-    return saved + "|" + (ReadWholeFile(path) == PatternImage(1) ? "old" : "changed") + "|" + NamesIn(dir);
-  });
-  if (report == "no-mount") GTEST_SKIP() << "mounting a small tmpfs is not allowed here";
-  EXPECT_EQ(report, ExpectedReport(FileErrorExitCode, "Error writing file " + TablePath()) + "|old|mnemo.tbl");
+  ASSERT_EQ(RunUntilExit(LoadTableFile), -1);
+  ASSERT_TRUE(WriteBytes(target, OutsideTable));
+  EXPECT_EQ(SaveAnsweringYes(NewTable), 0);
+  EXPECT_EQ(RowsFromTheQuestion(),
+            LaidOut({Question, "The table was changed since it was read; that version is kept in " + target + "~"}));
+  EXPECT_EQ(ReadWholeFile(target), NewTable);
+  EXPECT_EQ(ReadWholeFile(target + "~"), OutsideTable);
+  EXPECT_EQ(NamesIn(directory + "/real"), "real.tbl real.tbl~");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -72,7 +73,8 @@ int PcColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
   return NearestPcColour({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
 }
 
-std::vector<std::string> ChildEnvironment(const std::string& term, const std::string& locale) {
+std::vector<std::string> ChildEnvironment(const std::string& term, const std::string& locale,
+                                          const std::vector<std::string>& extra) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);
@@ -84,6 +86,7 @@ std::vector<std::string> ChildEnvironment(const std::string& term, const std::st
   }
   result.push_back("TERM=" + term);
   result.push_back("LANG=" + locale);
+  result.insert(result.end(), extra.begin(), extra.end());
   return result;
 }
 
@@ -121,6 +124,20 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
   return true;
 }
 
+// A directory deeper than the system takes in one path is entered a step at a time.
+bool ChangeDirectory(const std::string& directory) {
+  if (directory.size() < PATH_MAX) return chdir(directory.c_str()) == 0;
+  if (directory.front() == '/' && chdir("/") != 0) return false;
+  std::size_t start = 0;
+  while (start < directory.size()) {
+    std::size_t end = directory.find('/', start);
+    if (end == std::string::npos) end = directory.size();
+    if (end > start && chdir(directory.substr(start, end - start).c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Runs in the helper after fork: the program becomes the foreground job of the helper's
 // session; the helper reports its pid and, at the end, its wait status.
 [[noreturn]] void RunHelper(int slave, int statusOut, const LaunchOptions& options,
@@ -140,9 +157,13 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
     dup2(slave, 2);
     if (slave > 2) close(slave);
     close(statusOut);
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (!options.directory.empty() && !ChangeDirectory(options.directory)) _exit(126);
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    if (options.fileSizeLimit > 0) {
+      const rlimit size{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -212,7 +233,7 @@ VtermTerminal::VtermTerminal(const LaunchOptions& options)
 
   std::vector<std::string> argvStrings{options.program};
   argvStrings.insert(argvStrings.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<std::string> envStrings = ChildEnvironment(options.term, options.locale);
+  std::vector<std::string> envStrings = ChildEnvironment(options.term, options.locale, options.environment);
   std::vector<char*> argv = Pointers(argvStrings);
   std::vector<char*> envp = Pointers(envStrings);
 

@@ -28,6 +28,8 @@ struct LaunchOptions {
   std::string term = "xterm-256color";
   std::string locale = "C.UTF-8";  // LANG; the emulator itself always decodes UTF-8
   bool inputFromTerminal = true;  // false: standard input is /dev/null
+  std::vector<std::string> environment;  // further NAME=value entries
+  long long fileSizeLimit = 0;           // RLIMIT_FSIZE in bytes; 0: none
 };
 
 // One cell as shown. Colours are PC colour numbers 0-15 (0 black ... 7 light grey ...

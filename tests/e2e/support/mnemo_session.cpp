@@ -89,4 +89,12 @@ bool MnemoSession::QuitAndAnswer(char answer) {
   return true;
 }
 
+bool MnemoSession::ClearAndAskToSave() {
+  if (!OpenTable(3)) return false;
+  Key("c");
+  if (!BackToMenu()) return false;
+  Choose("0");
+  return terminal_->WaitForRowText(25, "Update changes? (Y/N)");
+}
+
 }  // namespace e2e

@@ -44,6 +44,8 @@ class MnemoSession {
   bool MenuShown();
   // Leaves the menu with 0 and, if asked, answers the save question.
   bool QuitAndAnswer(char answer);
+  // Clears entry 0 of the Std table and leaves the menu; true once the question stands.
+  bool ClearAndAskToSave();
 
  private:
   Sandbox sandbox_;

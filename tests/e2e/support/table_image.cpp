@@ -84,4 +84,10 @@ std::string CellText(std::string_view name, unsigned char operands) {
   return text + operandText;
 }
 
+std::string FixtureTableWithStdCleared() {
+  std::string table = FixtureTable();
+  SetEntry(table, 3, 0, "Std_00", 0);
+  return table;
+}
+
 }  // namespace e2e

@@ -34,6 +34,9 @@ std::string TwoHexDigits(int value);
 // and from the cleared form, and the operand kinds cycle through every named label.
 std::string FixtureTable();
 
+// The fixture table after ClearAndAskToSave's change: entry 0 of the Std table cleared.
+std::string FixtureTableWithStdCleared();
+
 // The label the grid shows for a named operand kind (empty for 0).
 std::string OperandLabel(int kind);
 // The 17 columns of an entry's cell: the name, a blank and the operand text. Only for
