@@ -12,7 +12,8 @@ struct DisplayBackend {
   void (*waitForInput)(int milliseconds);
   // Sound 440 Hz for 100 ms.
   void (*tone)();
-  // Console text before the program first clears the screen, at the terminal's own cursor.
+  // Console text before the program first clears the screen, at the terminal's own cursor:
+  // UTF-8 with no control but CR and LF, sent as it is.
   void (*writePlainText)(std::string_view text);
   // The first clear of the screen: from now on the emulated screen is what is shown.
   void (*takeScreen)();

@@ -1,6 +1,7 @@
 #pragma once
 // Console text services: text written at the cursor in the console's colours with the
-// controls 7, 8, 10 and 13, wrap after column 80 and scroll after row 25; the line input
+// controls 7, 8, 10 and 13, wrap after column 80 and scroll after row 25, and bytes or
+// paths written so that none of them acts as a control; the line input
 // with echo; the number reader; the one-key read; the tone; the pending I/O status; and
 // Ctrl-Break, noticed at the next key read or text output.
 #include <cstdint>
@@ -20,7 +21,11 @@ void WriteText(std::string_view text);
 // The text right-aligned in a field of width columns, blanks in front.
 void WriteTextRight(std::string_view text, int width);
 void WriteLineEnd();
-// A file's path at the cursor, as WriteText writes, but its bytes never act as controls.
+// Bytes at the cursor as WriteText writes them, but each one shown as its glyph, 7, 8, 10
+// and 13 included: none acts as a control.
+void WriteGlyphs(std::string_view bytes);
+// A file's path at the cursor, as WriteText writes, but its bytes never act as controls:
+// the screen gets ScreenBytesOfUtf8 of it, the terminal's plain text TerminalSafeText.
 void WritePathText(std::string_view path);
 
 // Reads a number from the line input as the menu needs it: skips blanks, controls and line

@@ -5,7 +5,10 @@
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/key_codes.h"
+#include "platform/mik_glyphs.h"
+#include "platform/safe_text.h"
 #include "platform/screen.h"
+#include "platform/screen_renderer.h"
 
 namespace {
 
@@ -25,6 +28,16 @@ void AdvanceRow(int& row) {
   }
 }
 
+void PutGlyph(uint8_t character, int& column, int& row) {
+  WriteScreen(column, row, &character, 1, attribute & 0x0F, attribute >> 4, CharsWithAttribute);
+  if (column < ScreenColumns) {
+    ++column;
+  } else {
+    column = 1;
+    AdvanceRow(row);
+  }
+}
+
 void PutCharacter(uint8_t character, int& column, int& row) {
   switch (character) {
     case 7:
@@ -40,14 +53,16 @@ void PutCharacter(uint8_t character, int& column, int& row) {
       column = 1;
       break;
     default:
-      WriteScreen(column, row, &character, 1, attribute & 0x0F, attribute >> 4,
-                  CharsWithAttribute);
-      if (column < ScreenColumns) {
-        ++column;
-      } else {
-        column = 1;
-        AdvanceRow(row);
-      }
+      PutGlyph(character, column, row);
+  }
+}
+
+void PutAtCursor(std::string_view bytes, void (*put)(uint8_t, int&, int&)) {
+  int column = CursorColumn();
+  int row = CursorRow();
+  for (char character : bytes) {
+    put(static_cast<uint8_t>(character), column, row);
+    SetCursorPosition(column, row);
   }
 }
 
@@ -57,25 +72,50 @@ void WriteBlanks(int column, int row, int count) {
               CharsWithAttribute);
 }
 
-// The plain text leaves out the bell: the tone sounds it.
-void WritePlainText(std::string_view text) {
-  std::string plain;
+// Until the screen is taken, output also goes to the terminal as plain text.
+void WritePlainText(const std::string& text) {
+  if (!text.empty()) Backend().writePlainText(text);
+}
+
+// The console's text as plain text: the bell is left out, as the tone sounds it.
+std::string PlainTextOf(std::string_view text) {
+  std::string withoutBells;
   for (char character : text) {
-    if (character != '\a') plain += character;
+    if (character != '\a') withoutBells += character;
   }
-  if (!plain.empty()) Backend().writePlainText(plain);
+  std::string plain;
+  AppendPlainText(withoutBells, plain);
+  return plain;
+}
+
+// Every byte as its glyph, as the screen shows it.
+std::string GlyphText(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes) text += MikGlyphs[static_cast<uint8_t>(byte)];
+  return text;
+}
+
+// The rules of all text output: a pending break ends the program, a pending status
+// silences the text.
+bool OutputAllowed() {
+  EndOnPendingBreak();
+  return !IoStatusPending();
+}
+
+// Screen bytes put as glyphs under the rules of text output; until the screen is taken the
+// terminal gets plainOf(source) for them.
+void WriteAsGlyphs(std::string_view screenBytes, std::string_view source,
+                   std::string (*plainOf)(std::string_view)) {
+  if (!OutputAllowed()) return;
+  if (!screenTaken) WritePlainText(plainOf(source));
+  PutAtCursor(screenBytes, PutGlyph);
 }
 
 }  // namespace
 
 void WriteConsoleRaw(std::string_view text) {
-  if (!screenTaken) WritePlainText(text);
-  int column = CursorColumn();
-  int row = CursorRow();
-  for (char character : text) {
-    PutCharacter(static_cast<uint8_t>(character), column, row);
-    SetCursorPosition(column, row);
-  }
+  if (!screenTaken) WritePlainText(PlainTextOf(text));
+  PutAtCursor(text, PutCharacter);
 }
 
 void EndOnPendingBreak() {
@@ -107,9 +147,7 @@ int CursorColumn() { return CurrentScreen().cursorColumn; }
 int CursorRow() { return CurrentScreen().cursorRow; }
 
 void WriteText(std::string_view text) {
-  EndOnPendingBreak();
-  if (IoStatusPending()) return;
-  WriteConsoleRaw(text);
+  if (OutputAllowed()) WriteConsoleRaw(text);
 }
 
 void WriteTextRight(std::string_view text, int width) {
@@ -119,7 +157,11 @@ void WriteTextRight(std::string_view text, int width) {
 
 void WriteLineEnd() { WriteText("\r\n"); }
 
-void WritePathText(std::string_view path) { WriteText(path); }
+void WriteGlyphs(std::string_view bytes) { WriteAsGlyphs(bytes, bytes, GlyphText); }
+
+void WritePathText(std::string_view path) {
+  WriteAsGlyphs(ScreenBytesOfUtf8(path), path, TerminalSafeText);
+}
 
 uint8_t ReadKey() {
   EndOnPendingBreak();

@@ -52,6 +52,6 @@ void AppendLeavingPosition(const ScreenState& screen, std::string& out);
 // or empty ones are passed as empty) has UTF-8 as its character set. A terminal of any
 // other locale shows the UTF-8 output as bytes of its own set until asked for UTF-8.
 bool LocaleIsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
-// Text written before the screen is taken: printable ASCII, CR and LF as they are, any
-// other byte as its glyph.
+// Console text written before the screen is taken: printable ASCII, CR and LF as they
+// are, any other byte as its glyph.
 void AppendPlainText(std::string_view text, std::string& out);

@@ -69,9 +69,7 @@ void StartTerminalDisplay(bool linuxConsole, bool utf8Locale) {
 
 void WriteTerminalPlainText(std::string_view text) {
   if (text.empty()) return;
-  std::string out;
-  AppendPlainText(text, out);
-  WriteToTerminal(out);
+  WriteToTerminal(text);
   display.plainAtLineStart = text.back() == '\n' || text.back() == '\r';
   UpdateRestoreText();
 }

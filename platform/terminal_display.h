@@ -6,6 +6,7 @@
 
 // utf8Locale: the locale names UTF-8, so the terminal is taken to expect it already.
 void StartTerminalDisplay(bool linuxConsole, bool utf8Locale);
+// The console's plain text, already UTF-8 with no control but CR and LF.
 void WriteTerminalPlainText(std::string_view text);
 void TakeTerminalScreen();
 // Sends what changed since the last flush, in one write.

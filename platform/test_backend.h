@@ -47,7 +47,7 @@ int ToneCount();
 std::vector<int> TonePresentNumbers();
 int PresentCount();
 
-// Console text written before the first clear of the screen.
+// Console text written before the first clear of the screen, as the terminal gets it.
 std::string PlainOutput();
 
 // The path the program believes it runs from.

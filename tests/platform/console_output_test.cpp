@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/console.h"
@@ -127,6 +128,66 @@ TEST_F(ConsoleOutputTest, PlainOutputLeavesTheBellToTheTone) {
   EXPECT_EQ(ToneCount(), 1);
 }
 
+// Paths on the screen: MIK bytes and '?', no byte acting as a control, wrap and scroll
+// as for any text. Row 2 holds a marker that a scroll moves to row 1.
+struct PathCase {
+  const char* name;
+  int startColumn;
+  int startRow;
+  std::string path;
+  int row;                 // the row the path ends on
+  std::string rowText;     // its text without trailing blanks
+  int cursorColumn;
+  const char* firstRow;    // row 1 afterwards
+};
+
+const PathCase PathCases[] = {
+    {"controls and letters", 3, 7, "/d\r\n\b\a\x1B[2J/Жé/m", 7, "  /d?????[2J/\x86?/m", 18, ""},
+    {"invalid bytes one each", 1, 7, "\xFF\xE2\x94x\xC2\x85", 7, "???x?", 6, ""},
+    {"wraps after column 80", 78, 7, "ab\ncd", 8, "cd", 3, ""},
+    {"scrolls after row 25", 79, 25, "/\r\n/", 25, "?/", 3, "marker"},
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
+class WritePathTextTest : public ConsoleOutputTest, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(WritePathTextTest, ShowsEveryByteAndObeysNone) {
+  const PathCase& c = GetParam();
+  ClearScreen();
+  WriteScreen(1, 2, "marker", 6, 7, 0, CharsOnly);
+  MoveCursor(c.startColumn, c.startRow);
+  WritePathText(c.path);
+  EXPECT_EQ(TrimmedRow(c.row), c.rowText);
+  EXPECT_EQ(CursorColumn(), c.cursorColumn);
+  EXPECT_EQ(CursorRow(), c.row);
+  EXPECT_EQ(TrimmedRow(1), c.firstRow);
+  EXPECT_EQ(ToneCount(), 0);
+  EXPECT_EQ(PlainOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WritePathTextTest, testing::ValuesIn(PathCases));
+
+TEST_F(ConsoleOutputTest, PathBeforeTheFirstClearGoesToPlainOutputAsSafeUtf8) {
+  WriteText("Can't open file ");
+  WritePathText("/tmp/d\x1B]0;x\a\r\n\xFF/Жé/mnemo.tbl");
+  WriteLineEnd();
+  EXPECT_EQ(PlainOutput(), "Can't open file /tmp/d←]0;x•♪◙\xC2\xA0/Жé/mnemo.tbl\r\n");
+  EXPECT_EQ(TrimmedRow(1), "Can't open file /tmp/d?]0;x????" "/\x86?/mnemo.tbl");
+  EXPECT_EQ(CursorRow(), 2);
+  EXPECT_EQ(ToneCount(), 0);
+}
+
+TEST_F(ConsoleOutputTest, WriteGlyphsShowsTheControlBytesThemselves) {
+  MoveCursor(5, 3);
+  WriteGlyphs("a\a\b\n\rz");
+  EXPECT_EQ(TrimmedRow(3), "    a\a\b\n\rz");
+  EXPECT_EQ(CursorColumn(), 11);
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(ToneCount(), 0);
+  EXPECT_EQ(PlainOutput(), "a•◘◙♪z");
+}
+
 TEST_F(ConsoleOutputTest, ClearScreenBlanksAndHomesTheCursor) {
   WriteText("some text");
   MoveCursor(30, 20);
@@ -184,6 +245,8 @@ TEST_F(ConsoleOutputTest, PendingStatusSilencesTextButNotScreenOperations) {
   WriteText("hidden");
   WriteLineEnd();
   WriteTextRight("x", 4);
+  WriteGlyphs("glyphs");
+  WritePathText("/path");
   EXPECT_EQ(TrimmedRow(1), "");
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(PlainOutput(), "");
