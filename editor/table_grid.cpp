@@ -73,13 +73,13 @@ void DrawPage(TableGrid& grid, int16_t index) {
   }
 }
 
+// A damaged or foreign table file may hold control bytes in a name: they are shown as
+// glyphs, never obeyed, while the operand text keeps its bells.
 void DrawCell(const TableGrid& grid, int16_t index) {
   const MnemonicEntry& entry = grid.table[index];
   MoveCursor(CellColumn(index), CellRow(grid, index));
-  std::string cell(entry.name, sizeof entry.name);
-  cell += ' ';
-  cell += OperandText(entry.operands);
-  WriteText(cell);
+  WriteGlyphs(std::string_view(entry.name, sizeof entry.name));
+  WriteText(' ' + OperandText(entry.operands));
 }
 
 void DrawRowLabel(const TableGrid& grid, int16_t index) {

@@ -8,6 +8,7 @@
 #include "support/grid_picture.h"
 #include "support/mik_code_page.h"
 #include "support/mnemo_session.h"
+#include "support/output_stream.h"
 #include "support/table_image.h"
 
 namespace e2e {
@@ -205,6 +206,47 @@ TEST(Grid, ClearsInTwoTablesAreBothSaved) {
   SetEntry(expected, 2, 1, "LYC_01", 0);
   SetEntry(expected, 4, 127, "FP__FF", 0);
   EXPECT_EQ(session.TableOnDisk(), expected);
+}
+
+// Names of a damaged table that hold the console's controls, in the first and the last rows
+// of both pages: each byte shows as its glyph in its own cell, nothing rings, and the title,
+// frame, status line and highlight stay where they belong.
+TEST(Grid, ControlBytesInNamesShowAsGlyphs) {
+  std::string table = FixtureTable();
+  const std::string names[] = {"\n\n\n\n\n\n\n", "AB\rCD\r\r", "\b\b\bX\b\b\b", "\a\a\aY\a\a\a",
+                               "\n\r\b\a\n\r\b"};
+  for (int first : {0, 64, 68, 248, 252})
+    for (int index = first; index < first + 4; ++index)
+      SetEntry(table, 1, index, names[index % 5], EntryOperands(table, 1, index));
+  MnemoSession session(table);
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  std::size_t streamStart = terminal.BytesReceived();
+  int bellsBefore = terminal.Bells();
+  ASSERT_TRUE(session.OpenTable(1)) << terminal.ScreenText();
+  ExpectGrid(terminal, table, 1, 0, 0);
+  struct Glyph {
+    int column, row;
+    const char* text;
+  } glyphs[] = {{6, 6, "◙"},   {12, 6, "◙"},  {27, 6, "♪"},  {30, 6, "♪"},  {44, 6, "◘"},
+                {47, 6, "X"},   {63, 6, "•"},  {66, 6, "Y"},  {6, 22, "◙"},  {7, 22, "♪"},
+                {8, 22, "◘"},   {9, 22, "•"},  {46, 22, "♪"}, {66, 22, "X"}, {6, 23, "•"},
+                {9, 23, "Y"},   {44, 23, "◙"}, {63, 23, "A"}, {65, 23, "♪"}};
+  for (const Glyph& glyph : glyphs)
+    EXPECT_EQ(terminal.Cell(glyph.column, glyph.row).text, glyph.text)
+        << "column " << glyph.column << " row " << glyph.row;
+  session.Key(keys::End);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return GridShown(terminal, table, 1, 184, 255); }))
+      << terminal.ScreenText();
+  ExpectGrid(terminal, table, 1, 184, 255);
+  EXPECT_EQ(terminal.Bells(), bellsBefore);
+  std::vector<std::string> problems =
+      UnexpectedOutput(std::string_view(terminal.RawOutput()).substr(streamStart));
+  for (std::size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_EQ(session.TableOnDisk(), table);
 }
 
 // Operand kinds without a name show as the bell, two hex digits and "?": the bell sounds

@@ -339,33 +339,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Locales,
                            return std::string(info.param.name);
                          });
 
-// Names made of every byte: the glyph of each byte in its cell, the four console controls
-// acting as controls, and no byte escaping into the terminal as a control of its own.
+// Names made of every byte, the console's controls included: the glyph of each byte in its
+// cell, and no byte escaping into the terminal as a control of its own.
 constexpr int HostileKind = 3;
-constexpr std::string_view Controls = "\a\b\n\r";
-
-struct ControlEntry {
-  int index;
-  char control;
-};
-
-// Each control between AB and CDEF, in an entry whose surroundings show its effect.
-constexpr ControlEntry ControlEntries[] = {{40, '\a'}, {44, '\b'}, {48, '\r'}, {63, '\n'}};
+constexpr int HostileEntries = (256 + 6) / 7;
 
 std::string HostileTable() {
   std::string table = FixtureTable();
   std::string bytes;
-  for (int byte = 0; byte < 256; ++byte)
-    if (Controls.find(static_cast<char>(byte)) == std::string_view::npos)
-      bytes += static_cast<char>(byte);
-  for (std::size_t i = 0; i * 7 < bytes.size(); ++i)
-    SetEntry(table, HostileKind, static_cast<int>(i), bytes.substr(i * 7, 7), 0);
-  for (const ControlEntry& entry : ControlEntries)
-    SetEntry(table, HostileKind, entry.index, std::string("AB") + entry.control + "CDEF", 0);
+  for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
+  for (int i = 0; i < HostileEntries; ++i)
+    SetEntry(table, HostileKind, i, bytes.substr(static_cast<std::size_t>(i) * 7, 7), 0);
   return table;
 }
 
-TEST(HostileNames, ShowGlyphsAndControlEffectsOnly) {
+TEST(HostileNames, ShowGlyphsOnly) {
   MnemoSession session(HostileTable());
   LaunchOptions larger;
   larger.columns = 90;
@@ -386,27 +374,22 @@ TEST(HostileNames, ShowGlyphsAndControlEffectsOnly) {
   ASSERT_TRUE(session.OpenTable(HostileKind)) << terminal.ScreenText();
   const std::string& table = session.TableWritten();
 
-  // Every byte but the four controls, seven to a name, in entries 0 to 35.
-  for (int index = 0; index < 36; ++index) {
+  for (int index = 0; index < HostileEntries; ++index) {
     int column = BandColumn(index) + 1, row = BandRow(index, 0);
     EXPECT_EQ(terminal.Text(column, row, 7), MikText(EntryName(table, HostileKind, index)))
         << "entry " << index;
     EXPECT_EQ(terminal.Text(column + 7, row, 10), std::string(10, ' ')) << "entry " << index;
   }
-  // Bell: sounds once, takes no column; the cell ends one column early.
-  EXPECT_EQ(terminal.Bells() - bellsBefore, 1);
-  EXPECT_EQ(terminal.Text(1, 16, 23), MikText("\xD3" "28\xD3 ABCDEF" + std::string(11, ' ') + "\xD3"));
-  // Backspace: C lands on B.
-  EXPECT_EQ(terminal.Text(1, 17, 23), MikText("\xD3" "2C\xD3 ACDEF" + std::string(12, ' ') + "\xD3"));
-  // Carriage return: the rest of the cell goes to column 1, over the frame and row label.
-  EXPECT_EQ(terminal.Text(1, 18, 23), "CDEF" + std::string(18, ' ') + MikText("\xD3"));
-  EXPECT_EQ(terminal.Text(25, 18, 17), CellText(EntryName(table, HostileKind, 49),
-                                                 EntryOperands(table, HostileKind, 49)));
-  // Line feed in the last entry: the rest goes one row down, into the empty frame row.
-  EXPECT_EQ(terminal.Text(62, 21, 19), MikText(" AB" + std::string(15, ' ') + "\xD3"));
-  std::string row22 = FrameBytes(22);
-  row22.replace(64, 4, "CDEF");
-  EXPECT_EQ(terminal.Text(1, 22, 80), MikText(row22));
+  // The rest of the screen as ever: within the program's 80 columns.
+  EXPECT_EQ(terminal.Text(1, 1, 80), TitleRow(HostileKind));
+  for (int row : {2, 3, 4, 5, 22, 23, 24})
+    EXPECT_EQ(terminal.Text(1, row, 80), MikText(FrameBytes(row))) << "row " << row;
+  for (int row = 6; row <= 21; ++row)
+    EXPECT_EQ(terminal.Text(1, row, 80), GridRow(table, HostileKind, 0, row)) << "row " << row;
+  std::string status = IdleStatus;
+  status.resize(80, ' ');
+  EXPECT_EQ(terminal.Text(1, 25, 80), status);
+  EXPECT_EQ(terminal.Bells(), bellsBefore);
 
   // Page about the table and leave; the marks outside stay and the stream stays clean.
   session.Keys({End, Home, Down, Right});

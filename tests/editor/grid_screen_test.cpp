@@ -28,11 +28,11 @@ const std::string IdleStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
 
 std::string PadTo80(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-// A grid row as drawn from the fixture's names with no operands.
-std::string GridRow(const std::string& label, int kind, int firstIndex) {
+// A grid row as drawn from the table's names with no operands.
+std::string GridRow(const std::string& label, MnemonicTable table, int firstIndex) {
   std::string row = "\xD3" + label + "\xD3";
   for (int cell = 0; cell < 4; ++cell) {
-    row += " " + FixtureName(kind, firstIndex + cell) + " " + std::string(9, ' ') + "\xD3";
+    row += " " + EntryName(table[firstIndex + cell]) + " " + std::string(9, ' ') + "\xD3";
   }
   return row;
 }
@@ -68,7 +68,7 @@ TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   for (int row = 6; row <= 23; ++row) {
     const int first = (row - 6) * 4;
     const std::string expected =
-        first < c.entries ? GridRow(HexByte(first + c.numberOffset), c.kind, first) : EmptyGridRow;
+        first < c.entries ? GridRow(HexByte(first + c.numberOffset), grid.table, first) : EmptyGridRow;
     EXPECT_EQ(ScreenRowText(row), expected) << "row " << row;
   }
   EXPECT_EQ(ScreenRowText(24), BottomLine);
@@ -102,10 +102,6 @@ struct CellCase {
   uint8_t operands;
   std::string shown;  // the cell's 17 columns over a cell filled with '#'
   int tones;
-  // What a control in the name sends elsewhere on the screen, at (column, row).
-  int elsewhereColumn = 0;
-  int elsewhereRow = 0;
-  std::string elsewhere = {};
 };
 
 void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
@@ -123,12 +119,13 @@ const CellCase CellCases[] = {
     {"unnamed second of two", "NAME   ", 0x1C, "NAME    byte,0C?#", 1},
     {"short label and unnamed", "NAME   ", 0x6D, "NAME    rel,0D? #", 1},
     {"two unnamed kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
-    {"backspace in a name", "AB\bC   ", 0x00, "AC" + std::string(13, ' ') + "##", 0},
-    {"bell in a name", "A\aBCDEF", 0x00, "ABCDEF" + std::string(10, ' ') + "#", 1},
-    {"carriage return in a name", "AB\rCDEF", 0x00, "AB" + std::string(15, '#'), 0, 1, 7,
-     "CDEF" + std::string(10, ' ')},
-    {"line feed in a name", "AB\nCDEF", 0x00, "AB" + std::string(15, '#'), 0, 27, 8,
-     "CDEF" + std::string(10, ' ')},
+    // Name bytes are shown as they are, console controls included; only labels ring.
+    {"backspace in a name", "AB\bC   ", 0x00, "AB\bC    " + std::string(9, ' '), 0},
+    {"bell in a name", "A\aBCDEF", 0x00, "A\aBCDEF " + std::string(9, ' '), 0},
+    {"carriage return in a name", "AB\rCDEF", 0x10, "AB\rCDEF byte     ", 0},
+    {"line feed in a name", "AB\nCDEF", 0x00, "AB\nCDEF " + std::string(9, ' '), 0},
+    {"controls only, then an unnamed kind", "\n\r\b\a\r\n\b", 0xB0,
+     "\n\r\b\a\r\n\b 0B?     #", 1},
 };
 
 class DrawCellTest : public EditorTest, public ::testing::WithParamInterface<CellCase> {};
@@ -143,17 +140,46 @@ TEST_P(DrawCellTest, ShowsNameAndOperandText) {
   SetEntryName(grid.table[Index], c.name);
   grid.table[Index].operands = c.operands;
   const int tonesBefore = ToneCount();
+  const ScreenState before = CurrentScreen();
 
   DrawCell(grid, Index);
 
   EXPECT_EQ(ScreenText(25, 7, 17), c.shown);
-  if (!c.elsewhere.empty()) {
-    EXPECT_EQ(ScreenText(c.elsewhereColumn, c.elsewhereRow, static_cast<int>(c.elsewhere.size())),
-              c.elsewhere);
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      if (row == 7 && column >= 25 && column < 42) continue;
+      ASSERT_EQ(CurrentScreen().cells[row - 1][column - 1], before.cells[row - 1][column - 1])
+          << "column " << column << " row " << row;
+    }
   }
-  EXPECT_EQ(ScreenCharacter(23, 7), 0xD3);
-  EXPECT_EQ(ScreenCharacter(42, 7), 0xD3);
   EXPECT_EQ(ToneCount() - tonesBefore, c.tones);
+  // The cursor stands after the cell's text, a bell taking no column.
+  EXPECT_EQ(CursorColumn(), 42 - c.tones);
+  EXPECT_EQ(CursorRow(), 7);
+}
+
+// A page of names that hold the console's controls, in the first and the last rows: every
+// byte is shown in its cell, and the title, frame, row labels and status stay.
+TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
+  const std::string names[] = {"\n\n\n\n\n\n\n", "\r\rAB\r\r\r", "\b\b\b\b\b\b\b",
+                               "\a\a\a\a\a\a\a", "A\nB\rC\bD"};
+  MnemonicTable table = TableOfKind(1);
+  for (int index : {0, 1, 2, 3, 5, 62, 64, 66, 67, 68, 69, 70, 71})
+    SetEntryName(table[index], names[index % 5]);
+  TableGrid grid{};
+  const int tonesBefore = ToneCount();
+  DrawGridScreen(grid, 1);
+
+  EXPECT_EQ(ScreenRowText(1), PadTo80(std::string(32, ' ') + "Ycode instructions"));
+  EXPECT_EQ(ScreenRowText(2), TopLine);
+  EXPECT_EQ(ScreenRowText(5), SeparatorLine);
+  for (int row = 6; row <= 23; ++row) {
+    const int first = (row - 6) * 4;
+    EXPECT_EQ(ScreenRowText(row), GridRow(HexByte(first), table, first)) << "row " << row;
+  }
+  EXPECT_EQ(ScreenRowText(24), BottomLine);
+  EXPECT_EQ(ScreenRowText(25), PadTo80(IdleStatus));
+  EXPECT_EQ(ToneCount(), tonesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(OperandBytesAndNames, DrawCellTest, ::testing::ValuesIn(CellCases));

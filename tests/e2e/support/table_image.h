@@ -39,8 +39,8 @@ std::string FixtureTableWithStdCleared();
 
 // The label the grid shows for a named operand kind (empty for 0).
 std::string OperandLabel(int kind);
-// The 17 columns of an entry's cell: the name, a blank and the operand text. Only for
-// names without control bytes and operand kinds with names.
+// The 17 columns of an entry's cell: the name, a blank and the operand text, as screen
+// bytes. Only for operand kinds with names.
 std::string CellText(std::string_view name, unsigned char operands);
 
 }  // namespace e2e
