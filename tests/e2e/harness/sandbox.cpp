@@ -22,14 +22,21 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
   return static_cast<bool>(out.flush());
 }
 
-Sandbox::Sandbox(const std::string& program, std::string_view copyName) {
+Sandbox::Sandbox(const std::string& program, std::string_view copyName,
+                 std::string_view programDirectory) {
   std::error_code error;
   std::string pattern =
       (std::filesystem::temp_directory_path(error) / "mnemo-e2e-XXXXXX").string();
   if (error || mkdtemp(pattern.data()) == nullptr) return;
   // The program names its directory as the system resolves it, links taken out.
-  directory_ = std::filesystem::canonical(pattern, error).string();
-  if (error) directory_ = pattern;
+  root_ = std::filesystem::canonical(pattern, error).string();
+  if (error) root_ = pattern;
+  directory_ = root_;
+  if (!programDirectory.empty()) {
+    directory_ += "/" + std::string(programDirectory);
+    std::filesystem::create_directories(directory_, error);
+    if (error) return;
+  }
   programPath_ = PathOf(copyName);
   std::filesystem::copy_file(program, programPath_, error);
   if (error) return;
@@ -39,12 +46,13 @@ Sandbox::Sandbox(const std::string& program, std::string_view copyName) {
 }
 
 Sandbox::~Sandbox() {
-  if (directory_.empty()) return;
+  if (root_.empty()) return;
   std::error_code error;
   // A test may have taken permissions away; give them back so everything can go.
-  std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, error);
-  std::filesystem::remove_all(directory_, error);
+  for (const std::string& directory : {root_, directory_})
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+  std::filesystem::remove_all(root_, error);
 }
 
 std::string Sandbox::PathOf(std::string_view name) const {

@@ -15,8 +15,11 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
 class Sandbox {
  public:
-  explicit Sandbox(const std::string& program, std::string_view copyName = "mnemo");
-  ~Sandbox();  // removes the directory with everything in it
+  // The copy lives in programDirectory, a relative path of any bytes made inside the fresh
+  // directory (empty: the fresh directory itself); Directory() and names are relative to it.
+  explicit Sandbox(const std::string& program, std::string_view copyName = "mnemo",
+                   std::string_view programDirectory = {});
+  ~Sandbox();  // removes the fresh directory with everything in it
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
@@ -30,6 +33,7 @@ class Sandbox {
   LaunchOptions Launch() const;
 
  private:
+  std::string root_;  // the fresh directory
   std::string directory_;
   std::string programPath_;
   bool ready_ = false;

@@ -5,8 +5,8 @@
 
 namespace e2e {
 
-MnemoSession::MnemoSession(std::string table, bool writeTable)
-    : sandbox_(MNEMO_BINARY), table_(std::move(table)) {
+MnemoSession::MnemoSession(std::string table, bool writeTable, std::string_view programDirectory)
+    : sandbox_(MNEMO_BINARY, "mnemo", programDirectory), table_(std::move(table)) {
   if (writeTable) sandbox_.WriteFile("mnemo.tbl", table_);
 }
 

@@ -16,8 +16,10 @@ inline constexpr int QuietMs = 40;
 
 class MnemoSession {
  public:
-  // table: the bytes of mnemo.tbl; writeTable false leaves the file out.
-  explicit MnemoSession(std::string table, bool writeTable = true);
+  // table: the bytes of mnemo.tbl; writeTable false leaves the file out. programDirectory:
+  // where in the sandbox the program and its table live, as Sandbox takes it.
+  explicit MnemoSession(std::string table, bool writeTable = true,
+                        std::string_view programDirectory = {});
   bool SandboxReady() const { return sandbox_.Ready(); }
   const Sandbox& Box() const { return sandbox_; }
   std::string TablePath() const { return sandbox_.PathOf("mnemo.tbl"); }
