@@ -100,11 +100,7 @@ TEST_P(FailedSavePath, IsShownOnTheScreenInCodePageBytes) {
   MnemoSession session(FixtureTable(), true, directory.bytes);
   ASSERT_TRUE(session.Start()) << session.Terminal().ScreenText();
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(session.OpenTable(3));
-  session.Key("c");
-  ASSERT_TRUE(session.BackToMenu());
-  session.Choose("0");
-  ASSERT_TRUE(terminal.WaitForRowText(25, "Update changes? (Y/N)"));
+  ASSERT_TRUE(session.ClearAndAskToSave());
   std::filesystem::remove(session.TablePath());
   std::filesystem::create_directory(session.TablePath());
   session.Key("Y");
