@@ -3,6 +3,7 @@
 // failed save's message on the screen show every byte safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -109,8 +110,11 @@ TEST_P(FailedSavePath, IsShownOnTheScreenInCodePageBytes) {
   EXPECT_EQ(status.code, 1);
   const std::string path = ShownPath(session, directory, directory.screen);
   const std::string shown = Joined(terminal);
-  EXPECT_TRUE(shown.ends_with("Update changes? (Y/N)Can't open file " + path) ||
-              shown.ends_with("Update changes? (Y/N)Error writing file " + path))
+  // The message behind the question, and on the rows after it where the tables went.
+  std::string expected = "Update changes? (Y/N)Error writing file " + path;
+  const auto columns = std::count_if(expected.begin(), expected.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+  expected += std::string((80 - columns % 80) % 80, ' ') + "Your changes are in " + path + ".rescue";
+  EXPECT_EQ(shown.substr(std::min(shown.size(), shown.rfind("Update changes? (Y/N)"))), expected)
       << terminal.ScreenText();
   ExpectCleanStream(terminal);
   EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()));
