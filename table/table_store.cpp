@@ -34,6 +34,18 @@ const TableLayout& LayoutOfKind(int kind) { return Layouts[kind - 1]; }
 
 MnemonicTable TableOfKind(int kind) { return Store.entries + LayoutOfKind(kind).fileOffset / 8; }
 
+EntryPlace PlaceOfEntry(int position) {
+  int kind = TableKindCount;
+  while (kind > 1 && LayoutOfKind(kind).fileOffset / 8 > position) --kind;
+  return {kind, position - LayoutOfKind(kind).fileOffset / 8};
+}
+
+std::string_view OperandKindName(int code) {
+  for (const NamedLabel& named : NamedLabels)
+    if (named.code == code) return named.label;
+  return {};
+}
+
 void BuildOperandLabels() {
   for (int code = 0; code < 16; ++code) {
     const Text hex = HexText(code, 1);

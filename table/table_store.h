@@ -2,12 +2,14 @@
 // The four opcode tables in one 4608-byte image, byte for byte the table file, with the
 // operand kinds' labels and the change flag.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/text.h"
 
 struct MnemonicEntry {
   char name[7];      // padded with blanks, no terminator
   uint8_t operands;  // high nibble first OperandKind, low nibble second
+  bool operator==(const MnemonicEntry&) const = default;
 };
 static_assert(sizeof(MnemonicEntry) == 8);
 
@@ -38,6 +40,13 @@ struct TableImage {
 };
 static_assert(sizeof(TableImage) == TableFileSize);
 
+// Where an entry of the image (0-575, file order) stands: its TableKind and its index there.
+struct EntryPlace {
+  int kind;
+  int index;
+};
+EntryPlace PlaceOfEntry(int position);
+
 struct TableStore : TableImage {
   bool tablesModified;
 };
@@ -52,6 +61,9 @@ void FillDefaultTable(TableImage& image);
 
 // The table of a kind, changed in place.
 MnemonicTable TableOfKind(int kind);
+
+// The grid's name of an operand kind (0-15); empty for the kinds without one (0, 9, 11-14).
+std::string_view OperandKindName(int code);
 
 using OperandLabel = ShortText<4>;
 extern OperandLabel OperandLabels[16];
