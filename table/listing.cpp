@@ -1,0 +1,212 @@
+#include "table/listing.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "table/listing_notation.h"
+
+namespace {
+
+constexpr std::string_view FormatLine = "# mnemo.tbl listing\n";
+
+bool IsSeparator(char byte) { return byte == ' ' || byte == '\t'; }
+bool EndsField(char byte) { return IsSeparator(byte) || byte == '#'; }
+
+// The rest of one line; what has been read is cut off the front.
+struct LineCursor {
+  std::string_view rest;
+
+  void SkipSeparators() {
+    while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
+  }
+  // Nothing but a comment or nothing at all is left.
+  bool AtEnd() const { return rest.empty() || rest.front() == '#'; }
+  // Up to the next blank, tab, '#' or the line end.
+  std::string_view Field() {
+    std::size_t length = 0;
+    while (length < rest.size() && !EndsField(rest[length])) ++length;
+    const std::string_view field = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return field;
+  }
+};
+
+std::optional<int> HexDigit(char byte) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  return std::nullopt;
+}
+
+std::optional<int> TableNumber(std::string_view field) {
+  if (field.size() != 1 || !IsTableKind(field[0] - '0')) return std::nullopt;
+  return field[0] - '0';
+}
+
+// The entry's index in its table.
+std::optional<int> OpcodeIndex(std::string_view field, int kind) {
+  if (field.size() != 2) return std::nullopt;
+  const std::optional<int> high = HexDigit(field[0]), low = HexDigit(field[1]);
+  if (!high || !low) return std::nullopt;
+  const TableLayout& layout = LayoutOfKind(kind);
+  const int index = *high * 16 + *low - layout.numberOffset;
+  if (index < 0 || index >= layout.entryCount) return std::nullopt;
+  return index;
+}
+
+char LowerCase(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerCase(x) == LowerCase(y); });
+}
+
+// A kind by its label (any case), "none", or its decimal number.
+std::optional<int> KindCode(std::string_view word) {
+  if (SameWord(word, "none")) return 0;
+  for (int code = 1; code < 16; ++code) {
+    const std::string_view name = OperandKindName(code);
+    if (!name.empty() && SameWord(word, name)) return code;
+  }
+  unsigned number = 0;
+  const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (word.empty() || failure != std::errc() || end != word.data() + word.size() || number > 15) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+std::optional<uint8_t> OperandByte(std::string_view field) {
+  const std::size_t comma = field.find(',');
+  const std::optional<int> first = KindCode(field.substr(0, comma));
+  const std::optional<int> second = comma == std::string_view::npos ? 0 : KindCode(field.substr(comma + 1));
+  if (!first || !second) return std::nullopt;
+  return static_cast<uint8_t>(*first << 4 | *second);
+}
+
+// A field as a message shows it: bare when it is all visible ASCII, else quoted.
+std::string Shown(std::string_view field) {
+  for (const char byte : field)
+    if (static_cast<unsigned char>(byte) < 0x21 || static_cast<unsigned char>(byte) > 0x7E) return QuotedText(field);
+  return std::string(field);
+}
+
+// A quoted name from its opening quote on; the error, or an empty text when it is good.
+std::string ReadQuotedName(LineCursor& line, std::string& name) {
+  line.rest.remove_prefix(1);
+  while (!line.rest.empty() && line.rest.front() != '"') {
+    if (line.rest.front() != '\\') {
+      name += line.rest.front();
+      line.rest.remove_prefix(1);
+      continue;
+    }
+    const std::string_view escape = line.rest.substr(0, line.rest.size() > 1 && line.rest[1] == 'x' ? 4 : 2);
+    if (escape.size() == 2 && (escape[1] == '"' || escape[1] == '\\')) {
+      name += escape[1];
+    } else if (escape.size() == 4 && HexDigit(escape[2]) && HexDigit(escape[3])) {
+      name += static_cast<char>(*HexDigit(escape[2]) * 16 + *HexDigit(escape[3]));
+    } else {
+      return "bad escape in name: " + Shown(escape) + R"( (write \", \\ or \xHH))";
+    }
+    line.rest.remove_prefix(escape.size());
+  }
+  if (line.rest.empty()) return "name without its closing quote";
+  line.rest.remove_prefix(1);
+  return {};
+}
+
+std::string ReadName(LineCursor& line, std::string& name) {
+  if (line.rest.front() == '"') return ReadQuotedName(line, name);
+  name = line.Field();
+  // A bare name is one the dump itself would write bare.
+  if (NameNotation(name) != name) return "name must be quoted: " + QuotedText(name);
+  return {};
+}
+
+// Reads an entry line: its position once table and opcode are read (else -1), the entry,
+// and the error, or an empty text when the line is good.
+std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& entry) {
+  position = -1;
+  LineCursor line{text};
+  line.SkipSeparators();
+  const std::string_view tableField = line.Field();
+  const std::optional<int> kind = TableNumber(tableField);
+  if (!kind) return "unknown table: " + Shown(tableField);
+  line.SkipSeparators();
+  if (line.AtEnd()) return "missing opcode";
+  const std::string_view opcodeField = line.Field();
+  const std::optional<int> index = OpcodeIndex(opcodeField, *kind);
+  if (!index) return "unknown opcode in table " + std::to_string(*kind) + ": " + Shown(opcodeField);
+  position = LayoutOfKind(*kind).fileOffset / 8 + *index;
+
+  line.SkipSeparators();
+  if (line.AtEnd()) return "missing name";
+  std::string name;
+  if (std::string error = ReadName(line, name); !error.empty()) return error;
+  if (name.size() > sizeof entry.name) return "name longer than 7 bytes: " + QuotedText(name);
+  name.resize(sizeof entry.name, ' ');
+  name.copy(entry.name, sizeof entry.name);
+  if (!line.AtEnd() && !IsSeparator(line.rest.front())) return "unexpected text: " + Shown(line.Field());
+
+  line.SkipSeparators();
+  entry.operands = 0;
+  if (!line.AtEnd()) {
+    const std::string_view kindsField = line.Field();
+    const std::optional<uint8_t> operands = OperandByte(kindsField);
+    if (!operands) return "unknown operand kinds: " + Shown(kindsField);
+    entry.operands = *operands;
+    line.SkipSeparators();
+  }
+  if (!line.AtEnd()) return "unexpected text: " + Shown(line.Field());
+  return {};
+}
+
+bool IsBlankLine(std::string_view text) {
+  LineCursor line{text};
+  line.SkipSeparators();
+  return line.AtEnd();
+}
+
+}  // namespace
+
+std::string DumpListing(const TableImage& image) {
+  std::string text(FormatLine);
+  for (int kind = 1; kind <= TableKindCount; ++kind) {
+    const TableLayout& layout = LayoutOfKind(kind);
+    text += "# " + std::to_string(kind) + ' ' + layout.title + '\n';
+    for (int index = 0; index < layout.entryCount; ++index) {
+      const int position = layout.fileOffset / 8 + index;
+      text += EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';
+    }
+  }
+  return text;
+}
+
+std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) {
+  std::vector<ListingError> errors;
+  std::array<int, StoreEntryCount> lineOf = {};  // 0: not seen yet
+  int lineNumber = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view lineText = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (IsBlankLine(lineText)) continue;
+    int position = -1;
+    MnemonicEntry entry;
+    std::string error = ReadEntryLine(lineText, position, entry);
+    // A line that names its entry claims it, even when the rest of it is wrong.
+    if (position >= 0 && lineOf[position] != 0 && error.empty())
+      error = "entry " + EntryAddress(position) + " is repeated (first on line " + std::to_string(lineOf[position]) + ")";
+    if (position >= 0 && lineOf[position] == 0) lineOf[position] = lineNumber;
+    if (error.empty()) {
+      image.entries[position] = entry;
+    } else {
+      errors.push_back({lineNumber, std::move(error)});
+    }
+  }
+  const int lastLine = std::max(lineNumber, 1);
+  for (int position = 0; position < StoreEntryCount; ++position)
+    if (lineOf[position] == 0) errors.push_back({lastLine, "entry " + EntryAddress(position) + " is missing"});
+  return errors;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The listing: a table as text, one line per entry in file order under a comment line per
+// table, and such text read back. Only text here; the callers read and write the files.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table_store.h"
+
+struct ListingError {
+  int line;  // from 1; a missing entry is reported at the listing's last line
+  std::string message;
+};
+
+// The whole table, every line ending in a line feed.
+std::string DumpListing(const TableImage& image);
+// Every error of the listing, in line order, the missing entries last; none when each entry
+// stands on exactly one valid line, and then image holds the table.
+std::vector<ListingError> LoadListing(std::string_view text, TableImage& image);

@@ -1,0 +1,73 @@
+#include "table/listing_notation.h"
+
+namespace {
+
+bool IsBareByte(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E && byte != '"' && byte != '\\' && byte != '#'; }
+
+std::string KindWord(int code) {
+  if (code == 0) return "none";
+  const std::string_view name = OperandKindName(code);
+  return name.empty() ? std::to_string(code) : std::string(name);
+}
+
+// The name without the blanks that pad it.
+std::string_view NameOf(const MnemonicEntry& entry) {
+  std::string_view name(entry.name, sizeof entry.name);
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+void PadTo(std::string& text, std::size_t columns) {
+  if (text.size() < columns) text.append(columns - text.size(), ' ');
+}
+
+}  // namespace
+
+std::string EntryAddress(int position) {
+  const EntryPlace place = PlaceOfEntry(position);
+  const Text opcode = HexText(static_cast<uint32_t>(place.index + LayoutOfKind(place.kind).numberOffset), 1);
+  return std::to_string(place.kind) + ' ' + opcode.String();
+}
+
+std::string QuotedText(std::string_view bytes) {
+  std::string text = "\"";
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (byte == '"' || byte == '\\') {
+      text += '\\';
+      text += byte;
+    } else if (code >= 0x20 && code <= 0x7E) {
+      text += byte;
+    } else {
+      text += "\\x";
+      text += HexText(code, 1).View();
+    }
+  }
+  return text + '"';
+}
+
+std::string NameNotation(std::string_view name) {
+  bool bare = !name.empty();
+  for (const char byte : name) bare = bare && IsBareByte(static_cast<unsigned char>(byte));
+  return bare ? std::string(name) : QuotedText(name);
+}
+
+std::string KindsNotation(uint8_t operands) {
+  if (operands == 0) return {};
+  std::string text = KindWord(operands >> 4);
+  if ((operands & 0x0F) != 0) text += ',' + KindWord(operands & 0x0F);
+  return text;
+}
+
+std::string EntryText(const MnemonicEntry& entry) {
+  std::string text = NameNotation(NameOf(entry));
+  if (entry.operands == 0) return text;
+  text += ' ';
+  PadTo(text, ListingNameColumns);
+  return text + KindsNotation(entry.operands);
+}
+
+std::string EntryColumn(const MnemonicEntry& entry) {
+  std::string text = EntryText(entry);
+  PadTo(text, ListingEntryColumns);
+  return text;
+}
