@@ -1,0 +1,159 @@
+#include "tool_fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "table/listing.h"
+
+namespace {
+
+struct TablePart {
+  const char* prefix;
+  int entries;
+  int firstOpcode;
+};
+
+constexpr TablePart Parts[] = {{"***_", 256, 0x00}, {"LYC_", 128, 0x00}, {"Std_", 64, 0x00}, {"FP__", 128, 0x80}};
+
+std::string WholeStream(std::FILE* stream) {
+  std::string bytes;
+  std::rewind(stream);
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) bytes.append(chunk, got);
+  std::fclose(stream);
+  return bytes;
+}
+
+[[noreturn]] void StartChild(const std::vector<std::string>& argv, const RunOptions& options, int in, int out, int err) {
+  if (!options.outputPath.empty()) out = open(options.outputPath.c_str(), O_WRONLY);
+  if (out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+  for (const std::string& variable : options.variables) putenv(const_cast<char*>(variable.c_str()));
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  execvp(arguments[0], arguments.data());
+  _exit(127);
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (in == nullptr || out == nullptr || err == nullptr) return {-1, "", std::strerror(errno)};
+  std::fwrite(options.input.data(), 1, options.input.size(), in);
+  std::fflush(in);
+  std::rewind(in);
+  const pid_t child = fork();
+  if (child == 0) StartChild(argv, options, fileno(in), fileno(out), fileno(err));
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::fclose(in);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {code, WholeStream(out), WholeStream(err)};
+}
+
+std::string ToolPath() { return MNEMO_TABLE_TOOL; }
+
+int EntryIndex(int table, int opcode) {
+  int index = opcode - Parts[table - 1].firstOpcode;
+  for (int part = 0; part < table - 1; ++part) index += Parts[part].entries;
+  return index;
+}
+
+std::string DefaultImage() {
+  std::string image;
+  for (const TablePart& part : Parts) {
+    for (int index = 0; index < part.entries; ++index) {
+      char entry[16];
+      std::snprintf(entry, sizeof entry, "%s%02X ", part.prefix, index + part.firstOpcode);
+      image += std::string(entry, 7) + '\0';
+    }
+  }
+  return image;
+}
+
+std::string WithEntry(std::string image, int table, int opcode, const std::string& name, unsigned char operands) {
+  std::string entry = name;
+  entry.resize(7, ' ');
+  image.replace(static_cast<std::size_t>(EntryIndex(table, opcode)) * 8, 8, entry + static_cast<char>(operands));
+  return image;
+}
+
+std::string PatternImage(int seed, std::size_t size) {
+  std::string image(size, '\0');
+  for (std::size_t index = 0; index < size; ++index)
+    image[index] = static_cast<char>((index * 7 + index / 256 + static_cast<std::size_t>(seed) * 31) & 0xFF);
+  return image;
+}
+
+std::string ListingOf(const std::string& bytes) {
+  TableImage image;
+  std::memcpy(&image, bytes.data(), sizeof image);
+  return DumpListing(image);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void ToolTest::SetUp() {
+  char name[] = "/tmp/mnemo-tool-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
+  directory = name;
+  ASSERT_EQ(access(ToolPath().c_str(), X_OK), 0) << ToolPath() << " is not built";
+}
+
+void ToolTest::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+}
+
+void ToolTest::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << PathOf(name);
+}
+
+std::string ToolTest::ReadFile(const std::string& name) const {
+  std::ifstream file(PathOf(name), std::ios::binary);
+  if (!file) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> ToolTest::Names() const {
+  std::set<std::string> names;
+  DIR* handle = opendir(directory.c_str());
+  if (handle == nullptr) return names;
+  while (const dirent* entry = readdir(handle)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(handle);
+  return names;
+}
+
+RunResult ToolTest::Tool(const std::vector<std::string>& arguments, const std::string& input) const {
+  std::vector<std::string> argv = {ToolPath()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, {.directory = directory, .input = input});
+}

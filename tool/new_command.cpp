@@ -1,0 +1,24 @@
+// new FILE [--force]: the default table, as the clear command leaves every entry.
+#include <cerrno>
+
+#include "table/table_file.h"
+#include "tool/commands.h"
+#include "tool/table_files.h"
+#include "tool/tool_messages.h"
+
+namespace {
+
+constexpr std::string_view ForceHint = " (--force replaces it)";
+
+}  // namespace
+
+int RunNew(const CommandLine& line) {
+  const std::string& path = line.operands[0];
+  TableImage image;
+  FillDefaultTable(image);
+  if (line.Has("--force")) return WriteTableArgument(path, image) ? ExitSuccess : ExitFailure;
+  const TableFileResult result = CreateTableFile(path, image);
+  if (result.Ok()) return ExitSuccess;
+  Complain(CannotText("create", path, result.systemError) + std::string(result.systemError == EEXIST ? ForceHint : ""));
+  return ExitFailure;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The table files the commands name, read and written with the commands' messages.
+#include <string>
+
+#include "table/table_store.h"
+
+// The table in the file ("-": standard input). A file shorter than a table is refused; of a
+// longer one the first 4608 bytes are the table, and a warning says so. False, after the
+// message, when there is no table.
+bool ReadTableArgument(const std::string& path, TableImage& image);
+// Replaces the file with the table by the atomic save; false after the message.
+bool WriteTableArgument(const std::string& path, const TableImage& image);

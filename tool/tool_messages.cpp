@@ -1,0 +1,25 @@
+#include "tool/tool_messages.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/files.h"
+
+std::string ShownPath(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+std::string ReasonText(int error) { return error == 0 ? std::string() : ": " + FileErrorText(error); }
+
+std::string CannotText(std::string_view action, const std::string& path, int error) {
+  return "cannot " + std::string(action) + ' ' + ShownPath(path) + ReasonText(error);
+}
+
+void WriteError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+void Complain(std::string_view message) { WriteError(std::string(ToolName) + ": " + std::string(message) + '\n'); }
+
+bool PrintOut(std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  Complain("cannot write standard output" + ReasonText(errno));
+  return false;
+}

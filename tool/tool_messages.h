@@ -1,0 +1,22 @@
+#pragma once
+// How mnemo-table speaks: its name and version, its messages on standard error and what it
+// prints on standard output.
+#include <string>
+#include <string_view>
+
+constexpr std::string_view ToolName = "mnemo-table";
+constexpr std::string_view ToolVersion = "1.0";
+
+// The name a file argument goes by in messages: "<stdin>" for "-".
+std::string ShownPath(const std::string& path);
+// ": " and the system's words for an error number; empty when the system gave none.
+std::string ReasonText(int error);
+// "cannot read old.tbl: No such file or directory".
+std::string CannotText(std::string_view action, const std::string& path, int error);
+
+// The text as it is on standard error.
+void WriteError(std::string_view text);
+// "mnemo-table: ", the message and a line end on standard error.
+void Complain(std::string_view message);
+// Writes on standard output; when that fails, says so and returns false.
+bool PrintOut(std::string_view text);

@@ -1,0 +1,29 @@
+#include "tool/usage.h"
+
+#include <algorithm>
+
+#include "tool/commands.h"
+#include "tool/tool_messages.h"
+
+namespace {
+
+constexpr std::size_t CommandColumns = 26;
+
+constexpr std::string_view Closing =
+    "A file read (dump's FILE, LISTING, OLD, NEW, BASE, THEIRS) may be - for standard input,\n"
+    "one of them at most; listing errors then name it <stdin>.\n"
+    "Exit status: 0 success; 1 failure, or diff found differences, or merge left conflicts;\n"
+    "2 a usage error, or diff or merge could not read or write a table.\n";
+
+}  // namespace
+
+std::string UsageText() {
+  const std::string name(ToolName);
+  std::string text = "Usage: " + name + " COMMAND ARGUMENTS...\n       " + name + " --help | --version\n\nCommands:\n";
+  for (const Command& command : ToolCommands()) {
+    std::string line = "  " + std::string(command.name) + ' ' + std::string(command.arguments);
+    line.resize(std::max(CommandColumns, line.size() + 1), ' ');
+    text += line + std::string(command.summary) + '\n';
+  }
+  return text + '\n' + std::string(Closing);
+}
