@@ -11,21 +11,11 @@
 
 #include "table/listing.h"
 #include "table/table_store.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-// The lines of a text, without their line ends.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;

@@ -1,6 +1,5 @@
 #include "tool_fixture.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,16 +105,6 @@ std::string ListingOf(const std::string& bytes) {
   return DumpListing(image);
 }
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 void ToolTest::SetUp() {
   char name[] = "/tmp/mnemo-tool-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
@@ -142,13 +131,8 @@ std::string ToolTest::ReadFile(const std::string& name) const {
 
 std::set<std::string> ToolTest::Names() const {
   std::set<std::string> names;
-  DIR* handle = opendir(directory.c_str());
-  if (handle == nullptr) return names;
-  while (const dirent* entry = readdir(handle)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(handle);
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename());
   return names;
 }
 

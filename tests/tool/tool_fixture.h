@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_lines.h"
+
 struct RunResult {
   int code;  // the exit code, or 128 and the signal that ended the program
   std::string out;
@@ -35,8 +37,6 @@ std::string WithEntry(std::string image, int table, int opcode, const std::strin
 std::string PatternImage(int seed, std::size_t size = 4608);
 // The listing of the table in the first 4608 bytes, as the library writes it.
 std::string ListingOf(const std::string& bytes);
-// The lines of a text, without their line ends.
-std::vector<std::string> LinesOf(const std::string& text);
 
 class ToolTest : public ::testing::Test {
  protected:
