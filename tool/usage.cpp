@@ -11,7 +11,7 @@ constexpr std::size_t CommandColumns = 26;
 
 constexpr std::string_view Closing =
     "A file read (dump's FILE, LISTING, OLD, NEW, BASE, THEIRS) may be - for standard input,\n"
-    "one of them at most; listing errors then name it <stdin>.\n"
+    "one of them at most; messages then name it <stdin>.\n"
     "Exit status: 0 success; 1 failure, or diff found differences, or merge left conflicts;\n"
     "2 a usage error, or diff or merge could not read or write a table.\n";
 
