@@ -172,6 +172,13 @@ std::string CurrentDirectory() {
   return directory;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  const std::string directory = CurrentDirectory();
+  if (directory.empty()) return path;
+  return directory + (directory.back() == '/' ? "" : "/") + path;
+}
+
 std::string ExecutablePath() { return Backend().executablePath(); }
 
 std::string ProcessExecutablePath() {
@@ -181,8 +188,6 @@ std::string ProcessExecutablePath() {
   // program was started by, when it names a directory.
   path = program_invocation_name != nullptr ? program_invocation_name : "";
   if (path.find('/') == std::string::npos) return std::string();
-  if (path.front() == '/') return path;
   while (path.starts_with("./")) path.erase(0, 2);
-  const std::string directory = CurrentDirectory();
-  return directory.empty() ? path : directory + (directory.back() == '/' ? "" : "/") + path;
+  return AbsolutePath(path);
 }

@@ -79,6 +79,8 @@ std::string BaseNameOfPath(const std::string& path);
 std::string TemporaryDirectory();
 // The working directory, empty when the system cannot tell it.
 std::string CurrentDirectory();
+// The path made absolute with the working directory (as it is when that is unknown).
+std::string AbsolutePath(const std::string& path);
 
 // The running program's own path as the installed backend reports it, empty when it
 // cannot be found.

@@ -12,6 +12,7 @@ constexpr Command Commands[] = {
     {"load", "LISTING FILE", "write FILE from LISTING when all of it is valid", 2, 2, 1, {}, RunLoad},
     {"diff", "OLD NEW", "print the entries that differ (exit 1 when some do)", 2, 2, -1, {}, RunDiff},
     {"merge", "BASE OURS THEIRS", "merge entry by entry into OURS (exit 1 on conflicts)", 3, 3, 1, {}, RunMerge},
+    {"edit", "FILE", "run the editor on FILE (exit status: the editor's)", 1, 1, 0, {}, RunEdit},
 };
 
 }  // namespace

@@ -38,3 +38,4 @@ int RunDump(const CommandLine& line);
 int RunLoad(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunMerge(const CommandLine& line);
+int RunEdit(const CommandLine& line);
