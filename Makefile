@@ -1,18 +1,33 @@
-# make run: build, then start the editor on the table beside it (a default one is made).
-# make test: install what is missing, build, run every test.
+# make run: install what building needs, build the two programs, start the editor on the
+#           table beside it (a default one is made the first time).
+# make test: install what the tests need too, build everything, run every test.
+# make install / make uninstall: PREFIX (default /usr/local) and DESTDIR as usual.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build test-deps build-deps bench fuzz clean
+BINDIR = $(DESTDIR)$(PREFIX)/bin
+LIBEXECDIR = $(DESTDIR)$(PREFIX)/libexec/mnemo
+MANDIR = $(DESTDIR)$(PREFIX)/share/man/man1
+MANPAGES = doc/mnemo.1 doc/mnemo-table.1
 
-build: build-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+.PHONY: run programs everything test build-deps test-deps bench fuzz install uninstall clean
 
-run: build
+run: programs
 	./$(BUILD)/mnemo
 
-test: test-deps build
+# Configured once; a build directory that `make test` configured keeps its tests.
+programs: build-deps
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target mnemo mnemo-table
+
+everything: test-deps
+	$(CONFIGURE) -DMNEMO_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: everything
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build-deps:
@@ -21,12 +36,24 @@ build-deps:
 test-deps:
 	@tools/install-deps test
 
-bench: test-deps build
+bench: everything
 	./$(BUILD)/bench/terminal_bench ./$(BUILD)/mnemo
 
 fuzz:
 	@tools/install-deps fuzz
 	tools/run-fuzzers $(FUZZ_SECONDS)
+
+# The editor goes where the tool's edit command looks for it, off the PATH: on its own it
+# edits the table beside itself.
+install: programs
+	install -d $(BINDIR) $(LIBEXECDIR) $(MANDIR)
+	install -m 755 $(BUILD)/mnemo-table $(BINDIR)/mnemo-table
+	install -m 755 $(BUILD)/mnemo $(LIBEXECDIR)/mnemo
+	install -m 644 $(MANPAGES) $(MANDIR)
+
+uninstall:
+	rm -f $(BINDIR)/mnemo-table $(LIBEXECDIR)/mnemo $(addprefix $(MANDIR)/,$(notdir $(MANPAGES)))
+	-rmdir $(LIBEXECDIR) 2>/dev/null
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
