@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/file_paths.h"
+#include "platform/file_steps.h"
 #include "platform/files.h"
 
 namespace {

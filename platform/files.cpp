@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/file_paths.h"
+#include "platform/file_steps.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/file_paths.h"
+#include "platform/file_steps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/file_paths.h"
+#include "platform/file_steps.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
