@@ -1,5 +1,5 @@
 #pragma once
-// Between the file services' own files: the steps they all take.
+// Between the file services' own files: directories opened by path of any length, and the
 // small steps that every writer takes.
 #include <cstddef>
 #include <string>
