@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       out = DecodedKeys{};
       ExpireKeyDecoder(decoder, out);
       CheckBatch(out, 0, true);
-      if (KeyDecoderPending(decoder)) std::abort();  // the expiry always ends the sequence
+      if (KeyDecoderSilenceMs(decoder) >= 0) std::abort();  // the expiry ends what was pending
     }
   }
 

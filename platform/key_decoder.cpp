@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "platform/key_codes.h"
@@ -103,6 +104,28 @@ KeyCode KeypadCode(KeyCode key, int modifiers) {
   if (key != KeyKeypadEnter) return key;
   return Pick({KeyKeypadEnter, KeyKeypadEnter, 0xE00A, 0xA600}, modifiers);
 }
+
+// Bracketed paste: CSI 200 ~ opens a paste, CSI 201 ~ closes it.
+struct PasteMarker {
+  uint32_t number;
+  bool opens;
+};
+constexpr PasteMarker PasteMarkers[] = {{200, true}, {201, false}};
+
+// Inside a paste only characters are typed: what a byte yields is kept when it is a
+// printable character and the byte came between keys or inside a UTF-8 character. A
+// sequence is still read whole, so that none of its bytes types anything and the end
+// marker is found, but nothing of it acts. By the phase the byte finds.
+constexpr bool PasteTypesIn[] = {
+    true,   // Ground
+    false,  // Escape
+    false,  // Csi
+    false,  // LinuxFKey
+    false,  // Ss3
+    true,   // Utf8
+    false,  // Dropping
+};
+static_assert(std::size(PasteTypesIn) == static_cast<std::size_t>(KeyDecoderPhase::Dropping) + 1);
 
 // Alt with a character key: the key's scan code and no character; the digit row and the
 // keys beside it have codes of their own.
@@ -386,6 +409,17 @@ bool TakeParameterByte(KeyDecoder& decoder, uint8_t byte) {
   return false;
 }
 
+// CSI 200 ~ or CSI 201 ~, with or without an ESC before it: the paste opens or closes.
+bool TakePasteMarker(KeyDecoder& decoder, uint8_t final) {
+  if (final != '~' || decoder.intermediate != 0 || decoder.parameterCount != 1) return false;
+  for (const PasteMarker& marker : PasteMarkers) {
+    if (marker.number != decoder.parameters[0]) continue;
+    decoder.pasting = marker.opens;
+    return true;
+  }
+  return false;
+}
+
 void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   if (TakeParameterByte(decoder, byte)) return;
   if (byte >= 0x3C && byte <= 0x3F) {  // private marker
@@ -405,7 +439,7 @@ void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
     decoder.phase = KeyDecoderPhase::LinuxFKey;
     return;
   }
-  Emit(out, DispatchCsi(decoder, byte));
+  if (!TakePasteMarker(decoder, byte)) Emit(out, DispatchCsi(decoder, byte));
   ToGround(decoder);
 }
 
@@ -455,6 +489,23 @@ void Step(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   }
 }
 
+bool IsTypedCharacter(const DecodedKey& event) {
+  const uint8_t character = KeyCharacter(event.key);
+  return !event.isBreak && !IsExtendedKey(event.key) && character >= 0x20 && character != 0x7F;
+}
+
+// A byte of a paste: decoded as ever, and only the typed characters it yields kept.
+void StepInPaste(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
+  const bool types = PasteTypesIn[static_cast<std::size_t>(decoder.phase)];
+  const std::size_t first = out.count;
+  Step(decoder, byte, out);
+  std::size_t kept = first;
+  for (std::size_t index = first; index < out.count; ++index) {
+    if (types && IsTypedCharacter(out.events[index])) out.events[kept++] = out.events[index];
+  }
+  out.count = kept;
+}
+
 }  // namespace
 
 void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options) {
@@ -464,15 +515,24 @@ void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options) {
 
 void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count,
                     DecodedKeys& out) {
-  for (std::size_t index = 0; index < count; ++index) Step(decoder, bytes[index], out);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (decoder.pasting) StepInPaste(decoder, bytes[index], out);
+    else Step(decoder, bytes[index], out);
+  }
 }
 
-bool KeyDecoderPending(const KeyDecoder& decoder) {
-  return decoder.phase != KeyDecoderPhase::Ground;
+int KeyDecoderSilenceMs(const KeyDecoder& decoder) {
+  if (decoder.pasting) return KeyDecoderPasteTimeoutMs;
+  return decoder.phase != KeyDecoderPhase::Ground ? KeyDecoderEscapeTimeoutMs : -1;
 }
 
 void ExpireKeyDecoder(KeyDecoder& decoder, DecodedKeys& out) {
   using enum KeyDecoderPhase;
+  if (decoder.pasting) {
+    decoder.pasting = false;
+    ToGround(decoder);
+    return;
+  }
   const bool bareIntroducer = (decoder.phase == Csi || decoder.phase == Ss3) &&
                               decoder.parameterCount == 0 && decoder.intermediate == 0;
   if (decoder.phase == Escape) Emit(out, decoder.alt ? AltCharacter(Esc) : KeyCode{KeyEsc});

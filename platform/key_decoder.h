@@ -2,9 +2,10 @@
 // Turns the bytes a terminal sends for keys into PC KeyCodes in the enhanced form of
 // keyboard.h. Accepts the encodings of the common terminal families at once (xterm in
 // normal and application cursor mode, VTE, rxvt, the Linux console, tmux, screen, the
-// CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says. Pure: the
-// only outside fact it needs, the Linux console's Ctrl state, comes through a callback.
-// No allocation: the state is a plain record, the output a fixed array.
+// CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says. Text pasted
+// between the bracketed-paste markers is typed as characters only. Pure: the only outside
+// fact it needs, the Linux console's Ctrl state, comes through a callback. No allocation:
+// the state is a plain record, the output a fixed array.
 #include <cstddef>
 #include <cstdint>
 
@@ -60,17 +61,24 @@ struct KeyDecoder {
   uint8_t utf8[4] = {};        // a multi-byte character so far
   int utf8Length = 0;
   int utf8Expected = 0;
+  bool pasting = false;        // between CSI 200 ~ and CSI 201 ~
 };
 
 void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options);
 // Feeds bytes as they arrive, in any split; each key or break completed is appended to out.
 void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count,
                     DecodedKeys& out);
-// Whether a byte sequence is unfinished: the caller then waits at most 50 ms for more and
-// calls ExpireKeyDecoder when nothing came.
-bool KeyDecoderPending(const KeyDecoder& decoder);
+// When a byte sequence or a paste is unfinished, the silence that ends it: the caller waits
+// for more at most this long after the last byte and calls ExpireKeyDecoder when nothing
+// came. The paste bound inside a paste (whatever sequence stands unfinished in it), the
+// ESC timeout inside a sequence; -1 when nothing is pending.
+int KeyDecoderSilenceMs(const KeyDecoder& decoder);
 // After the silence: a lone ESC becomes Esc (ESC ESC: Alt+Esc), ESC [ and ESC O alone
-// Alt+[ and Alt+O, an unfinished sequence or character is dropped.
+// Alt+[ and Alt+O, an unfinished sequence or character is dropped. A paste whose end
+// marker never came ends, and what stood unfinished in it is dropped (no Esc).
 void ExpireKeyDecoder(KeyDecoder& decoder, DecodedKeys& out);
 
 constexpr int KeyDecoderEscapeTimeoutMs = 50;
+// Long beside the gaps within one paste, even over a slow link, so that its end marker
+// split off is still found; short enough that keys act again soon after a paste cut short.
+constexpr int KeyDecoderPasteTimeoutMs = 1000;

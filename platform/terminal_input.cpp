@@ -88,22 +88,22 @@ void HandleSignals() {
   }
 }
 
-void ExpireEscape() {
-  if (!KeyDecoderPending(input.decoder)) return;
-  if (NowMs() - input.lastByteTime < KeyDecoderEscapeTimeoutMs) return;
+void ExpireAfterSilence() {
+  const int silence = KeyDecoderSilenceMs(input.decoder);
+  if (silence < 0 || NowMs() - input.lastByteTime < silence) return;
   ExpireKeyDecoder(input.decoder, input.decoded);
   Deliver();
 }
 
-// The poll timeout: the caller's limit, shortened to the ESC timeout while a sequence is
-// unfinished; -1 (no wake-ups at all) when idle without a limit.
+// The poll timeout: the caller's limit, shortened to the end of the silence that ends an
+// unfinished sequence or paste; -1 (no wake-ups at all) when idle without a limit.
 int PollTimeout(int milliseconds, long long start) {
   long long timeout = milliseconds < 0 ? -1 : start + milliseconds - NowMs();
   if (milliseconds >= 0 && timeout < 0) timeout = 0;
-  if (KeyDecoderPending(input.decoder)) {
-    long long escape = input.lastByteTime + KeyDecoderEscapeTimeoutMs - NowMs();
-    if (escape < 0) escape = 0;
-    if (timeout < 0 || escape < timeout) timeout = escape;
+  if (const int silence = KeyDecoderSilenceMs(input.decoder); silence >= 0) {
+    long long expiry = input.lastByteTime + silence - NowMs();
+    if (expiry < 0) expiry = 0;
+    if (timeout < 0 || expiry < timeout) timeout = expiry;
   }
   return static_cast<int>(timeout);
 }
@@ -127,7 +127,7 @@ void WaitForTerminalInput(int milliseconds) {
     const int ready = poll(descriptors, 2, PollTimeout(milliseconds, start));
     if (ready > 0 && (descriptors[0].revents & (POLLIN | POLLHUP | POLLERR))) ReadKeyBytes();
     if (ready > 0 && (descriptors[1].revents & POLLIN)) HandleSignals();
-    ExpireEscape();
+    ExpireAfterSilence();
     if (input.delivered || milliseconds == 0) return;
     if (milliseconds > 0 && NowMs() - start >= milliseconds) return;
   }

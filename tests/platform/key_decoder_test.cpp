@@ -40,7 +40,7 @@ std::vector<KeyCode> Decode(const std::string& bytes, KeyDecoderOptions options,
     at += size;
   }
   ExpireKeyDecoder(decoder, out);
-  EXPECT_FALSE(KeyDecoderPending(decoder));
+  EXPECT_EQ(KeyDecoderSilenceMs(decoder), -1);
   EXPECT_EQ(out.dropped, 0u);
   return Events(out);
 }
@@ -56,6 +56,8 @@ void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.family; }
 const std::string E = "\x1B";
 const std::string CSI = "\x1B[";
 const std::string SS3 = "\x1BO";
+const std::string PasteStart = "\x1B[200~";
+const std::string PasteEnd = "\x1B[201~";
 
 const SequenceCase SequenceCases[] = {
     {"xterm arrows", CSI + "A" + CSI + "B" + CSI + "C" + CSI + "D",
@@ -118,7 +120,7 @@ const SequenceCase SequenceCases[] = {
     {"UTF-8 Cyrillic and box drawing", "\xD0\x90\xD1\x8F\xE2\x94\x90", {0x0080, 0x00BF, 0x00CF}},
     {"UTF-8 outside the code page dropped", "\xC3\xA9" "a\xF0\x9F\x98\x80", {0x1E61}},
     {"kitty non-ASCII code point", CSI + "1040u", {0x0080}},
-    {"unknown CSI dropped whole", CSI + "99x" + "a" + CSI + "?1;2c" + CSI + "200~" + "b",
+    {"unknown CSI dropped whole", CSI + "99x" + "a" + CSI + "?1;2c" + CSI + "202~" + "b",
      {0x1E61, 0x3062}},
     {"private reply dropped", CSI + "?1;5C", {}},
     {"broken CSI: control byte restarts", CSI + "1;\r" + "a", {KeyEnter, 0x1E61}},
@@ -176,6 +178,28 @@ const SequenceCase SequenceCases[] = {
      {0x1B00, 0x2700, 0x2800, 0x2900, 0x2B00, 0x3300, 0x3400, 0x3500, 0x8200}},
     {"modifyOtherKeys Ctrl-C is a break", CSI + "27;5;99~", {Break}},
     {"NUL", std::string(1, '\0'), {0x0300}},
+    // Bracketed paste: characters typed, nothing else acts.
+    {"paste types printable ASCII", PasteStart + "aZ 1~" + PasteEnd,
+     {0x1E61, 0x2C5A, 0x3920, 0x0231, 0x297E}},
+    {"paste drops control bytes", PasteStart + "a\r\n\t\x7F\x08\x01\x1A" + std::string(1, '\0') + "b" + PasteEnd,
+     {0x1E61, 0x3062}},
+    {"paste drops Ctrl-C, no break", PasteStart + "\x03" + "a" + PasteEnd, {0x1E61}},
+    {"paste drops escape sequences whole",
+     PasteStart + "a" + CSI + "A" + SS3 + "P" + CSI + "1;5C" + CSI + "[A" + CSI + "27u" + E + "x" +
+         E + "\r" + CSI + "99;5u" + "b" + PasteEnd,
+     {0x1E61, 0x3062}},
+    {"paste types UTF-8 of the code page only", PasteStart + "\xD0\x90\xC3\xA9\xE2\x94\x90" + PasteEnd,
+     {0x0080, 0x00CF}},
+    {"paste: broken sequence and character dropped, the next byte kept",
+     PasteStart + CSI + "1;\r" + "a" + "\xD0" + "b" + CSI + "1\xD0\x90" + PasteEnd,
+     {0x1E61, 0x3062, 0x0080}},
+    {"paste: ESC before the end marker", PasteStart + "a" + E + PasteEnd + "b", {0x1E61, 0x3062}},
+    {"keys act again after a paste", PasteStart + "2\r" + PasteEnd + "\r" + CSI + "A" + E + E,
+     {0x0332, KeyEnter, KeyUp, 0x0100}},
+    {"a second start marker inside a paste", PasteStart + "a" + PasteStart + "\r" + PasteEnd + "\r",
+     {0x1E61, KeyEnter}},
+    {"Alt before the start marker", E + PasteStart + "\r" + PasteEnd, {}},
+    {"an end marker alone is dropped", PasteEnd + "\r", {KeyEnter}},
 };
 
 class SequenceTest : public testing::TestWithParam<SequenceCase> {};
@@ -244,15 +268,32 @@ TEST(KeyDecoderTimeout, EscWaitsForSilence) {
   DecodedKeys out;
   const uint8_t esc = 0x1B;
   DecodeKeyBytes(decoder, &esc, 1, out);
-  EXPECT_TRUE(KeyDecoderPending(decoder));
+  EXPECT_EQ(KeyDecoderSilenceMs(decoder), KeyDecoderEscapeTimeoutMs);
   EXPECT_EQ(out.count, 0u);
   ExpireKeyDecoder(decoder, out);
-  EXPECT_FALSE(KeyDecoderPending(decoder));
+  EXPECT_EQ(KeyDecoderSilenceMs(decoder), -1);
   ASSERT_EQ(Events(out), (std::vector<KeyCode>{KeyEsc}));
   // After the timeout a following letter is a letter, not Alt.
   const uint8_t e = 'e';
   DecodeKeyBytes(decoder, &e, 1, out);
   EXPECT_EQ(Events(out), (std::vector<KeyCode>{KeyEsc, 0x1265}));
+}
+
+// A paste whose end marker never comes ends after its own, longer silence, even with an ESC
+// standing last in it; what stood unfinished is dropped and keys act again.
+TEST(KeyDecoderTimeout, PasteWithoutEndMarkerEndsAfterItsSilence) {
+  KeyDecoder decoder;
+  StartKeyDecoder(decoder, Options());
+  DecodedKeys out;
+  const std::string bytes = PasteStart + "a\r" + E;
+  DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+  EXPECT_EQ(KeyDecoderSilenceMs(decoder), KeyDecoderPasteTimeoutMs);
+  EXPECT_GT(KeyDecoderPasteTimeoutMs, KeyDecoderEscapeTimeoutMs);
+  ExpireKeyDecoder(decoder, out);
+  EXPECT_EQ(KeyDecoderSilenceMs(decoder), -1);
+  const uint8_t enter = '\r';
+  DecodeKeyBytes(decoder, &enter, 1, out);
+  EXPECT_EQ(Events(out), (std::vector<KeyCode>{0x1E61, KeyEnter}));
 }
 
 TEST(KeyDecoderTimeout, NothingPendingBetweenKeys) {
@@ -261,7 +302,7 @@ TEST(KeyDecoderTimeout, NothingPendingBetweenKeys) {
   DecodedKeys out;
   const std::string bytes = CSI + "A" + "q";
   DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
-  EXPECT_FALSE(KeyDecoderPending(decoder));
+  EXPECT_EQ(KeyDecoderSilenceMs(decoder), -1);
   ExpireKeyDecoder(decoder, out);
   EXPECT_EQ(Events(out), (std::vector<KeyCode>{KeyUp, 0x1071}));
 }
