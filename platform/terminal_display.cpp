@@ -4,6 +4,7 @@
 
 #include "platform/screen.h"
 #include "platform/screen_renderer.h"
+#include "platform/size_notice.h"
 #include "platform/terminal_mode.h"
 
 namespace {
@@ -36,8 +37,6 @@ void WriteStartModes() {
   WriteToTerminal(modes);
 }
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
-
 void UpdateRestoreText() {
   // The colours are reset first, so that a row scrolled in below is blank.
   std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r";
@@ -49,12 +48,7 @@ void UpdateRestoreText() {
 }
 
 void ShowSizeNotice(int columns, int rows) {
-  std::string notice = "\x1B[0m\x1B[?7h\x1B[H\x1B[2Jmnemo needs a terminal of 80x25; this one is ";
-  AppendNumber(notice, columns);
-  notice += 'x';
-  AppendNumber(notice, rows);
-  notice += ". Please enlarge it.";
-  WriteToTerminal(notice);
+  WriteToTerminal("\x1B[0m\x1B[?7h\x1B[H\x1B[2J" + SizeNoticeText(columns, rows));
 }
 
 }  // namespace
@@ -94,9 +88,9 @@ void PresentTerminalScreen() {
   UpdateRestoreText();
 }
 
-bool RefreshTerminalDisplay(bool modesLost) {
+void RefreshTerminalDisplay(bool modesLost) {
   if (modesLost) WriteStartModes();
-  if (!display.screenTaken) return true;
+  if (!display.screenTaken) return;
   int columns = ScreenColumns;
   int rows = ScreenRows;
   // A terminal that cannot tell its size gets the benefit of the doubt.
@@ -107,10 +101,13 @@ bool RefreshTerminalDisplay(bool modesLost) {
   if (display.hasRoom) PresentTerminalScreen();
   else ShowSizeNotice(columns, rows);
   UpdateRestoreText();
-  return display.hasRoom;
 }
 
 bool TerminalHasRoom() { return display.hasRoom; }
+
+void EchoBreakOnSizeNotice() {
+  if (!display.hasRoom) WriteToTerminal("^C");
+}
 
 void SoundTerminalTone() {
   PresentTerminalScreen();

@@ -12,9 +12,11 @@ void TakeTerminalScreen();
 // Sends what changed since the last flush, in one write.
 void PresentTerminalScreen();
 // After a resize, or a stop and continue (modesLost): looks at the size again and shows
-// the notice or the whole screen. True when the screen fits.
-bool RefreshTerminalDisplay(bool modesLost);
+// the notice or the whole screen.
+void RefreshTerminalDisplay(bool modesLost);
 bool TerminalHasRoom();
+// A Ctrl-C typed while the size notice shows is echoed after it, as a terminal would.
+void EchoBreakOnSizeNotice();
 void SoundTerminalTone();
 // The last frame, the cursor where the emulated one stands, the terminal's modes back.
 void FinishTerminalDisplay();

@@ -15,14 +15,11 @@
 
 namespace {
 
-constexpr std::size_t HeldCapacity = 256;
 constexpr std::size_t ReadChunk = DecodedKeysCapacity / 2;
 
 struct InputState {
   KeyDecoder decoder;
   DecodedKeys decoded;
-  KeyCode held[HeldCapacity];
-  std::size_t heldCount = 0;
   long long lastByteTime = 0;
   bool delivered = false;  // a key or a break reached the program in this wait
 };
@@ -35,23 +32,16 @@ long long NowMs() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void ReleaseHeldKeys() {
-  for (std::size_t index = 0; index < input.heldCount; ++index) PushKey(input.held[index]);
-  if (input.heldCount > 0) input.delivered = true;
-  input.heldCount = 0;
-}
-
 void Deliver() {
   for (std::size_t index = 0; index < input.decoded.count; ++index) {
     const DecodedKey& event = input.decoded.events[index];
     if (event.isBreak) {
+      EchoBreakOnSizeNotice();
       SignalBreak();
       input.delivered = true;
     } else if (TerminalHasRoom()) {
       PushKey(event.key);
       input.delivered = true;
-    } else if (input.heldCount < HeldCapacity) {
-      input.held[input.heldCount++] = event.key;
     }
   }
   input.decoded.count = 0;
@@ -79,9 +69,7 @@ void ReadKeyBytes() {
 void HandleSignals() {
   const unsigned signals = TakeTerminalSignals();
   if (signals & ContinueSignal) EnterRawMode();
-  if (signals & (ContinueSignal | ResizeSignal)) {
-    if (RefreshTerminalDisplay((signals & ContinueSignal) != 0)) ReleaseHeldKeys();
-  }
+  if (signals & (ContinueSignal | ResizeSignal)) RefreshTerminalDisplay((signals & ContinueSignal) != 0);
   if (signals & InterruptSignal) {
     SignalBreak();
     input.delivered = true;

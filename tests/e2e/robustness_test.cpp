@@ -23,16 +23,17 @@ using namespace keys;
 struct Place {
   const char* name;
   std::vector<std::string_view> keys;
-  const char* shownText;  // on the screen once the program waits there
+  const char* shownText;        // on the screen once the program waits there
+  std::string_view actingKeys;  // keys that change something there
 };
 
 void PrintTo(const Place& value, std::ostream* out) { *out << value.name; }
 
 const Place Places[] = {
-    {"Menu", {}, "Enter Your selection:"},
-    {"Grid", {"1\r"}, "Clear, <cr> Edit, cursor keys, <esc> quit"},
-    {"Field", {"1\r", Enter}, "Enter new name. <cr> accept, <esc> abort"},
-    {"SaveQuestion", {"1\r", "c", Escape, "0\r"}, "Update changes? (Y/N)"},
+    {"Menu", {}, "Enter Your selection:", "1\r"},
+    {"Grid", {"1\r"}, "Clear, <cr> Edit, cursor keys, <esc> quit", "c"},
+    {"Field", {"1\r", Enter}, "Enter new name. <cr> accept, <esc> abort", "XY\r"},
+    {"SaveQuestion", {"1\r", "c", Escape, "0\r"}, "Update changes? (Y/N)", "Y"},
 };
 
 struct NamedSignal {
@@ -168,35 +169,92 @@ INSTANTIATE_TEST_SUITE_P(Places, StopAndContinue, testing::ValuesIn(Places),
                            return std::string(info.param.name);
                          });
 
-TEST(Resize, TooSmallHoldsKeysUntilTheTerminalIsBigEnough) {
+// The notice says what to do, broken between words to fit the terminal.
+struct Size {
+  int columns, rows;
+};
+
+void PrintTo(const Size& value, std::ostream* out) { *out << value.columns << 'x' << value.rows; }
+
+class SizeNotice : public testing::TestWithParam<Size> {};
+
+TEST_P(SizeNotice, SaysWhatToDoInWholeWords) {
+  const auto [columns, rows] = GetParam();
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  Picture menu = Snapshot(terminal);
+  terminal.Resize(columns, rows);
+  ASSERT_TRUE(terminal.WaitForText("quit.")) << terminal.ScreenText();
+  terminal.Settle(QuietMs);
+  std::string words;
+  for (int row = 1; row <= rows; ++row) {
+    std::string text = terminal.RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) words += (words.empty() ? "" : " ") + text;
+  }
+  EXPECT_EQ(words, "mnemo needs a terminal of at least 80x25; this one is " +
+                       std::to_string(columns) + "x" + std::to_string(rows) +
+                       ". Make the window larger, or press Ctrl-C to quit.")
+      << terminal.ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeNotice,
+                         testing::Values(Size{80, 24}, Size{79, 25}, Size{40, 12}, Size{20, 25}),
+                         [](const testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+// Keys typed while the notice shows are dropped, so that none acts unseen: once the
+// terminal is large enough again the screen is drawn whole as it was, and stays so.
+class NoticeAt : public testing::TestWithParam<Place> {};
+
+TEST_P(NoticeAt, DropsTheKeysTypedMeanwhile) {
+  const Place& place = GetParam();
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  session.Keys(place.keys);
+  ASSERT_TRUE(terminal.WaitForText(place.shownText));
+  Picture before = Snapshot(terminal);
   terminal.Resize(80, 24);
-  // A notice replaces the menu.
-  ASSERT_TRUE(terminal.WaitUntil([&] { return !session.MenuShown(); })) << terminal.ScreenText();
+  ASSERT_TRUE(terminal.WaitForText("Ctrl-C to quit.")) << terminal.ScreenText();
   terminal.Settle(QuietMs);
-  std::string notice = terminal.ScreenText();
-  EXPECT_NE(notice.find("80x24"), std::string::npos) << "the notice names the size:\n" << notice;
-  // Keys typed now wait.
-  terminal.Send("1\r");
+  terminal.Send(place.actingKeys);
   terminal.Settle(QuietMs);
-  terminal.Pump(150);
-  EXPECT_EQ(terminal.ScreenText(), notice);
+  terminal.FeedEmulator(WipeEmulator);
   terminal.Resize(80, 25);
-  ASSERT_TRUE(terminal.WaitForRowText(25, IdleStatus)) << terminal.ScreenText();
+  EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == before; }))
+      << terminal.ScreenText();
   terminal.Settle(QuietMs);
-  // The held keys opened the table; the screen is the whole grid.
-  EXPECT_EQ(terminal.RowText(1), TitleRow(1));
-  for (int row = 6; row <= 23; ++row)
-    EXPECT_EQ(terminal.RowText(row), GridRow(session.TableWritten(), 1, 0, row)) << row;
-  EXPECT_EQ(terminal.Attribute(5, 6), 0x70);
-  session.Escape();
-  ASSERT_TRUE(terminal.WaitUntil([&] { return session.MenuShown(); }));
-  EXPECT_EQ(Snapshot(terminal).text, menu.text);
-  session.Choose("0");
-  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_TRUE(Snapshot(terminal) == before) << "after the redraw:\n" << terminal.ScreenText();
+  EXPECT_FALSE(terminal.Exited());
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, NoticeAt, testing::ValuesIn(Places),
+                         [](const testing::TestParamInfo<Place>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Ctrl-C ends the program during the notice too: echoed after it, code 255, the changes
+// not saved, the terminal given back.
+TEST(SizeNotice, CtrlCEndsTheProgram) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(1));
+  session.Key("c");
+  terminal.Resize(80, 24);
+  ASSERT_TRUE(terminal.WaitForText("quit.")) << terminal.ScreenText();
+  terminal.Settle(QuietMs);
+  terminal.Send(CtrlC);
+  ExitStatus status = terminal.WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 255);
+  EXPECT_TRUE(terminal.ScreenContains("or press Ctrl-C to quit.^C")) << terminal.ScreenText();
+  EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
+  ExpectTerminalRestored(terminal);
 }
 
 class ResizeAt : public testing::TestWithParam<Place> {};
