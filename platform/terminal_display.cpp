@@ -24,7 +24,8 @@ struct DisplayState {
 DisplayState display;
 
 // xterm: Alt sends ESC rather than setting the eighth bit (saved first, restored at exit).
-constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h";
+// Pastes come bracketed, so that the input can tell them from typing.
+constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h\x1B[?2004h";
 // A terminal of an 8-bit locale is switched to UTF-8 for the glyphs and back to its
 // default set at exit; one of a UTF-8 locale is left alone, as it may not take it back.
 // So is the Linux console: it starts in UTF-8 mode whatever the locale of a program.
@@ -39,7 +40,7 @@ void WriteStartModes() {
 
 void UpdateRestoreText() {
   // The colours are reset first, so that a row scrolled in below is blank.
-  std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r";
+  std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r\x1B[?2004l";
   text += display.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
   if (!display.utf8Locale) text += SelectDefaultSet;
   if (display.screenTaken && display.hasRoom) AppendLeavingPosition(CurrentScreen(), text);

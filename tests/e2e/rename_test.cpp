@@ -148,6 +148,35 @@ TEST(Field, InsertModeChangesTheCursorShape) {
   EXPECT_EQ(terminal.Text(6, 6, 7), "ZBCDE  ");
 }
 
+// A paste types its characters into the field and nothing else: its Enter, Esc, Tab,
+// Backspace, Ctrl-C and cursor keys do not act, so the field stays open. The field takes
+// no Cyrillic letter, pasted or typed. The end marker comes late after an ESC, as over a
+// slow line.
+TEST(Field, PasteTypesItsCharactersOnly) {
+  MnemoSession session(RenameTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(OpenField(session));
+  session.Key(std::string(PasteStart) + "x\x1b\r\xd0\x96\r\x1b[Az\t\x7f\x08\x03\x1b\x1b[D\x1b");
+  terminal.Pump(2 * EscapeSilenceMs);
+  session.Key(PasteEnd.substr(1));
+  EXPECT_EQ(terminal.RowText(25), Padded(NameStatus));
+  EXPECT_EQ(terminal.Text(6, 6, 7), "xzCDE  ");
+  EXPECT_EQ(terminal.Cursor().column, 8);
+  EXPECT_EQ(terminal.Bells(), 0);
+  // A real Enter accepts the name typed.
+  session.Key(Enter);
+  ASSERT_TRUE(terminal.WaitForRowText(25, "First parm: ")) << terminal.ScreenText();
+  session.Escape();
+  std::string expected = session.TableWritten();
+  SetEntry(expected, Kind, 0, "xzCDE  ", OldOperands);
+  EXPECT_EQ(terminal.RowText(6), GridRow(expected, Kind, 0, 6));
+  ASSERT_TRUE(session.BackToMenu());
+  ASSERT_TRUE(session.QuitAndAnswer('Y'));
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_EQ(session.TableOnDisk(), expected);
+}
+
 struct OperandCase {
   const char* name;
   std::vector<std::string_view> keys;

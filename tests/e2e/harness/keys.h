@@ -1,5 +1,6 @@
 #pragma once
 // Keys as an xterm (normal cursor mode, meta sends escape) sends them.
+#include <string>
 #include <string_view>
 
 namespace e2e::keys {
@@ -31,5 +32,14 @@ inline constexpr std::string_view CtrlC = "\x03";
 // sender must wait before the next key; see EscapeSilenceMs.
 inline constexpr std::string_view Escape = "\x1b";
 inline constexpr int EscapeSilenceMs = 90;
+
+// Text pasted while bracketed paste is on, between its markers. A paste whose end marker
+// never comes ends after a silence of 1 s in the program; see PasteSilenceMs.
+inline constexpr std::string_view PasteStart = "\x1b[200~";
+inline constexpr std::string_view PasteEnd = "\x1b[201~";
+inline std::string Pasted(std::string_view text) {
+  return std::string(PasteStart) + std::string(text) + std::string(PasteEnd);
+}
+inline constexpr int PasteSilenceMs = 1100;
 
 }  // namespace e2e::keys
