@@ -20,9 +20,10 @@ void PlainToStandardOutput(std::string_view text) {
 void NoTakeScreen() {}
 [[noreturn]] void ExitProcess(int exitCode) { std::exit(exitCode); }
 std::string NoExecutablePath() { return std::string(); }
+void NoEditedFile(const std::string&) {}
 
 DisplayBackend installed = {NoPresent,    NoInput,     NoTone,          PlainToStandardOutput,
-                            NoTakeScreen, ExitProcess, NoExecutablePath};
+                            NoTakeScreen, ExitProcess, NoExecutablePath, NoEditedFile};
 
 }  // namespace
 

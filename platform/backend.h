@@ -21,6 +21,9 @@ struct DisplayBackend {
   void (*exit)(int exitCode);
   // The running program's own path.
   std::string (*executablePath)();
+  // The full path of the file the session edits, once it has loaded (a terminal shows it in
+  // its window title).
+  void (*showEditedFile)(const std::string& fullPath);
 };
 
 void InstallBackend(const DisplayBackend& backend);

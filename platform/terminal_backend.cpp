@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -18,14 +18,24 @@ namespace {
   std::exit(exitCode);
 }
 
-bool IsLinuxConsole() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::strncmp(term, "linux", 5) == 0;
-}
-
 const char* Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+bool TermStartsWith(std::string_view prefix) {
+  return std::string_view(Variable("TERM")).starts_with(prefix);
+}
+
+// Terminal types that take no window title: the Linux console has none and may print the
+// string as text; a dumb terminal takes no control strings at all.
+constexpr std::string_view UntitledTerminals[] = {"linux", "dumb"};
+
+bool TakesWindowTitle() {
+  for (const std::string_view prefix : UntitledTerminals) {
+    if (TermStartsWith(prefix)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -35,12 +45,15 @@ void InstallTerminalBackend() {
     std::fputs("mnemo: standard input and output must be a terminal\n", stderr);
     std::exit(1);
   }
-  const bool linuxConsole = IsLinuxConsole();
+  const bool linuxConsole = TermStartsWith("linux");
   EnterRawMode();
   InstallTerminalSignals();
-  StartTerminalDisplay(linuxConsole,
-                       LocaleIsUtf8(Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")));
+  StartTerminalDisplay(
+      {.linuxConsole = linuxConsole,
+       .utf8Locale = LocaleIsUtf8(Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")),
+       .windowTitle = TakesWindowTitle()});
   StartTerminalInput(linuxConsole);
   InstallBackend({PresentTerminalScreen, WaitForTerminalInput, SoundTerminalTone,
-                  WriteTerminalPlainText, TakeTerminalScreen, LeaveTerminal, ProcessExecutablePath});
+                  WriteTerminalPlainText, TakeTerminalScreen, LeaveTerminal, ProcessExecutablePath,
+                  ShowTerminalTitle});
 }

@@ -2,10 +2,16 @@
 // What the terminal shows: the program's plain text until it takes the screen, then the
 // emulated screen, or a notice while the terminal is smaller than the screen; the restore
 // text is kept in step so that any way out leaves the terminal usable.
+#include <string>
 #include <string_view>
 
-// utf8Locale: the locale names UTF-8, so the terminal is taken to expect it already.
-void StartTerminalDisplay(bool linuxConsole, bool utf8Locale);
+struct TerminalDisplayOptions {
+  bool linuxConsole = false;
+  bool utf8Locale = true;   // the locale names UTF-8, so the terminal is taken to expect it
+  bool windowTitle = true;  // the terminal type takes a window title
+};
+
+void StartTerminalDisplay(TerminalDisplayOptions options);
 // The console's plain text, already UTF-8 with no control but CR and LF.
 void WriteTerminalPlainText(std::string_view text);
 void TakeTerminalScreen();
@@ -17,6 +23,9 @@ void RefreshTerminalDisplay(bool modesLost);
 bool TerminalHasRoom();
 // A Ctrl-C typed while the size notice shows is echoed after it, as a terminal would.
 void EchoBreakOnSizeNotice();
+// Once: the window title names the file by its full path from now on, where the terminal
+// takes a title; the title of before comes back whenever the terminal is given back.
+void ShowTerminalTitle(const std::string& fullPath);
 void SoundTerminalTone();
 // The last frame, the cursor where the emulated one stands, the terminal's modes back.
 void FinishTerminalDisplay();

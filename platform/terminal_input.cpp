@@ -68,8 +68,11 @@ void ReadKeyBytes() {
 
 void HandleSignals() {
   const unsigned signals = TakeTerminalSignals();
+  // Only a stop gives the terminal back; a continue without one (or after the display has
+  // taken it again) finds the modes, the pushed title among them, as they were.
+  const bool modesLost = (signals & ContinueSignal) && !RawModeActive();
   if (signals & ContinueSignal) EnterRawMode();
-  if (signals & (ContinueSignal | ResizeSignal)) RefreshTerminalDisplay((signals & ContinueSignal) != 0);
+  if (signals & (ContinueSignal | ResizeSignal)) RefreshTerminalDisplay(modesLost);
   if (signals & InterruptSignal) {
     SignalBreak();
     input.delivered = true;

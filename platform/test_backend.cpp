@@ -22,6 +22,7 @@ int presents = 0;
 std::vector<int> tonePresents;
 std::string plainOutput;
 std::string executablePath;
+std::string editedFile;
 
 [[noreturn]] void ScriptRanOut(int milliseconds) {
   throw TestScriptExhausted(
@@ -68,9 +69,11 @@ void TestTakeScreen() {}
 
 std::string TestExecutablePath() { return executablePath; }
 
-constexpr DisplayBackend TestBackend = {TestPresent,    TestWaitForInput, TestTone,
-                                        TestWritePlainText, TestTakeScreen, TestExit,
-                                        TestExecutablePath};
+void TestShowEditedFile(const std::string& fullPath) { editedFile = fullPath; }
+
+constexpr DisplayBackend TestBackend = {TestPresent,        TestWaitForInput, TestTone,
+                                        TestWritePlainText, TestTakeScreen,   TestExit,
+                                        TestExecutablePath, TestShowEditedFile};
 
 }  // namespace
 
@@ -85,6 +88,7 @@ void InstallTestBackend() {
   tonePresents.clear();
   plainOutput.clear();
   executablePath = "/nonexistent/mnemo";
+  editedFile.clear();
 }
 
 void ScriptKey(KeyCode key) { script.push_back({StepKind::Key, key}); }
@@ -139,3 +143,5 @@ int PresentCount() { return presents; }
 std::string PlainOutput() { return plainOutput; }
 
 void SetTestExecutablePath(const std::string& path) { executablePath = path; }
+
+std::string ShownEditedFile() { return editedFile; }

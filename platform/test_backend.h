@@ -52,3 +52,6 @@ std::string PlainOutput();
 
 // The path the program believes it runs from.
 void SetTestExecutablePath(const std::string& path);
+
+// The full path of the edited file as the display was given it; empty when none was.
+std::string ShownEditedFile();

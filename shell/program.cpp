@@ -2,6 +2,7 @@
 
 #include "field/key_bindings.h"
 #include "platform/console.h"
+#include "platform/edited_file.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
 #include "shell/table_file.h"
@@ -13,6 +14,7 @@ void RunProgram() {
   Store.tablesModified = false;
   FindProgramDirectory();
   LoadTableFile();
+  ShowEditedFile(TableFilePath());
   RunMainMenu();
   ShutDown();
   EndProgram(0);

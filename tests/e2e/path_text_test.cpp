@@ -1,6 +1,7 @@
-// The table file's path in the program's messages when the directory's name holds bytes a
-// terminal would obey: the start-up messages, written before the screen is taken, and a
-// failed save's message on the screen show every byte safely.
+// The table file's path in the program's messages and the window title when the
+// directory's name holds bytes a terminal would obey: the start-up messages, written
+// before the screen is taken, a failed save's message on the screen and the title show
+// every byte safely.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "support/mnemo_session.h"
 #include "support/output_stream.h"
 #include "support/table_image.h"
+#include "support/terminal_sequences.h"
 
 namespace e2e {
 namespace {
@@ -82,6 +84,8 @@ TEST_P(StartUpPath, IsSentAsSafeText) {
   EXPECT_NE(terminal.RawOutput().find(expected), std::string::npos);
   ExpectCleanStream(terminal);
   EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()));
+  // No table loaded, no title.
+  EXPECT_EQ(terminal.RawOutput().find("\x1b]"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<Directory, StartFailure>>& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
+
+class TitlePath : public testing::TestWithParam<Directory> {};
+
+// The title shows the path as plain text shows it: the same bytes in the control string.
+TEST_P(TitlePath, IsSentAsSafeText) {
+  const Directory& directory = GetParam();
+  MnemoSession session(FixtureTable(), true, directory.bytes);
+  ASSERT_TRUE(session.Start()) << session.Terminal().ScreenText();
+  VtermTerminal& terminal = session.Terminal();
+  const std::string shown = ShownPath(session, directory, directory.plain);
+  EXPECT_EQ(terminal.Title(), WindowTitle(shown));
+  EXPECT_EQ(Occurrences(terminal.RawOutput(), TitleSequence(shown)), 1);
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  ExpectCleanStream(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, TitlePath, testing::ValuesIn(Directories),
+                         [](const testing::TestParamInfo<Directory>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class FailedSavePath : public testing::TestWithParam<Directory> {};
 

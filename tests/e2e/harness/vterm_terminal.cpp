@@ -197,6 +197,7 @@ struct EmulatorEvents {
       static_cast<VtermTerminal*>(user)->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE)
       static_cast<VtermTerminal*>(user)->cursorShape_ = value->number;
+    if (prop == VTERM_PROP_TITLE) static_cast<VtermTerminal*>(user)->title_ = value->string;
     return 1;
   }
 };

@@ -104,6 +104,9 @@ class VtermTerminal {
   CursorState Cursor() const;
 
   int Bells() const { return bells_; }
+  // The window title as last set; the emulator keeps no title stack, so a pop leaves it.
+  // Whether the program pushed and popped it shows in RawOutput().
+  const std::string& Title() const { return title_; }
   std::size_t BytesReceived() const { return raw_.size(); }
   const std::string& RawOutput() const { return raw_; }
 
@@ -138,6 +141,7 @@ class VtermTerminal {
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
   int bells_ = 0;
+  std::string title_;
   std::string raw_;
   std::string statusBytes_;
 };

@@ -30,6 +30,7 @@ bool KnownCsi(std::string_view parameters, std::string_view intermediates, char 
     return !parameters.empty() && parameters[0] == '?';
   if (final == 'c') return !parameters.empty() && parameters[0] == '?';
   if (final == ']') return true;  // Linux console: bell pitch and length
+  if (final == 't') return parameters == "22;0" || parameters == "23;0";  // title stack
   return false;
 }
 
@@ -39,6 +40,29 @@ std::size_t Utf8Length(unsigned char lead) {
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
+}
+
+constexpr std::string_view TitleStart = "\x1b]0;";
+
+// The window title from its OSC at stream[at] up to the BEL; returns where it ends. Its
+// text must be plain UTF-8 without a single control.
+std::size_t CheckTitle(std::string_view stream, std::size_t at,
+                       std::vector<std::string>& problems) {
+  const std::size_t textStart = at + TitleStart.size();
+  const std::size_t bell = stream.find('\a', textStart);
+  if (bell == std::string_view::npos) {
+    problems.push_back(Describe(stream, at, TitleStart.size(), "title without its BEL"));
+    return stream.size();
+  }
+  const std::string_view text = stream.substr(textStart, bell - textStart);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte < 0x20 || byte == 0x7F)
+      problems.push_back(Describe(stream, textStart + k, 1, "control in the title"));
+  }
+  for (const std::string& problem : UnexpectedOutput(text))
+    problems.push_back("in the title at " + problem);
+  return bell + 1;
 }
 
 }  // namespace
@@ -52,6 +76,10 @@ std::vector<std::string> UnexpectedOutput(std::string_view stream) {
       if (i + 1 >= stream.size()) {
         problems.push_back(Describe(stream, i, 1, "ESC at the end"));
         break;
+      }
+      if (stream.substr(i).starts_with(TitleStart)) {
+        i = CheckTitle(stream, i, problems);
+        continue;
       }
       char next = stream[i + 1];
       if (next == '[') {

@@ -1,0 +1,19 @@
+#include "platform/edited_file.h"
+
+#include "platform/backend.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string FullPath(const std::string& path) {
+  std::string target;
+  if (!ResolveSymbolicLinks(path, target).Ok()) target = path;
+  if (target.empty() || target.front() == '/') return target;
+  const std::string directory = CurrentDirectory();
+  if (directory.empty()) return target;
+  return directory + (directory.back() == '/' ? "" : "/") + target;
+}
+
+}  // namespace
+
+void ShowEditedFile(const std::string& path) { Backend().showEditedFile(FullPath(path)); }
