@@ -12,6 +12,7 @@
 #include "harness/sandbox.h"
 #include "support/mnemo_session.h"
 #include "support/table_image.h"
+#include "support/terminal_sequences.h"
 #include "support/terminal_restored.h"
 
 namespace e2e {
@@ -106,6 +107,8 @@ TEST_P(EditAnswer, SavesTheFileWhereverItIs) {
   auto terminal = Edit(file);
   ASSERT_TRUE(terminal->Started());
   ASSERT_TRUE(RenameAndAskToSave(*terminal)) << terminal->ScreenText();
+  // The title names the user's file, not the private directory's link.
+  EXPECT_EQ(terminal->Title(), WindowTitle(table));
   terminal->Send(std::string(1, answer.key));
   const ExitStatus status = terminal->WaitForExit();
   EXPECT_TRUE(status.exited);
