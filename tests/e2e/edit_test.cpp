@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 #include <memory>
 
 #include "harness/keys.h"
@@ -155,6 +158,48 @@ TEST_F(EditTest, SignalToTheToolEndsBothAndLeavesNothing) {
   EXPECT_EQ(status.signal, SIGTERM);
   EXPECT_TRUE(TemporaryDirectoryEmpty());
   ExpectTerminalRestored(*terminal);
+}
+
+// What a shell command prints, run in directory with the tool's directory first on PATH and
+// no git configuration but the repository's.
+std::string Output(const std::string& directory, const std::string& command) {
+  const std::string tools = fs::path(MNEMO_TABLE_BINARY).parent_path().string();
+  const std::string line = "cd '" + directory + "' && export PATH='" + tools + "':\"$PATH\" " +
+                           "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 LC_ALL=C && (" + command + ") 2>&1";
+  FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return "<cannot run>";
+  std::string output;
+  char buffer[512];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+  return pclose(pipe) == 0 ? output : output + "<failed>";
+}
+
+// The README's git lines in a repository: a rename saved by the editor is two lines of diff.
+TEST_F(EditTest, ARenameSavedByTheEditorIsTwoLinesOfGitDiff) {
+  const std::string repository = root + "/tables";
+  if (Output(repository, "git --version").find("git version") == std::string::npos) GTEST_SKIP() << "no git here";
+  ASSERT_TRUE(WriteFileBytes(repository + "/mnemo.tbl", FixtureTable()));
+  ASSERT_TRUE(WriteFileBytes(repository + "/.gitattributes", "mnemo.tbl diff=mnemo merge=mnemo\n"));
+  const std::string setUp =
+      "git -c init.defaultBranch=main init -q && git config user.name T && git config user.email t@example.invalid && "
+      "git config diff.mnemo.textconv 'mnemo-table dump' && "
+      "git config merge.mnemo.driver 'mnemo-table merge %O %A %B' && git add -A && git commit -q -m table";
+  ASSERT_EQ(Output(repository, setUp), "");
+  auto terminal = Edit("tables/mnemo.tbl");
+  ASSERT_TRUE(RenameAndAskToSave(*terminal)) << terminal->ScreenText();
+  terminal->Send("Y");
+  ASSERT_EQ(terminal->WaitForExit().code, 0);
+  std::vector<std::string> changes;
+  std::string changed;
+  for (std::istringstream lines(Output(repository, "git diff")); std::getline(lines, changed);) {
+    if ((changed[0] == '-' || changed[0] == '+') && !changed.starts_with("---") && !changed.starts_with("+++"))
+      changes.push_back(changed);
+  }
+  const std::string oldLine = Output(repository, "git cat-file blob HEAD:mnemo.tbl | mnemo-table dump - | grep '^3 00 '");
+  const std::string newLine = Output(repository, "mnemo-table dump mnemo.tbl | grep '^3 00 '");
+  EXPECT_EQ(changes, (std::vector<std::string>{"-" + oldLine.substr(0, oldLine.size() - 1),
+                                               "+" + newLine.substr(0, newLine.size() - 1)}));
+  EXPECT_TRUE(newLine.starts_with("3 00 ABS")) << newLine;
 }
 
 TEST_F(EditTest, AMissingFileSuggestsNew) {
