@@ -1,6 +1,7 @@
 // The harness itself, driven with ordinary system programs: each case shows that a check
 // the end-to-end tests rely on can see the fault it is meant to see.
 #include <signal.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,20 @@ TEST(Harness, ChangedTerminalModesAreNoticed) {
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
   EXPECT_FALSE(SameModes(terminal.InitialModes(), terminal.Modes()));
+}
+
+// The program sees the given value, not the one this process has (getenv finds the first).
+TEST(Harness, AGivenVariableReplacesTheInheritedOne) {
+  ASSERT_EQ(setenv("MNEMO_HARNESS_PROBE", "inherited", 1), 0);
+  LaunchOptions options;
+  options.program = "/usr/bin/printenv";
+  options.arguments = {"MNEMO_HARNESS_PROBE"};
+  options.environment = {"MNEMO_HARNESS_PROBE=given"};
+  VtermTerminal terminal(options);
+  const ExitStatus status = terminal.WaitForExit();
+  unsetenv("MNEMO_HARNESS_PROBE");
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(terminal.RowText(1).substr(0, 6), "given ");
 }
 
 TEST(Harness, DeathBySignalIsReported) {

@@ -73,6 +73,9 @@ int PcColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
   return NearestPcColour({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
 }
 
+// The name of a NAME=value entry, with its '='.
+std::string_view VariableName(std::string_view entry) { return entry.substr(0, entry.find('=') + 1); }
+
 std::vector<std::string> ChildEnvironment(const std::string& term, const std::string& locale,
                                           const std::vector<std::string>& extra) {
   std::vector<std::string> result;
@@ -82,6 +85,10 @@ std::vector<std::string> ChildEnvironment(const std::string& term, const std::st
         text.starts_with("LINES=") || text.starts_with("LC_ALL=") ||
         text.starts_with("LC_CTYPE=") || text.starts_with("LANG="))
       continue;
+    // A variable given again replaces the inherited one: getenv would find the first.
+    bool replaced = false;
+    for (const std::string& given : extra) replaced = replaced || VariableName(given) == VariableName(text);
+    if (replaced) continue;
     result.emplace_back(text);
   }
   result.push_back("TERM=" + term);
