@@ -51,9 +51,10 @@ install: programs
 	install -m 755 $(BUILD)/mnemo $(LIBEXECDIR)/mnemo
 	install -m 644 $(MANPAGES) $(MANDIR)
 
+# The editor's directory goes when it is empty; the standard directories stay.
 uninstall:
 	rm -f $(BINDIR)/mnemo-table $(LIBEXECDIR)/mnemo $(addprefix $(MANDIR)/,$(notdir $(MANPAGES)))
-	-rmdir $(LIBEXECDIR) 2>/dev/null
+	[ ! -d $(LIBEXECDIR) ] || rmdir --ignore-fail-on-non-empty $(LIBEXECDIR)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
