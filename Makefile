@@ -16,7 +16,7 @@ MANPAGES = doc/mnemo.1 doc/mnemo-table.1
 .PHONY: run programs everything test build-deps test-deps bench fuzz install uninstall clean
 
 run: programs
-	./$(BUILD)/mnemo
+	$(BUILD)/mnemo
 
 # Configured once; a build directory that `make test` configured keeps its tests.
 programs: build-deps
@@ -37,7 +37,7 @@ test-deps:
 	@tools/install-deps test
 
 bench: everything
-	./$(BUILD)/bench/terminal_bench ./$(BUILD)/mnemo
+	$(BUILD)/bench/terminal_bench $(BUILD)/mnemo
 
 fuzz:
 	@tools/install-deps fuzz
