@@ -54,21 +54,27 @@ bool CheckTable(const std::string& file) {
 }
 
 // One try in a place: the directory made, filled, the editor run and the directory removed.
-ProgramEnd EditFrom(const std::string& place, const std::string& editor, const std::string& table, bool& placed) {
+// What went wrong, when the editor did not run, goes to failure.
+ProgramEnd EditFrom(const std::string& place, const std::string& editor, const std::string& table,
+                    std::string& failure) {
   std::string work;
-  placed = false;
   ProgramEnd end;
   const FileResult made = MakePrivateDirectory(place, WorkPrefix, work);
   if (!made.Ok()) {
+    failure = CannotText("make a directory in", place, made.error);
     end.error = made.error;
     return end;
   }
   const std::string program = work + "/mnemo";
   FileResult step = LinkOrCopyFile(editor, program);
   if (step.Ok()) step = MakeSymbolicLink(table, work + "/mnemo.tbl");
-  placed = step.Ok();
-  if (placed) end = RunChildProgram(program, {program});
-  else end.error = step.error;
+  if (step.Ok()) {
+    end = RunChildProgram(program, {program});
+    if (!end.started) failure = CannotText("run the editor", editor, end.error);
+  } else {
+    failure = CannotText("place the editor in", work, step.error);
+    end.error = step.error;
+  }
   RemovePrivateDirectory(work);
   return end;
 }
@@ -84,14 +90,15 @@ int RunEdit(const CommandLine& line) {
     return ExitFailure;
   }
   ProgramEnd end;
+  std::string failure;
+  // Every place is tried until the editor runs: one may not exist, be full or not let
+  // programs run (mounted noexec).
   for (const std::string& place : WorkPlaces()) {
-    bool placed = false;
-    end = EditFrom(place, editor, AbsolutePath(file), placed);
-    // Only a place that does not let the editor run is worth another try.
-    if (end.started || (placed && end.error != EACCES && end.error != EPERM)) break;
+    end = EditFrom(place, editor, AbsolutePath(file), failure);
+    if (end.started) break;
   }
   if (!end.started) {
-    Complain("cannot run the editor " + editor + ReasonText(end.error));
+    Complain(failure);
     return ExitFailure;
   }
   if (end.bySignal) EndLikeChild(end);
