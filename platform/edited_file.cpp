@@ -8,10 +8,7 @@ namespace {
 std::string FullPath(const std::string& path) {
   std::string target;
   if (!ResolveSymbolicLinks(path, target).Ok()) target = path;
-  if (target.empty() || target.front() == '/') return target;
-  const std::string directory = CurrentDirectory();
-  if (directory.empty()) return target;
-  return directory + (directory.back() == '/' ? "" : "/") + target;
+  return AbsolutePath(target);
 }
 
 }  // namespace
