@@ -8,6 +8,7 @@
 #include "platform/private_directory.h"
 #include "table/table_file.h"
 #include "tool/commands.h"
+#include "tool/table_files.h"
 #include "tool/tool_messages.h"
 
 namespace {
@@ -45,8 +46,7 @@ bool CheckTable(const std::string& file) {
     return false;
   }
   if (result.failure == TableFileFailure::TooShort) {
-    Complain(file + " is not a table: " + std::to_string(result.fileSize) + " bytes, a table has " +
-             std::to_string(TableFileSize));
+    Complain(NotATableText(file, result.fileSize));
     return false;
   }
   if (!result.Ok()) Complain(CannotText("edit", file, result.systemError));

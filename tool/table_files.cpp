@@ -23,7 +23,7 @@ std::string SizeText(long long size) { return std::to_string(size) + " bytes, a 
 bool ReadTableArgument(const std::string& path, TableImage& image) {
   const TableFileResult result = path == "-" ? ReadInputTable(image) : ReadTableFile(path, image, TableAccess::Reading);
   if (result.failure == TableFileFailure::TooShort) {
-    Complain(ShownPath(path) + " is not a table: " + SizeText(result.fileSize));
+    Complain(NotATableText(path, result.fileSize));
     return false;
   }
   if (!result.Ok()) {
@@ -34,6 +34,10 @@ bool ReadTableArgument(const std::string& path, TableImage& image) {
     Complain("warning: " + ShownPath(path) + " has " + SizeText(result.fileSize) + "; its first " +
              std::to_string(TableFileSize) + " bytes are used");
   return true;
+}
+
+std::string NotATableText(const std::string& path, long long size) {
+  return ShownPath(path) + " is not a table: " + SizeText(size);
 }
 
 bool WriteTableArgument(const std::string& path, const TableImage& image) {

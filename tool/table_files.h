@@ -8,5 +8,7 @@
 // longer one the first 4608 bytes are the table, and a warning says so. False, after the
 // message, when there is no table.
 bool ReadTableArgument(const std::string& path, TableImage& image);
+// "FILE is not a table: N bytes, a table has 4608".
+std::string NotATableText(const std::string& path, long long size);
 // Replaces the file with the table by the atomic save; false after the message.
 bool WriteTableArgument(const std::string& path, const TableImage& image);
