@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/emulated_pc/screen.h"
 
 // Each grid row holds four entries, each in a band of 18 columns between two frame lines.
 constexpr int EntriesPerRow = 4;

@@ -1,6 +1,6 @@
 #include "editor/operand_prompt.h"
 
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "editor/operand_prompt.h"
 #include "field/field_editor.h"
 #include "field/text_cleanup.h"
-#include "platform/console.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/screen.h"
+#include "platform/emulated_pc/text.h"
 #include "table/table_store.h"
 
 namespace {

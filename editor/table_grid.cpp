@@ -3,9 +3,9 @@
 #include <string>
 
 #include "editor/grid_frame.h"
-#include "platform/console.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/screen.h"
+#include "platform/emulated_pc/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "field/key_bindings.h"
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 
 namespace {
 

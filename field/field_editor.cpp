@@ -5,9 +5,9 @@
 
 #include "field/key_bindings.h"
 #include "field/text_cleanup.h"
-#include "platform/console.h"
-#include "platform/key_codes.h"
-#include "platform/screen.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/screen.h"
 
 namespace {
 

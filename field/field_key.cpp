@@ -1,9 +1,9 @@
 #include <cstdint>
 
 #include "field/field_editor.h"
-#include "platform/console.h"
-#include "platform/key_codes.h"
-#include "platform/screen.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/screen.h"
 
 namespace {
 

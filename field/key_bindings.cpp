@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/heap.h"
+#include "platform/emulated_pc/heap.h"
 
 BindingList FieldBindings = {nullptr};
 

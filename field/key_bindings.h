@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "field/edit_buffer.h"
-#include "platform/keyboard.h"
+#include "platform/emulated_pc/keyboard.h"
 
 struct KeyBinding {
   EditAction action;

@@ -18,9 +18,9 @@
 #include "field/field_editor.h"
 #include "field/key_bindings.h"
 #include "field/text_cleanup.h"
-#include "platform/key_codes.h"
-#include "platform/screen.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/screen.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/key_codes.h"
-#include "platform/key_decoder.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <fstream>
 #include <string>
 
-#include "platform/key_codes.h"
 #include "fuzz/fuzz_sandbox.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/key_codes.h"
 #include "shell/program.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

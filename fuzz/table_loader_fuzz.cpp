@@ -20,9 +20,9 @@
 #include <string>
 
 #include "fuzz/fuzz_sandbox.h"
-#include "platform/test_backend.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

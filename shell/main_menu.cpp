@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "editor/table_editor.h"
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 #include "table/table_store.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "shell/rescue_file.h"
 #include "table/table_file.h"
 

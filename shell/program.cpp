@@ -1,8 +1,8 @@
 #include "shell/program.h"
 
 #include "field/key_bindings.h"
-#include "platform/console.h"
-#include "platform/edited_file.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/system/edited_file.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
 #include "shell/table_file.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
 

@@ -1,7 +1,7 @@
 #include "shell/table_file.h"
 
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/system/files.h"
 #include "shell/outside_change.h"
 #include "shell/rescue_file.h"
 #include "table/table_file.h"

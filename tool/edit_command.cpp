@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/child_program.h"
-#include "platform/files.h"
-#include "platform/private_directory.h"
+#include "platform/system/child_program.h"
+#include "platform/system/files.h"
+#include "platform/system/private_directory.h"
 #include "table/table_file.h"
 #include "tool/commands.h"
 #include "tool/table_files.h"

@@ -1,5 +1,5 @@
 // load LISTING FILE: the table of a listing written to FILE, only when all of it is valid.
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "table/listing.h"
 #include "tool/commands.h"
 #include "tool/table_files.h"

@@ -1,6 +1,6 @@
 #include "tool/table_files.h"
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "table/table_file.h"
 #include "tool/tool_messages.h"
 

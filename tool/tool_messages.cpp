@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 std::string ShownPath(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 

@@ -12,11 +12,11 @@
 #include "editor/table_editor.h"
 #include "editor/table_grid.h"
 #include "field/key_bindings.h"
-#include "platform/console.h"
-#include "platform/key_codes.h"
-#include "platform/screen.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/screen.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 
 using KeyList = std::vector<KeyCode>;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "field/edit_buffer.h"
-#include "platform/test_backend.h"
 #include "tests/field/edit_buffer_fixture.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "field/edit_buffer.h"
-#include "platform/console.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/console.h"
 #include "tests/field/edit_buffer_fixture.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

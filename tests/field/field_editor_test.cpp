@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 #include "tests/field/field_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "tests/field/field_fixture.h"
 
 namespace {

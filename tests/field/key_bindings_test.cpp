@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "field/key_bindings.h"
-#include "platform/heap.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/heap.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

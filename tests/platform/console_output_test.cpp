@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/screen.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/screen.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The edited file as the display is told it: its full path, links followed.
-#include "platform/edited_file.h"
+#include "platform/system/edited_file.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/test_backend.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

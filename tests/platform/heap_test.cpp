@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/heap.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/heap.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/key_codes.h"
+#include "platform/emulated_pc/key_codes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 #include "platform_fixture.h"
 
 namespace {

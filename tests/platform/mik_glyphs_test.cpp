@@ -1,4 +1,4 @@
-#include "platform/mik_glyphs.h"
+#include "platform/emulated_pc/mik_glyphs.h"
 
 #include <gtest/gtest.h>
 

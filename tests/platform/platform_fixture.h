@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_codes.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "tests/support/test_backend.h"
 
 class PlatformTest : public testing::Test {
  protected:

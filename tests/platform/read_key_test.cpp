@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/emulated_pc/console.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Unknown bytes made safe: UTF-8 for the terminal, bytes for the text screen.
-#include "platform/safe_text.h"
+#include "platform/emulated_pc/safe_text.h"
 
 #include <gtest/gtest.h>
 
@@ -67,3 +67,9 @@ TEST(SafeText, NoByteValueGetsThroughAsAControl) {
 }
 
 }  // namespace
+
+TEST(PlainText, ControlBytesBecomeGlyphsButLineEndsStay) {
+  std::string out;
+  AppendPlainText(std::string("ok\r\n\x1B[2J\x07\xC4", 10), out);
+  EXPECT_EQ(out, "ok\r\n\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x94\x80");
+}

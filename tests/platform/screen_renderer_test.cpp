@@ -1,11 +1,11 @@
-#include "platform/screen_renderer.h"
+#include "platform/terminal/screen_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/mik_glyphs.h"
+#include "platform/emulated_pc/mik_glyphs.h"
 
 namespace {
 
@@ -369,12 +369,6 @@ TEST(PenOfAttribute, PcColoursToAnsi) {
     EXPECT_EQ(pen.background, c.pen.background) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.blink, c.pen.blink) << std::hex << int(c.attribute);
   }
-}
-
-TEST(PlainText, ControlBytesBecomeGlyphsButLineEndsStay) {
-  std::string out;
-  AppendPlainText(std::string("ok\r\n\x1B[2J\x07\xC4", 10), out);
-  EXPECT_EQ(out, "ok\r\n\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x94\x80");
 }
 
 TEST(LocaleIsUtf8, TheFirstSetVariableNamesTheCharacterSet) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/emulated_pc/screen.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The size notice: what to do, in lines broken between words to fit the terminal.
-#include "platform/size_notice.h"
+#include "platform/terminal/size_notice.h"
 
 #include <gtest/gtest.h>
 

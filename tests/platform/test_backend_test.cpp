@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/display_backend.h"
+#include "platform/emulated_pc/keyboard.h"
+#include "platform/emulated_pc/screen.h"
+#include "platform/system/host.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -18,28 +19,28 @@ TEST_F(TestBackendTest, WaitingPastTheEndOfTheScriptThrowsAndSaysSo) {
     ScriptIdle();
     if (milliseconds < 0) {
       try {
-        Backend().waitForInput(milliseconds);
+        Display().waitForInput(milliseconds);
         ADD_FAILURE() << "no throw";
       } catch (const TestScriptExhausted& exhausted) {
         EXPECT_NE(std::string(exhausted.what()).find("ran out"), std::string::npos);
       }
     } else {
-      Backend().waitForInput(milliseconds);  // the idle step
-      EXPECT_THROW(Backend().waitForInput(milliseconds), TestScriptExhausted);
+      Display().waitForInput(milliseconds);  // the idle step
+      EXPECT_THROW(Display().waitForInput(milliseconds), TestScriptExhausted);
     }
   }
 }
 
 TEST_F(TestBackendTest, ZeroWaitConsumesNothingEvenWithAnEmptyScript) {
-  Backend().waitForInput(0);
+  Display().waitForInput(0);
   ScriptText("a");
-  Backend().waitForInput(0);
+  Display().waitForInput(0);
   EXPECT_EQ(ScriptRemaining(), 1);
 }
 
 TEST_F(TestBackendTest, ATimedWaitConsumesExactlyOneStep) {
   ScriptText("ab");
-  Backend().waitForInput(5);
+  Display().waitForInput(5);
   EXPECT_EQ(ScriptRemaining(), 1);
   KeyCode key = 0;
   ASSERT_TRUE(KeyWaiting(key));
@@ -50,7 +51,7 @@ TEST_F(TestBackendTest, AnUnlimitedWaitSkipsIdleStepsUpToAKeyOrBreak) {
   ScriptIdle(4);
   ScriptBreak();
   ScriptText("c");
-  Backend().waitForInput(-1);
+  Display().waitForInput(-1);
   EXPECT_TRUE(BreakPending());
   EXPECT_EQ(ScriptRemaining(), 1);
 }
@@ -66,23 +67,23 @@ TEST_F(TestBackendTest, ScriptTextTypesWithUsScanCodes) {
 TEST_F(TestBackendTest, RunUntilExitGivesTheExitCodeOrMinus1) {
   EXPECT_EQ(RunUntilExit([] {}), -1);
   EXPECT_EQ(RunUntilExit([] { EndProgram(0); }), 0);
-  EXPECT_EQ(RunUntilExit([] { Backend().exit(42); }), 42);
+  EXPECT_EQ(RunUntilExit([] { Host().exit(42); }), 42);
 }
 
 TEST_F(TestBackendTest, TonesRecordThePresentBeforeThem) {
-  Backend().present();
-  Backend().present();
+  Display().present();
+  Display().present();
   SoundTone();
   EXPECT_EQ(ToneCount(), 1);
   EXPECT_EQ(TonePresentNumbers(), std::vector<int>{3});
 }
 
 TEST_F(TestBackendTest, ExecutablePathDefaultsAndCanBeSet) {
-  EXPECT_EQ(Backend().executablePath(), "/nonexistent/mnemo");
+  EXPECT_EQ(Host().executablePath(), "/nonexistent/mnemo");
   SetTestExecutablePath("/tmp/x/mnemo");
-  EXPECT_EQ(Backend().executablePath(), "/tmp/x/mnemo");
+  EXPECT_EQ(Host().executablePath(), "/tmp/x/mnemo");
   InstallTestBackend();
-  EXPECT_EQ(Backend().executablePath(), "/nonexistent/mnemo");
+  EXPECT_EQ(Host().executablePath(), "/nonexistent/mnemo");
 }
 
 TEST_F(TestBackendTest, InstallResetsEverything) {

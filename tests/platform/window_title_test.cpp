@@ -1,11 +1,11 @@
 // The window title's text: the path made safe for the control string, and bounded.
-#include "platform/window_title.h"
+#include "platform/terminal/window_title.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/safe_text.h"
+#include "platform/emulated_pc/safe_text.h"
 
 namespace {
 

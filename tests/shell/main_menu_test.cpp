@@ -1,11 +1,11 @@
 // The menu through the whole program: what each typed line leads to.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/screen.h"
 #include "shell/program.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/key_codes.h"
-#include "platform/screen.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/screen.h"
 #include "shell/shutdown.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

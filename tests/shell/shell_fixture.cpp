@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/test_backend.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

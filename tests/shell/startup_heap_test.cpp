@@ -2,9 +2,9 @@
 // that cannot supply them ends the run with exit code 203 and never reaches the file or the menu.
 #include <string>
 
-#include "platform/heap.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/heap.h"
 #include "shell/program.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

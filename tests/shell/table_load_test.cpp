@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/test_backend.h"
 #include "shell/program.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/test_backend.h"
 #include "shell/outside_change.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/console.h"
 #include "shell/shutdown.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/test_backend.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Whole runs: a change in a table, leaving the menu, and the answer to the save question.
 #include <string>
 
-#include "platform/key_codes.h"
-#include "platform/test_backend.h"
+#include "platform/emulated_pc/key_codes.h"
 #include "shell/program.h"
 #include "table/table_store.h"
+#include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,0 +1,38 @@
+#include "platform/emulated_pc/heap.h"
+
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/console_state.h"
+
+namespace {
+
+constexpr std::size_t BlockAlignment = 16;
+constexpr std::size_t ArenaSize = 4096;
+
+alignas(BlockAlignment) unsigned char arena[ArenaSize];
+std::size_t used = 0;
+int blocksBeforeRefusal = -1;
+
+[[noreturn]] void HeapOverflow() {
+  // The runtime's own message: it appears whatever I/O status the program left pending.
+  WriteConsoleRaw("Runtime error 203: heap overflow");
+  EndProgram(HeapOverflowExitCode);
+}
+
+}  // namespace
+
+void* HeapAllocate(std::size_t size) {
+  const std::size_t rounded = (size + BlockAlignment - 1) / BlockAlignment * BlockAlignment;
+  const std::size_t blockSize = rounded == 0 ? BlockAlignment : rounded;
+  if (blocksBeforeRefusal == 0 || blockSize > ArenaSize - used) HeapOverflow();
+  if (blocksBeforeRefusal > 0) --blocksBeforeRefusal;
+  void* block = arena + used;
+  used += blockSize;
+  return block;
+}
+
+void RefuseHeapAfter(int blocks) { blocksBeforeRefusal = blocks < 0 ? -1 : blocks; }
+
+void ResetHeap() {
+  used = 0;
+  blocksBeforeRefusal = -1;
+}

@@ -1,0 +1,86 @@
+#include "platform/emulated_pc/safe_text.h"
+
+#include <cstdint>
+
+#include "platform/emulated_pc/mik_glyphs.h"
+
+namespace {
+
+// The start of a text: one valid character (shown unless it is a control), or one byte
+// that begins none.
+struct Piece {
+  std::size_t length;
+  bool showable;
+};
+
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
+
+// The length of the valid UTF-8 character that text begins with, 0 when it begins none.
+std::size_t CharacterLength(std::string_view text, char32_t& code) {
+  const auto lead = static_cast<uint8_t>(text[0]);
+  const std::size_t length = lead < 0x80                  ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || text.size() < length) return 0;
+  code = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t index = 1; index < length; ++index) {
+    const auto next = static_cast<uint8_t>(text[index]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+Piece NextPiece(std::string_view text) {
+  char32_t code = 0;
+  const std::size_t length = CharacterLength(text, code);
+  if (length == 0) return {1, false};
+  return {length, !IsControl(code)};
+}
+
+// The screen byte of a piece: an ASCII one as it is, another by its glyph.
+uint8_t ScreenByte(std::string_view piece, bool showable) {
+  if (!showable) return '?';
+  if (piece.size() == 1) return static_cast<uint8_t>(piece[0]);
+  const uint8_t byte = MikByteOfGlyph(piece);
+  return byte != 0 ? byte : '?';
+}
+
+}  // namespace
+
+std::string TerminalSafeText(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    const Piece piece = NextPiece(bytes);
+    const std::string_view shown = bytes.substr(0, piece.length);
+    if (piece.showable) {
+      out += shown;
+    } else {
+      for (const char byte : shown) out += MikGlyphs[static_cast<uint8_t>(byte)];
+    }
+    bytes.remove_prefix(piece.length);
+  }
+  return out;
+}
+
+std::string ScreenBytesOfUtf8(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const Piece piece = NextPiece(text);
+    out += static_cast<char>(ScreenByte(text.substr(0, piece.length), piece.showable));
+    text.remove_prefix(piece.length);
+  }
+  return out;
+}
+
+void AppendPlainText(std::string_view text, std::string& out) {
+  for (const char byte : text) {
+    const auto code = static_cast<uint8_t>(byte);
+    if (code == '\r' || code == '\n' || (code >= 0x20 && code < 0x7F)) out += byte;
+    else out += MikGlyphs[code];
+  }
+}

@@ -1,0 +1,109 @@
+#include "platform/system/file_steps.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+namespace {
+
+constexpr int DirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Walks the path one component at a time from the root or the working directory.
+int OpenDirectoryStepwise(const std::string& directory) {
+  int current = open(directory.front() == '/' ? "/" : ".", DirectoryFlags);
+  std::size_t start = 0;
+  while (current >= 0 && start < directory.size()) {
+    std::size_t end = directory.find('/', start);
+    if (end == std::string::npos) end = directory.size();
+    if (end > start) {
+      const std::string component = directory.substr(start, end - start);
+      const int next = openat(current, component.c_str(), DirectoryFlags);
+      const int error = errno;
+      close(current);
+      errno = error;
+      current = next;
+    }
+    start = end + 1;
+  }
+  return current;
+}
+
+}  // namespace
+
+int OpenDirectory(const std::string& directory) {
+  if (directory.empty()) return open(".", DirectoryFlags);
+  if (directory.size() < PATH_MAX) return open(directory.c_str(), DirectoryFlags);
+  return OpenDirectoryStepwise(directory);
+}
+
+int OpenParentDirectory(const std::string& path, std::string& name) {
+  name = BaseNameOfPath(path);
+  if (name.empty() || name == "." || name == "..") {
+    errno = name.empty() ? ENOENT : EISDIR;
+    return -1;
+  }
+  return OpenDirectory(DirectoryOfPath(path));
+}
+
+FileResult FailedAt(FileStep step, int error) { return {step, error}; }
+
+bool WriteWhole(int descriptor, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+void FlushDirectory(int directory) {
+  const int readable = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return;
+  fsync(readable);
+  close(readable);
+}
+
+FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode) {
+  const int file = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          static_cast<mode_t>(mode));
+  if (file < 0) return FailedAt(FileStep::Open, errno);
+  bool written = WriteWhole(file, bytes) && fsync(file) == 0;
+  int error = written ? 0 : errno;
+  if (close(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) {
+    FlushDirectory(directory);
+    return {};
+  }
+  unlinkat(directory, name.c_str(), 0);
+  return FailedAt(FileStep::Write, error);
+}
+
+std::string UniqueSuffix() {
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char noise[6];
+  if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(getpid()) << 20);
+    for (unsigned char& byte : noise) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      byte = static_cast<unsigned char>(seed >> 56);
+    }
+  }
+  std::string suffix;
+  for (const unsigned char byte : noise) suffix += Letters[byte % (sizeof Letters - 1)];
+  return suffix;
+}

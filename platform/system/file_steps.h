@@ -1,0 +1,26 @@
+#pragma once
+// Between the file services' own files: directories opened by path of any length, and the
+// small steps that every writer takes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/system/files.h"
+
+// A handle on a directory (O_PATH) for the *at calls, or -1 with errno set. An empty
+// directory is the working directory. A path longer than the system takes whole is opened
+// a component at a time.
+int OpenDirectory(const std::string& directory);
+// The directory holding path's last component, and that component in name.
+int OpenParentDirectory(const std::string& path, std::string& name);
+
+FileResult FailedAt(FileStep step, int error);
+// Writes every byte from offset 0 on; false with errno set when the system takes fewer.
+bool WriteWhole(int descriptor, std::string_view bytes);
+// A directory's entries reach the disk; best effort, as some file systems cannot.
+void FlushDirectory(int directory);
+// Creates name in directory (it must not exist), writes and flushes the bytes, and removes
+// it again when that fails.
+FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode);
+// Six characters that make a name unique enough to be tried with O_EXCL.
+std::string UniqueSuffix();

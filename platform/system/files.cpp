@@ -1,0 +1,193 @@
+#include "platform/system/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/system/file_steps.h"
+#include "platform/system/host.h"
+
+namespace {
+
+constexpr std::size_t ReadChunk = 64 * 1024;
+// Symbolic links followed at most, as the system itself allows.
+constexpr int MaxLinkHops = 40;
+
+int NotRegularError(const struct stat& status) {
+  return S_ISDIR(status.st_mode) ? EISDIR : NotRegularFileError;
+}
+
+// Reads until the end or the limit.
+bool ReadAll(int descriptor, std::string& bytes, std::size_t limit) {
+  char chunk[ReadChunk];
+  while (bytes.size() < limit) {
+    const std::size_t wanted = std::min(sizeof chunk, limit - bytes.size());
+    const ssize_t got = read(descriptor, chunk, wanted);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// A link's text, whatever its length; false with errno set.
+bool ReadLinkAt(int directory, const std::string& name, std::string& text) {
+  for (std::size_t capacity = 256;; capacity *= 2) {
+    text.resize(capacity);
+    const ssize_t length = readlinkat(directory, name.c_str(), text.data(), capacity);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < capacity) {
+      text.resize(static_cast<std::size_t>(length));
+      return true;
+    }
+  }
+}
+
+std::string OwnLinkTarget() {
+  std::string path;
+  return ReadLinkAt(AT_FDCWD, "/proc/self/exe", path) ? path : std::string();
+}
+
+}  // namespace
+
+std::string FileErrorText(int error) {
+  if (error == NotRegularFileError) return "Not a regular file";
+  return std::strerror(error);
+}
+
+FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options, FileFacts* facts) {
+  bytes.clear();
+  if (facts != nullptr) *facts = {};
+  std::string name;
+  const int directory = OpenParentDirectory(path, name);
+  if (directory < 0) return FailedAt(FileStep::Open, errno);
+  struct stat status = {};
+  // Looked at before it is opened: opening a FIFO or a device can block or act.
+  if (options.regularOnly && fstatat(directory, name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
+    close(directory);
+    return FailedAt(FileStep::Open, NotRegularError(status));
+  }
+  const int flags = (options.mustBeWritable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY |
+                    (options.regularOnly ? O_NONBLOCK : 0);
+  const int file = openat(directory, name.c_str(), flags);
+  const int openError = errno;
+  close(directory);
+  if (file < 0) return FailedAt(FileStep::Open, openError);
+  FileResult result;
+  if (fstat(file, &status) != 0) {
+    result = FailedAt(FileStep::Open, errno);
+  } else if (S_ISDIR(status.st_mode) || (options.regularOnly && !S_ISREG(status.st_mode))) {
+    result = FailedAt(FileStep::Open, NotRegularError(status));
+  } else if (!ReadAll(file, bytes, options.limit)) {
+    result = FailedAt(FileStep::Read, errno);
+  }
+  if (facts != nullptr) {
+    facts->size = S_ISREG(status.st_mode) ? status.st_size : static_cast<long long>(bytes.size());
+    facts->mode = status.st_mode & 07777;
+  }
+  close(file);
+  return result;
+}
+
+FileResult ReadStandardInput(std::string& bytes) {
+  bytes.clear();
+  return ReadAll(STDIN_FILENO, bytes, SIZE_MAX) ? FileResult{} : FailedAt(FileStep::Read, errno);
+}
+
+FileResult CreateFileContents(const std::string& path, std::string_view bytes, unsigned mode) {
+  std::string name;
+  const int directory = OpenParentDirectory(path, name);
+  if (directory < 0) return FailedAt(FileStep::Open, errno);
+  const FileResult result = CreateFileAt(directory, name, bytes, mode);
+  close(directory);
+  return result;
+}
+
+FileResult CreateTemporaryFile(const std::string& directory, const std::string& prefix, std::string_view bytes,
+                               std::string& createdPath) {
+  const int handle = OpenDirectory(directory);
+  if (handle < 0) return FailedAt(FileStep::Open, errno);
+  constexpr int Attempts = 100;
+  FileResult result = FailedAt(FileStep::Open, EEXIST);
+  for (int attempt = 0; attempt < Attempts && result.failedStep == FileStep::Open && result.error == EEXIST; ++attempt) {
+    const std::string name = prefix + UniqueSuffix();
+    result = CreateFileAt(handle, name, bytes, 0600);
+    if (result.Ok()) createdPath = (directory.empty() || directory.back() == '/' ? directory : directory + "/") + name;
+  }
+  close(handle);
+  return result;
+}
+
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    std::string name;
+    const int directory = OpenParentDirectory(target, name);
+    if (directory < 0) return errno == ENOENT ? FileResult{} : FailedAt(FileStep::Open, errno);
+    struct stat status;
+    std::string text;
+    bool link = false;
+    int error = 0;
+    if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      error = errno == ENOENT ? 0 : errno;
+    } else if (S_ISLNK(status.st_mode)) {
+      link = ReadLinkAt(directory, name, text);
+      if (!link) error = errno;
+    }
+    close(directory);
+    if (error != 0) return FailedAt(FileStep::Open, error);
+    if (!link) return {};
+    if (text.empty()) return FailedAt(FileStep::Open, ENOENT);
+    target = text.front() == '/' ? text : DirectoryOfPath(target) + text;
+  }
+  return FailedAt(FileStep::Open, ELOOP);
+}
+
+std::string DirectoryOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseNameOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TemporaryDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory != nullptr && directory[0] != '\0' ? directory : "/tmp";
+}
+
+std::string CurrentDirectory() {
+  char* path = getcwd(nullptr, 0);
+  if (path == nullptr) return std::string();
+  std::string directory = path;
+  std::free(path);
+  return directory;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  const std::string directory = CurrentDirectory();
+  if (directory.empty()) return path;
+  return directory + (directory.back() == '/' ? "" : "/") + path;
+}
+
+std::string ExecutablePath() { return Host().executablePath(); }
+
+std::string ProcessExecutablePath() {
+  std::string path = OwnLinkTarget();
+  if (!path.empty()) return path;
+  // The system could not say (no /proc, or a path longer than it reports): the path the
+  // program was started by, when it names a directory.
+  path = program_invocation_name != nullptr ? program_invocation_name : "";
+  if (path.find('/') == std::string::npos) return std::string();
+  while (path.starts_with("./")) path.erase(0, 2);
+  return AbsolutePath(path);
+}

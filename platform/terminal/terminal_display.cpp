@@ -1,0 +1,142 @@
+#include "platform/terminal/terminal_display.h"
+
+#include <string>
+
+#include "platform/emulated_pc/screen.h"
+#include "platform/terminal/screen_renderer.h"
+#include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_mode.h"
+#include "platform/terminal/window_title.h"
+
+namespace {
+
+struct DisplayState {
+  TerminalDisplayOptions options;
+  std::string title;  // what pushes the window title and sets ours; empty: none shown
+  bool screenTaken = false;
+  bool hasRoom = true;
+  bool plainAtLineStart = true;
+  bool framePending = true;  // the next present draws even if the generation is unchanged
+  uint64_t shownGeneration = 0;
+  ScreenRenderer renderer;
+  std::string frame;  // reused, so a flush allocates nothing once it has grown
+};
+
+DisplayState display;
+
+// xterm: Alt sends ESC rather than setting the eighth bit (saved first, restored at exit).
+// Pastes come bracketed, so that the input can tell them from typing.
+constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h\x1B[?2004h";
+// xterm's title stack keeps the user's title while ours shows. OSC 0 sets the icon name
+// too, as the push and the pop take both. It ends with BEL, which every terminal that
+// takes a title accepts (terminfo's xterm entries end their status line with it).
+constexpr std::string_view PushTitle = "\x1B[22;0t";
+constexpr std::string_view PopTitle = "\x1B[23;0t";
+constexpr std::string_view SetTitle = "\x1B]0;";
+constexpr std::string_view EndTitle = "\a";
+// A terminal of an 8-bit locale is switched to UTF-8 for the glyphs and back to its
+// default set at exit; one of a UTF-8 locale is left alone, as it may not take it back.
+// So is the Linux console: it starts in UTF-8 mode whatever the locale of a program.
+constexpr std::string_view SelectUtf8 = "\x1B%G";
+constexpr std::string_view SelectDefaultSet = "\x1B%@";
+
+void WriteStartModes() {
+  std::string modes(StartModes);
+  if (!display.options.utf8Locale) modes += SelectUtf8;
+  modes += display.title;
+  WriteToTerminal(modes);
+}
+
+void UpdateRestoreText() {
+  // The colours are reset first, so that a row scrolled in below is blank.
+  std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r\x1B[?2004l";
+  text += display.options.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
+  if (!display.options.utf8Locale) text += SelectDefaultSet;
+  if (!display.title.empty()) text += PopTitle;
+  if (display.screenTaken && display.hasRoom) AppendLeavingPosition(CurrentScreen(), text);
+  else if (display.screenTaken || !display.plainAtLineStart) text += "\r\n";  // after the notice or a partial line
+  SetRestoreText(text);
+}
+
+void ShowSizeNotice(int columns, int rows) {
+  WriteToTerminal("\x1B[0m\x1B[?7h\x1B[H\x1B[2J" + SizeNoticeText(columns, rows));
+}
+
+}  // namespace
+
+void StartTerminalDisplay(TerminalDisplayOptions options) {
+  display.options = options;
+  display.options.utf8Locale = options.utf8Locale || options.linuxConsole;
+  StartScreenRenderer(display.renderer, {.linuxConsole = options.linuxConsole});
+  WriteStartModes();
+  UpdateRestoreText();
+}
+
+void WriteTerminalPlainText(std::string_view text) {
+  if (text.empty()) return;
+  WriteToTerminal(text);
+  display.plainAtLineStart = text.back() == '\n' || text.back() == '\r';
+  UpdateRestoreText();
+}
+
+void TakeTerminalScreen() {
+  display.screenTaken = true;
+  RefreshTerminalDisplay(false);
+}
+
+void PresentTerminalScreen() {
+  // Continued after a stop, before the input loop has seen it: the terminal is cooked
+  // again and its contents unknown.
+  if (!RawModeActive() && EnterRawMode()) RefreshTerminalDisplay(true);
+  if (!display.screenTaken || !display.hasRoom) return;
+  const uint64_t generation = ScreenGeneration();
+  if (!display.framePending && generation == display.shownGeneration) return;
+  display.frame.clear();
+  RenderScreen(display.renderer, CurrentScreen(), display.frame);
+  if (!display.frame.empty()) WriteToTerminal(display.frame);
+  display.shownGeneration = generation;
+  display.framePending = false;
+  UpdateRestoreText();
+}
+
+void RefreshTerminalDisplay(bool modesLost) {
+  if (modesLost) WriteStartModes();
+  if (!display.screenTaken) return;
+  int columns = ScreenColumns;
+  int rows = ScreenRows;
+  // A terminal that cannot tell its size gets the benefit of the doubt.
+  const bool known = TerminalSize(columns, rows);
+  display.hasRoom = !known || (columns >= ScreenColumns && rows >= ScreenRows);
+  ForgetTerminalContents(display.renderer);
+  display.framePending = true;
+  if (display.hasRoom) PresentTerminalScreen();
+  else ShowSizeNotice(columns, rows);
+  UpdateRestoreText();
+}
+
+bool TerminalHasRoom() { return display.hasRoom; }
+
+void EchoBreakOnSizeNotice() {
+  if (!display.hasRoom) WriteToTerminal("^C");
+}
+
+void ShowTerminalTitle(const std::string& fullPath) {
+  if (!display.options.windowTitle) return;
+  display.title = std::string(PushTitle) + std::string(SetTitle) + WindowTitleText(fullPath) +
+                  std::string(EndTitle);
+  WriteToTerminal(display.title);
+  UpdateRestoreText();
+}
+
+void SoundTerminalTone() {
+  PresentTerminalScreen();
+  // The Linux console's bell is set to the PC's tone each time; its defaults come back at exit.
+  WriteToTerminal(display.options.linuxConsole ? std::string_view("\x1B[10;440]\x1B[11;100]\a")
+                                               : "\a");
+}
+
+void FinishTerminalDisplay() {
+  PresentTerminalScreen();
+  UpdateRestoreText();
+  RestoreTerminal();
+}

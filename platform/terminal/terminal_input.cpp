@@ -1,0 +1,125 @@
+#include "platform/terminal/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_mode.h"
+
+namespace {
+
+constexpr std::size_t ReadChunk = DecodedKeysCapacity / 2;
+
+struct InputState {
+  KeyDecoder decoder;
+  DecodedKeys decoded;
+  long long lastByteTime = 0;
+  bool delivered = false;  // a key or a break reached the program in this wait
+};
+
+InputState input;
+
+long long NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void Deliver() {
+  for (std::size_t index = 0; index < input.decoded.count; ++index) {
+    const DecodedKey& event = input.decoded.events[index];
+    if (event.isBreak) {
+      EchoBreakOnSizeNotice();
+      SignalBreak();
+      input.delivered = true;
+    } else if (TerminalHasRoom()) {
+      PushKey(event.key);
+      input.delivered = true;
+    }
+  }
+  input.decoded.count = 0;
+  input.decoded.dropped = 0;
+}
+
+// The terminal went away: end as a hang-up does.
+[[noreturn]] void HangUp() {
+  RestoreTerminal();
+  std::signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(129);
+}
+
+void ReadKeyBytes() {
+  uint8_t bytes[ReadChunk];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count <= 0) HangUp();
+  input.lastByteTime = NowMs();
+  DecodeKeyBytes(input.decoder, bytes, static_cast<std::size_t>(count), input.decoded);
+  Deliver();
+}
+
+void HandleSignals() {
+  const unsigned signals = TakeTerminalSignals();
+  // Only a stop gives the terminal back; a continue without one (or after the display has
+  // taken it again) finds the modes, the pushed title among them, as they were.
+  const bool modesLost = (signals & ContinueSignal) && !RawModeActive();
+  if (signals & ContinueSignal) EnterRawMode();
+  if (signals & (ContinueSignal | ResizeSignal)) RefreshTerminalDisplay(modesLost);
+  if (signals & InterruptSignal) {
+    SignalBreak();
+    input.delivered = true;
+  }
+}
+
+void ExpireAfterSilence() {
+  const int silence = KeyDecoderSilenceMs(input.decoder);
+  if (silence < 0 || NowMs() - input.lastByteTime < silence) return;
+  ExpireKeyDecoder(input.decoder, input.decoded);
+  Deliver();
+}
+
+// The poll timeout: the caller's limit, shortened to the end of the silence that ends an
+// unfinished sequence or paste; -1 (no wake-ups at all) when idle without a limit.
+int PollTimeout(int milliseconds, long long start) {
+  long long timeout = milliseconds < 0 ? -1 : start + milliseconds - NowMs();
+  if (milliseconds >= 0 && timeout < 0) timeout = 0;
+  if (const int silence = KeyDecoderSilenceMs(input.decoder); silence >= 0) {
+    long long expiry = input.lastByteTime + silence - NowMs();
+    if (expiry < 0) expiry = 0;
+    if (timeout < 0 || expiry < timeout) timeout = expiry;
+  }
+  return static_cast<int>(timeout);
+}
+
+}  // namespace
+
+void StartTerminalInput(bool linuxConsole) {
+  KeyDecoderOptions options;
+  options.eraseCharacter = TerminalEraseCharacter();
+  options.ctrlHeld = linuxConsole ? LinuxConsoleCtrlHeld : nullptr;
+  StartKeyDecoder(input.decoder, options);
+}
+
+void WaitForTerminalInput(int milliseconds) {
+  const long long start = NowMs();
+  input.delivered = false;
+  for (;;) {
+    HandleSignals();
+    if (input.delivered) return;
+    pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminalSignalDescriptor(), POLLIN, 0}};
+    const int ready = poll(descriptors, 2, PollTimeout(milliseconds, start));
+    if (ready > 0 && (descriptors[0].revents & (POLLIN | POLLHUP | POLLERR))) ReadKeyBytes();
+    if (ready > 0 && (descriptors[1].revents & POLLIN)) HandleSignals();
+    ExpireAfterSilence();
+    if (input.delivered || milliseconds == 0) return;
+    if (milliseconds > 0 && NowMs() - start >= milliseconds) return;
+  }
+}

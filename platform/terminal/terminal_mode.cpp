@@ -1,0 +1,184 @@
+#include "platform/terminal/terminal_mode.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+termios savedSettings;
+bool settingsSaved = false;
+volatile sig_atomic_t rawActive = 0;
+
+// Two buffers so that a handler always finds a complete text while the other is rewritten.
+constexpr std::size_t RestoreCapacity = 512;
+char restoreTexts[2][RestoreCapacity];
+std::size_t restoreLengths[2] = {0, 0};
+volatile sig_atomic_t activeRestore = 0;
+
+int signalPipe[2] = {-1, -1};
+
+void WriteSafely(int descriptor, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(descriptor, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+// CAN ends any sequence the signal may have cut short, so the restore text is obeyed.
+void RestoreAfterInterruption() {
+  if (rawActive) WriteSafely(STDOUT_FILENO, "\x18", 1);
+  RestoreTerminal();
+}
+
+void DieBySignal(int signalNumber) {
+  RestoreAfterInterruption();
+  std::signal(signalNumber, SIG_DFL);
+  raise(signalNumber);  // delivered with the default action once the handler returns
+}
+
+void StopBySignal(int) {
+  const int savedErrno = errno;
+  RestoreAfterInterruption();
+  raise(SIGSTOP);
+  errno = savedErrno;
+}
+
+void ReportSignal(int signalNumber) {
+  const int savedErrno = errno;
+  const char code = signalNumber == SIGWINCH ? 'W' : signalNumber == SIGINT ? 'I' : 'C';
+  if (signalPipe[1] >= 0) (void)!write(signalPipe[1], &code, 1);
+  errno = savedErrno;
+}
+
+void Handle(int signalNumber, void (*handler)(int), int flags = 0) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | flags;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// A crash by stack overflow still finds a stack to restore the terminal on.
+alignas(16) char alternateStack[64 * 1024];
+
+// The signals whose default action ends the process, besides INT (Ctrl-Break here) and
+// the real-time ones, a range known only at run time.
+constexpr int FatalSignals[] = {
+    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// A write to a closed pipe or past the file size limit fails (EPIPE, EFBIG) for its caller
+// to report, instead of ending the program in the middle of it.
+constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+}  // namespace
+
+bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+bool EnterRawMode() {
+  if (!settingsSaved) {
+    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
+    settingsSaved = true;
+  }
+  termios raw = savedSettings;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay
+  rawActive = 1;
+  return true;
+}
+
+bool RawModeActive() { return rawActive != 0; }
+
+uint8_t TerminalEraseCharacter() {
+  return settingsSaved ? static_cast<uint8_t>(savedSettings.c_cc[VERASE]) : 0x7F;
+}
+
+void SetRestoreText(std::string_view text) {
+  const int next = 1 - activeRestore;
+  const std::size_t length = text.size() < RestoreCapacity ? text.size() : RestoreCapacity;
+  std::memcpy(restoreTexts[next], text.data(), length);
+  restoreLengths[next] = length;
+  activeRestore = next;
+}
+
+void RestoreTerminal() {
+  if (!rawActive) return;
+  rawActive = 0;
+  const int active = activeRestore;
+  WriteSafely(STDOUT_FILENO, restoreTexts[active], restoreLengths[active]);
+  if (settingsSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+}
+
+void InstallTerminalSignals() {
+  if (signalPipe[0] < 0 && pipe(signalPipe) == 0) {
+    for (const int end : signalPipe) {
+      fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+      fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  stack_t stack = {};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, nullptr);
+  for (const int signalNumber : FatalSignals) Handle(signalNumber, DieBySignal, SA_ONSTACK);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    Handle(signalNumber, DieBySignal, SA_ONSTACK);
+  for (const int signalNumber : IgnoredSignals) Handle(signalNumber, SIG_IGN);
+  Handle(SIGTSTP, StopBySignal);
+  for (const int signalNumber : {SIGWINCH, SIGINT, SIGCONT}) Handle(signalNumber, ReportSignal);
+}
+
+int TerminalSignalDescriptor() { return signalPipe[0]; }
+
+unsigned TakeTerminalSignals() {
+  unsigned signals = 0;
+  char codes[64];
+  ssize_t count;
+  while ((count = read(signalPipe[0], codes, sizeof codes)) > 0) {
+    for (ssize_t index = 0; index < count; ++index)
+      signals |= codes[index] == 'W' ? ResizeSignal : codes[index] == 'I' ? InterruptSignal : ContinueSignal;
+  }
+  return signals;
+}
+
+bool TerminalSize(int& columns, int& rows) {
+  winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+bool LinuxConsoleCtrlHeld() {
+#ifdef TIOCLINUX
+  char request = 6;  // the shift state
+  if (ioctl(STDIN_FILENO, TIOCLINUX, &request) != 0) return false;
+  return (request & (1 << 2)) != 0;  // KG_CTRL
+#else
+  return false;
+#endif
+}
+
+void WriteToTerminal(const char* bytes, std::size_t count) { WriteSafely(STDOUT_FILENO, bytes, count); }

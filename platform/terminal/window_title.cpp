@@ -1,0 +1,25 @@
+#include "platform/terminal/window_title.h"
+
+#include <cstdint>
+
+#include "platform/emulated_pc/safe_text.h"
+
+namespace {
+
+constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
+
+bool IsContinuationByte(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string WindowTitleText(std::string_view path) {
+  std::string shown = TerminalSafeText(path);
+  if (shown.size() > WindowTitlePathBytes) {
+    std::size_t start = shown.size() - WindowTitlePathBytes;
+    const std::size_t slash = shown.find('/', start);
+    if (slash != std::string::npos) start = slash;
+    while (IsContinuationByte(shown[start])) ++start;  // never inside a character
+    shown = std::string(Ellipsis) + shown.substr(start);
+  }
+  return "mnemo - " + shown;
+}
