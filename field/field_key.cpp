@@ -2,6 +2,7 @@
 
 #include "field/field_editor.h"
 #include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
 

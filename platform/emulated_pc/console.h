@@ -50,11 +50,6 @@ void FailIo(int status);
 
 constexpr int IoStatusNotANumber = 106;
 
-// Ctrl-Break: backends report it; the console ends the program with "^C" and exit code 255
-// at its next key read or text output.
-void SignalBreak();
-bool BreakPending();
-
 [[noreturn]] void EndProgram(int exitCode);
 
 // Back to the state at start: no status, no break, empty line input, cursor at (1, 1).

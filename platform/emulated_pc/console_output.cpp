@@ -5,6 +5,7 @@
 #include "platform/emulated_pc/console_state.h"
 #include "platform/emulated_pc/display_backend.h"
 #include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/mik_glyphs.h"
 #include "platform/emulated_pc/safe_text.h"
 #include "platform/emulated_pc/screen.h"
@@ -16,7 +17,6 @@ constexpr uint8_t BlinkBit = 0x80;
 constexpr int BreakExitCode = 255;
 
 uint8_t attribute = 0x07;
-bool breakPending = false;
 bool screenTaken = false;
 int pendingScan = -1;  // the scan code the next ReadKey returns after an extended key's 0
 
@@ -119,8 +119,7 @@ void WriteConsoleRaw(std::string_view text) {
 }
 
 void EndOnPendingBreak() {
-  if (!breakPending) return;
-  breakPending = false;
+  if (!TakeBreak()) return;
   WriteConsoleRaw("^C\r\n");
   EndProgram(BreakExitCode);
 }
@@ -183,10 +182,6 @@ void SoundTone() {
   Display().tone();
 }
 
-void SignalBreak() { breakPending = true; }
-
-bool BreakPending() { return breakPending; }
-
 void EndProgram(int exitCode) {
   Display().present();
   Host().exit(exitCode);
@@ -196,7 +191,7 @@ void EndProgram(int exitCode) {
 void ResetConsole() {
   const ScreenState& screen = CurrentScreen();
   attribute = screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1].attribute & ~BlinkBit;
-  breakPending = false;
+  TakeBreak();
   screenTaken = false;
   pendingScan = -1;
   ResetIoStatus();

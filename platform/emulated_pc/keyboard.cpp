@@ -2,12 +2,12 @@
 
 #include <deque>
 
-#include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/display_backend.h"
 
 namespace {
 
 std::deque<KeyCode> queue;
+bool breakPending = false;
 
 }  // namespace
 
@@ -39,3 +39,13 @@ void WaitForKey(int milliseconds) {
 void PushKey(KeyCode key) { queue.push_back(key); }
 
 void ClearKeyQueue() { queue.clear(); }
+
+void SignalBreak() { breakPending = true; }
+
+bool BreakPending() { return breakPending; }
+
+bool TakeBreak() {
+  const bool pending = breakPending;
+  breakPending = false;
+  return pending;
+}

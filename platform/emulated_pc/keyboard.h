@@ -18,3 +18,10 @@ void WaitForKey(int milliseconds);
 void PushKey(KeyCode key);
 // Empties the queue (tests, and a fresh start).
 void ClearKeyQueue();
+
+// Ctrl-Break: the backends report it, apart from the keys; the console ends the program
+// with "^C" and exit code 255 at its next key read or text output.
+void SignalBreak();
+bool BreakPending();
+// Whether a break was pending; none is from now on.
+bool TakeBreak();

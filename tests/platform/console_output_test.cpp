@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/screen.h"
 #include "platform_fixture.h"
 

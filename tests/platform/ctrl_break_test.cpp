@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/screen.h"
 #include "platform_fixture.h"
 

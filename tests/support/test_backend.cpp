@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/display_backend.h"
 #include "platform/emulated_pc/heap.h"
 #include "platform/emulated_pc/key_codes.h"
