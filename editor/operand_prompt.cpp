@@ -1,33 +1,31 @@
 #include "editor/operand_prompt.h"
 
 #include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/text.h"
 
 namespace {
 
-constexpr uint8_t InsScan = 0x52;
-constexpr uint8_t DelScan = 0x53;
-constexpr int KeepKind = -1;
+constexpr uint8_t InsScan = KeyScan(KeyInsert);
+constexpr uint8_t DelScan = KeyScan(KeyDelete);
+constexpr int KeepOperandKind = -1;
 
 struct OperandChoice {
   char key;
-  int kind;  // KeepKind: the stored kind stays
+  int operandKind;  // KeepOperandKind: the stored kind stays
   bool goOn;
 };
 
 constexpr OperandChoice Choices[] = {
-    {'\x1b', KeepKind, false}, {'\r', KeepKind, true}, {'N', 0, false},
+    {'\x1b', KeepOperandKind, false}, {'\r', KeepOperandKind, true}, {'N', 0, false},
     {'B', 1, true},            {'D', 2, true},         {'W', 3, true},
     {'I', 4, true},            {'S', 5, true},         {'R', 6, true},
     {'+', 7, true},            {'-', 8, true},
 };
 
-uint8_t FoldToUpper(uint8_t character) {
-  return character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
-}
-
 // An extended key counts only as Ins (Enter) or Del (N); anything else is no key of the set.
 uint8_t ReadPromptKey() {
-  const uint8_t character = FoldToUpper(ReadKey());
+  const auto character = static_cast<uint8_t>(AsciiUpper(static_cast<char>(ReadKey())));
   if (character != 0) return character;
   const uint8_t scan = ReadKey();
   if (scan == InsScan) return '\r';
@@ -42,7 +40,7 @@ bool InKeySet(uint8_t character) {
 }  // namespace
 
 bool AskOperandKind(uint8_t& operands, bool first) {
-  int kind = first ? operands >> 4 : operands & 0x0F;
+  int operandKind = first ? operands >> 4 : operands & 0x0F;
   uint8_t character = 0;
   do {
     character = ReadPromptKey();
@@ -50,10 +48,10 @@ bool AskOperandKind(uint8_t& operands, bool first) {
   bool goOn = false;
   for (const OperandChoice& choice : Choices) {
     if (static_cast<uint8_t>(choice.key) != character) continue;
-    if (choice.kind != KeepKind) kind = choice.kind;
+    if (choice.operandKind != KeepOperandKind) operandKind = choice.operandKind;
     goOn = choice.goOn;
   }
-  operands = static_cast<uint8_t>(first ? kind << 4 | (operands & 0x0F)
-                                        : (operands & 0xF0) | kind);
+  operands = static_cast<uint8_t>(first ? operandKind << 4 | (operands & 0x0F)
+                                        : (operands & 0xF0) | operandKind);
   return goOn;
 }

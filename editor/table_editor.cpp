@@ -8,26 +8,28 @@
 #include "editor/table_grid.h"
 #include "editor/table_movement.h"
 #include "platform/emulated_pc/console.h"
+#include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
 #include "platform/emulated_pc/text.h"
 #include "table/table_store.h"
 
 namespace {
 
-constexpr uint8_t ExtendedKey = 0;
-constexpr uint8_t Enter = 13;
-constexpr uint8_t Esc = 27;
+constexpr uint8_t ExtendedKeyLead = 0;  // ReadKey's 0 before an extended key's scan code
+constexpr uint8_t Enter = KeyCharacter(KeyEnter);
+constexpr uint8_t Esc = KeyCharacter(KeyEsc);
 
-// The name of the kind's prefix and the entry's number, then a blank; no operands.
+// The name of the table kind's prefix and the entry's number, then a blank; no operands.
 void ClearEntry(TableEditor& editor) {
-  editor.grid.table[editor.currentIndex] = DefaultEntry(editor.kind, editor.currentIndex);
+  editor.grid.table[editor.currentIndex] = DefaultEntry(editor.tableKind, editor.currentIndex);
   DrawCell(editor.grid, editor.currentIndex);
   Store.tablesModified = true;
 }
 
 void Rename(TableEditor& editor) { RenameEntry(editor.grid, editor.currentIndex); }
 
-void Move(TableEditor& editor) { MoveByScanCode(editor, ReadKey()); }
+// An extended key: its scan code is the next key read.
+void MoveByNextScanCode(TableEditor& editor) { MoveByScanCode(editor, ReadKey()); }
 
 struct Command {
   uint8_t character;
@@ -35,7 +37,7 @@ struct Command {
 };
 
 constexpr Command Commands[] = {
-    {ExtendedKey, Move}, {'c', ClearEntry}, {'C', ClearEntry},
+    {ExtendedKeyLead, MoveByNextScanCode}, {'c', ClearEntry}, {'C', ClearEntry},
     {Enter, Rename},     {'e', Rename},     {'E', Rename},
 };
 
@@ -60,12 +62,12 @@ void RunCommandLoop(TableEditor& editor) {
 
 }  // namespace
 
-void EditTable(uint8_t kind) {
+void EditTable(uint8_t tableKind) {
   SetCursorHidden(true);
-  if (IsTableKind(kind)) {
+  if (IsTableKind(tableKind)) {
     TableEditor editor{};
-    editor.kind = kind;
-    DrawGridScreen(editor.grid, kind);
+    editor.tableKind = tableKind;
+    DrawGridScreen(editor.grid, tableKind);
     editor.currentIndex = editor.grid.topIndex;
     RunCommandLoop(editor);
   }

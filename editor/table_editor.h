@@ -6,10 +6,10 @@
 
 struct TableEditor {
   TableGrid grid;
-  int kind;
+  int tableKind;
   int16_t currentIndex;
 };
 
-// For kinds 1 to 4 runs the editor until Esc; for any other value returns at once.
+// For table kinds 1 to 4 runs the editor until Esc; for any other value returns at once.
 // The cursor is visible afterwards.
-void EditTable(uint8_t kind);
+void EditTable(uint8_t tableKind);

@@ -1,6 +1,8 @@
 #include "editor/table_movement.h"
 
+#include "editor/grid_frame.h"
 #include "editor/table_grid.h"
+#include "platform/emulated_pc/key_codes.h"
 
 namespace {
 
@@ -14,12 +16,12 @@ struct Movement {
 };
 
 constexpr Movement Movements[] = {
-    {0x47, MoveBase::First, 0},    // Home
-    {0x48, MoveBase::Current, -4},  // Up
-    {0x4B, MoveBase::Current, -1},  // Left
-    {0x4D, MoveBase::Current, 1},   // Right
-    {0x4F, MoveBase::Last, 0},      // End
-    {0x50, MoveBase::Current, 4},   // Down
+    {KeyScan(KeyHome), MoveBase::First, 0},
+    {KeyScan(KeyUp), MoveBase::Current, -EntriesPerRow},
+    {KeyScan(KeyLeft), MoveBase::Current, -1},
+    {KeyScan(KeyRight), MoveBase::Current, 1},
+    {KeyScan(KeyEnd), MoveBase::Last, 0},
+    {KeyScan(KeyDown), MoveBase::Current, EntriesPerRow},
 };
 
 int32_t BaseIndex(const TableEditor& editor, MoveBase base) {

@@ -30,13 +30,11 @@ void CompressRun(char character, bool isProtected, bool& run, Text& out) {
 }
 
 void FoldToUpper(char character, bool isProtected, bool&, Text& out) {
-  const bool lower = character >= 'a' && character <= 'z';
-  Append(out, !isProtected && lower ? static_cast<char>(character - 0x20) : character);
+  Append(out, isProtected ? character : AsciiUpper(character));
 }
 
 void FoldToLower(char character, bool isProtected, bool&, Text& out) {
-  const bool upper = character >= 'A' && character <= 'Z';
-  Append(out, !isProtected && upper ? static_cast<char>(character + 0x20) : character);
+  Append(out, isProtected ? character : AsciiLower(character));
 }
 
 void KeepUnlessBreak(char character, bool isProtected, bool&, Text& out) {

@@ -5,6 +5,7 @@
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/console_state.h"
 #include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/text.h"
 
 namespace {
 
@@ -104,10 +105,7 @@ char PeekInput() {
 }
 
 int DigitValue(char character, int base) {
-  int value = base;
-  if (character >= '0' && character <= '9') value = character - '0';
-  if (character >= 'A' && character <= 'F') value = character - 'A' + 10;
-  if (character >= 'a' && character <= 'f') value = character - 'a' + 10;
+  const int value = HexDigitValue(character);
   return value < base ? value : -1;
 }
 

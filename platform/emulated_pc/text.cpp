@@ -1,5 +1,12 @@
 #include "platform/emulated_pc/text.h"
 
+int HexDigitValue(char character) {
+  if (character >= '0' && character <= '9') return character - '0';
+  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+  return -1;
+}
+
 Text HexText(uint32_t value, int size) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   if (size != 1 && size != 2 && size != 4) return Text();

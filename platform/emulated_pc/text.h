@@ -41,6 +41,17 @@ struct ShortText {
 
 using Text = ShortText<255>;
 
+// ASCII letters in the other case; every other byte as it is.
+constexpr char AsciiUpper(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - ('a' - 'A')) : character;
+}
+constexpr char AsciiLower(char character) {
+  return character >= 'A' && character <= 'Z' ? static_cast<char>(character + ('a' - 'A')) : character;
+}
+
+// The value of a hexadecimal digit of either case (0-15), or -1.
+int HexDigitValue(char character);
+
 // The low 2, 4 or 8 upper-case hexadecimal digits of value for size 1, 2 or 4;
 // the empty text for any other size.
 Text HexText(uint32_t value, int size);
