@@ -3,36 +3,37 @@
 #include <new>
 
 #include "platform/emulated_pc/heap.h"
+#include "platform/emulated_pc/key_codes.h"
 
 BindingList FieldBindings = {nullptr};
 
 // Cursor-block keys are bound in both forms: character 0x00 and, through the enhanced
 // service, character 0xE0; keypad Enter arrives with scan code 0xE0.
 const KeyBinding DefaultBindings[DefaultBindingCount] = {
-    {EditAction::Abort, 0, 0x011B},         // Esc
-    {EditAction::Left, 0, 0x4B00},          // Left arrow
-    {EditAction::Left, 0, 0x4BE0},
-    {EditAction::Right, 0, 0x4D00},         // Right arrow
-    {EditAction::Right, 0, 0x4DE0},
-    {EditAction::Home, 0, 0x4700},          // Home
-    {EditAction::Home, 0, 0x47E0},
-    {EditAction::End, 0, 0x4F00},           // End
-    {EditAction::End, 0, 0x4FE0},
-    {EditAction::DeleteChar, 0, 0x5300},    // Del
-    {EditAction::DeleteChar, 0, 0x53E0},
-    {EditAction::Backspace, 0, 0x0E08},     // Backspace
-    {EditAction::Backspace, 0, 0x2308},     // Ctrl+H
-    {EditAction::ClearField, 0, 0x7700},    // Ctrl+Home
-    {EditAction::ClearField, 0, 0x77E0},
-    {EditAction::ClearToEnd, 0, 0x7400},    // Ctrl+Right arrow (not Ctrl+End)
-    {EditAction::ClearToEnd, 0, 0x74E0},
-    {EditAction::InsertOn, 0, 0x1200},      // Alt+E
-    {EditAction::InsertOff, 0, 0x1300},     // Alt+R
-    {EditAction::ToggleInsert, 0, 0x5200},  // Ins
-    {EditAction::ToggleInsert, 0, 0x52E0},
-    {EditAction::Restore, 0, 0x2D00},       // Alt+X
-    {EditAction::Accept, 0, 0x1C0D},        // Enter
-    {EditAction::Accept, 0, 0xE00D},        // keypad Enter
+    {EditAction::Abort, 0, KeyEsc},
+    {EditAction::Left, 0, KeypadForm(KeyLeft)},
+    {EditAction::Left, 0, KeyLeft},
+    {EditAction::Right, 0, KeypadForm(KeyRight)},
+    {EditAction::Right, 0, KeyRight},
+    {EditAction::Home, 0, KeypadForm(KeyHome)},
+    {EditAction::Home, 0, KeyHome},
+    {EditAction::End, 0, KeypadForm(KeyEnd)},
+    {EditAction::End, 0, KeyEnd},
+    {EditAction::DeleteChar, 0, KeypadForm(KeyDelete)},
+    {EditAction::DeleteChar, 0, KeyDelete},
+    {EditAction::Backspace, 0, KeyBackspace},
+    {EditAction::Backspace, 0, KeyCtrlH},
+    {EditAction::ClearField, 0, KeypadForm(KeyCtrlHome)},
+    {EditAction::ClearField, 0, KeyCtrlHome},
+    {EditAction::ClearToEnd, 0, KeypadForm(KeyCtrlRight)},  // Ctrl+Right, not Ctrl+End
+    {EditAction::ClearToEnd, 0, KeyCtrlRight},
+    {EditAction::InsertOn, 0, KeyAltE},
+    {EditAction::InsertOff, 0, KeyAltR},
+    {EditAction::ToggleInsert, 0, KeypadForm(KeyInsert)},
+    {EditAction::ToggleInsert, 0, KeyInsert},
+    {EditAction::Restore, 0, KeyAltX},
+    {EditAction::Accept, 0, KeyEnter},
+    {EditAction::Accept, 0, KeyKeypadEnter},
 };
 
 void PushBinding(KeyBinding binding) {

@@ -48,6 +48,9 @@ enum NamedKey : KeyCode {
   KeyAltX = 0x2D00,
 };
 
+// A cursor-block key as its numeric-keypad twin sends it, with character 0x00.
+constexpr KeyCode KeypadForm(KeyCode cursorBlockKey) { return MakeKey(KeyScan(cursorBlockKey), 0); }
+
 // The scan code a US keyboard gives with this ASCII character (0 for none).
 uint8_t ScanCodeOfCharacter(uint8_t character);
 // A typed character as the keyboard delivers it: its scan code and the character.
