@@ -16,6 +16,8 @@ constexpr int RowLabelColumn = 2;
 constexpr int OperandColumns = 9;
 constexpr uint8_t Black = 0;
 constexpr uint8_t LightGrey = 7;
+// The column each table kind's title ends in, right-aligned.
+constexpr int TitleEndColumns[TableKindCount] = {50, 48, 50, 50};
 
 // Index arithmetic is done in 32 bits so that no sum or comparison wraps.
 int32_t RowStart(int32_t index) { return index - index % EntriesPerRow; }
@@ -51,7 +53,7 @@ void DrawGridScreen(TableGrid& grid, int kind) {
   grid.numberOffset = layout.numberOffset;
   grid.topIndex = 0;
   ClearScreen();
-  WriteTextRight(layout.title, layout.titleWidth);
+  WriteTextRight(layout.title, TitleEndColumns[kind - 1]);
   WriteLineEnd();
   for (int row = 2; row <= LastFrameRow; ++row) {
     const FrameLine line = FrameLineOfRow(row);

@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "editor/table_editor.h"
 #include "platform/emulated_pc/console.h"
@@ -12,14 +13,22 @@ namespace {
 // included, goes to the table editor as its low byte.
 constexpr int16_t FirstRefusedChoice = 5;
 
+// The menu's line of each table kind, 1 to 4.
+constexpr std::string_view TableMenuLines[TableKindCount] = {
+    "  1) Edit Ycode instruction mnemonics.",
+    "  2) Edit Long Ycode mnemonics",
+    "  3) Edit Std proc/func names",
+    "  4) Edit Real (FP) instructions",
+};
+
 void DrawMenu() {
   ClearScreen();
   WriteText("Enter Your selection:");
   WriteLineEnd();
   WriteText("  0) Quit");
   WriteLineEnd();
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    WriteText(LayoutOfKind(kind).menuLine);
+  for (const std::string_view line : TableMenuLines) {
+    WriteText(line);
     WriteLineEnd();
   }
 }

@@ -7,10 +7,10 @@
 namespace {
 
 constexpr std::array<TableLayout, TableKindCount> Layouts = {{
-    {256, 255, 0x00, 0x0000, "  1) Edit Ycode instruction mnemonics.", "Ycode instructions", 50, "***_"},
-    {128, 127, 0x00, 0x0800, "  2) Edit Long Ycode mnemonics", "Long Ycode instructions", 48, "LYC_"},
-    {64, 63, 0x00, 0x0C00, "  3) Edit Std proc/func names", "Std proc/func names", 50, "Std_"},
-    {128, 127, 0x80, 0x0E00, "  4) Edit Real (FP) instructions", "FP instructions", 50, "FP__"},
+    {256, 255, 0x00, 0x0000, "Ycode instructions", "***_"},
+    {128, 127, 0x00, 0x0800, "Long Ycode instructions", "LYC_"},
+    {64, 63, 0x00, 0x0C00, "Std proc/func names", "Std_"},
+    {128, 127, 0x80, 0x0E00, "FP instructions", "FP__"},
 }};
 
 struct NamedLabel {

@@ -23,10 +23,8 @@ struct TableLayout {
   int entryCount;
   uint16_t lastIndex;
   uint16_t numberOffset;
-  int fileOffset;          // bytes, in the file and the store
-  const char* menuLine;
-  const char* title;
-  int titleWidth;
+  int fileOffset;           // bytes, in the file and the store
+  const char* title;        // the table's name, as the grid and the listing show it
   const char* clearPrefix;  // exactly 4 characters
 };
 

@@ -10,7 +10,12 @@
 
 namespace {
 
-const char* const MenuLines[] = {"Enter Your selection:", "  0) Quit"};
+const char* const MenuLines[] = {"Enter Your selection:",
+                                 "  0) Quit",
+                                 "  1) Edit Ycode instruction mnemonics.",
+                                 "  2) Edit Long Ycode mnemonics",
+                                 "  3) Edit Std proc/func names",
+                                 "  4) Edit Real (FP) instructions"};
 
 enum class Outcome {
   Leaves,   // the menu is left: no change was made, so the program ends with 0
@@ -63,9 +68,7 @@ bool ScreenContains(const std::string& text) {
 }
 
 void ExpectMenuOnRowsOneToSix() {
-  EXPECT_EQ(Row(1), MenuLines[0]);
-  EXPECT_EQ(Row(2), MenuLines[1]);
-  for (int kind = 1; kind <= TableKindCount; ++kind) EXPECT_EQ(Row(kind + 2), LayoutOfKind(kind).menuLine);
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(Row(row), MenuLines[row - 1]) << "row " << row;
 }
 
 TEST_P(MainMenuTest, TypedChoice) {

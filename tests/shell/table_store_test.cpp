@@ -25,9 +25,7 @@ struct LayoutCase {
   int lastIndex;
   int numberOffset;
   int fileOffset;
-  const char* menuLine;
   const char* title;
-  int titleWidth;
   const char* clearPrefix;
 };
 
@@ -41,9 +39,7 @@ TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
   EXPECT_EQ(layout.lastIndex, expected.lastIndex);
   EXPECT_EQ(layout.numberOffset, expected.numberOffset);
   EXPECT_EQ(layout.fileOffset, expected.fileOffset);
-  EXPECT_STREQ(layout.menuLine, expected.menuLine);
   EXPECT_STREQ(layout.title, expected.title);
-  EXPECT_EQ(layout.titleWidth, expected.titleWidth);
   EXPECT_STREQ(layout.clearPrefix, expected.clearPrefix);
   EXPECT_EQ(reinterpret_cast<char*>(TableOfKind(expected.kind)),
             reinterpret_cast<char*>(Store.entries) + expected.fileOffset);
@@ -52,10 +48,10 @@ TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LayoutTest,
     ::testing::Values(
-        LayoutCase{1, 256, 255, 0x00, 0x0000, "  1) Edit Ycode instruction mnemonics.", "Ycode instructions", 50, "***_"},
-        LayoutCase{2, 128, 127, 0x00, 0x0800, "  2) Edit Long Ycode mnemonics", "Long Ycode instructions", 48, "LYC_"},
-        LayoutCase{3, 64, 63, 0x00, 0x0C00, "  3) Edit Std proc/func names", "Std proc/func names", 50, "Std_"},
-        LayoutCase{4, 128, 127, 0x80, 0x0E00, "  4) Edit Real (FP) instructions", "FP instructions", 50, "FP__"}));
+        LayoutCase{1, 256, 255, 0x00, 0x0000, "Ycode instructions", "***_"},
+        LayoutCase{2, 128, 127, 0x00, 0x0800, "Long Ycode instructions", "LYC_"},
+        LayoutCase{3, 64, 63, 0x00, 0x0C00, "Std proc/func names", "Std_"},
+        LayoutCase{4, 128, 127, 0x80, 0x0E00, "FP instructions", "FP__"}));
 
 TEST(LayoutTest, OnlyOneToFourAreKinds) {
   for (int kind : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(kind)) << kind;
