@@ -12,12 +12,6 @@ namespace {
 constexpr std::size_t LineCapacity = 126;
 constexpr std::size_t NumberRunLimit = 32;
 
-// The line handed on by the last Enter, with its line end, and how far it has been read.
-std::string line;
-std::size_t readPosition = 0;
-// The characters of the last line typed, for Ctrl-D and Ctrl-F.
-std::string previousLine;
-
 enum class LineKey : uint8_t { Other, DeleteCharacter, DeleteLine, RecallCharacter, RecallRest, End };
 
 struct LineKeyEntry {
@@ -55,8 +49,8 @@ void DeleteCharacter(std::string& typed) {
 }
 
 bool RecallCharacter(std::string& typed) {
-  if (previousLine.size() <= typed.size()) return false;
-  AddCharacter(typed, previousLine[typed.size()]);
+  if (Console.previousLine.size() <= typed.size()) return false;
+  AddCharacter(typed, Console.previousLine[typed.size()]);
   return true;
 }
 
@@ -88,9 +82,9 @@ void ReadLine() {
         break;
       case LineKey::End:
         WriteLineEnd();
-        previousLine = typed;
-        line = typed + "\r\n";
-        readPosition = 0;
+        Console.previousLine = typed;
+        Console.line = typed + "\r\n";
+        Console.readPosition = 0;
         return;
     }
   }
@@ -100,8 +94,8 @@ bool Separator(char character) { return static_cast<uint8_t>(character) <= 0x20;
 
 // The next character of the input, reading a new line when this one is used up.
 char PeekInput() {
-  if (readPosition >= line.size()) ReadLine();
-  return line[readPosition];
+  if (Console.readPosition >= Console.line.size()) ReadLine();
+  return Console.line[Console.readPosition];
 }
 
 int DigitValue(char character, int base) {
@@ -135,15 +129,15 @@ bool ParseNumber(std::string_view run, uint32_t& value) {
 
 int16_t ReadNumber() {
   if (IoStatusPending()) return 0;
-  while (Separator(PeekInput())) ++readPosition;
+  while (Separator(PeekInput())) ++Console.readPosition;
   // Only the first characters of a long run count; the rest stays in the line.
-  const std::size_t start = readPosition;
-  while (readPosition < line.size() && !Separator(line[readPosition]) &&
-         readPosition - start < NumberRunLimit) {
-    ++readPosition;
+  const std::size_t start = Console.readPosition;
+  while (Console.readPosition < Console.line.size() && !Separator(Console.line[Console.readPosition]) &&
+         Console.readPosition - start < NumberRunLimit) {
+    ++Console.readPosition;
   }
   uint32_t value = 0;
-  if (!ParseNumber(std::string_view(line).substr(start, readPosition - start), value)) {
+  if (!ParseNumber(std::string_view(Console.line).substr(start, Console.readPosition - start), value)) {
     FailIo(IoStatusNotANumber);
     return 0;
   }
@@ -152,12 +146,6 @@ int16_t ReadNumber() {
 
 void DiscardInputLine() {
   if (IoStatusPending()) return;
-  while (PeekInput() != '\n') ++readPosition;
-  ++readPosition;
-}
-
-void ResetLineInput() {
-  line.clear();
-  readPosition = 0;
-  previousLine.clear();
+  while (PeekInput() != '\n') ++Console.readPosition;
+  ++Console.readPosition;
 }

@@ -11,25 +11,24 @@
 #include "platform/emulated_pc/screen.h"
 #include "platform/system/host.h"
 
+ConsoleState Console;
+
 namespace {
 
 constexpr uint8_t BlinkBit = 0x80;
 constexpr int BreakExitCode = 255;
 
-uint8_t attribute = 0x07;
-bool screenTaken = false;
-int pendingScan = -1;  // the scan code the next ReadKey returns after an extended key's 0
-
 void AdvanceRow(int& row) {
   if (row < ScreenRows) {
     ++row;
   } else {
-    ScrollScreenUp(attribute);
+    ScrollScreenUp(Console.attribute);
   }
 }
 
 void PutGlyph(uint8_t character, int& column, int& row) {
-  WriteScreen(column, row, &character, 1, attribute & 0x0F, attribute >> 4, CharsWithAttribute);
+  WriteScreen(column, row, &character, 1, Console.attribute & 0x0F, Console.attribute >> 4,
+              CharsWithAttribute);
   if (column < ScreenColumns) {
     ++column;
   } else {
@@ -68,7 +67,7 @@ void PutAtCursor(std::string_view bytes, void (*put)(uint8_t, int&, int&)) {
 
 void WriteBlanks(int column, int row, int count) {
   const std::string blanks(count, ' ');
-  WriteScreen(column, row, blanks.data(), count, attribute & 0x0F, attribute >> 4,
+  WriteScreen(column, row, blanks.data(), count, Console.attribute & 0x0F, Console.attribute >> 4,
               CharsWithAttribute);
 }
 
@@ -107,14 +106,14 @@ bool OutputAllowed() {
 void WriteAsGlyphs(std::string_view screenBytes, std::string_view source,
                    std::string (*plainOf)(std::string_view)) {
   if (!OutputAllowed()) return;
-  if (!screenTaken) WritePlainText(plainOf(source));
+  if (!Console.screenTaken) WritePlainText(plainOf(source));
   PutAtCursor(screenBytes, PutGlyph);
 }
 
 }  // namespace
 
 void WriteConsoleRaw(std::string_view text) {
-  if (!screenTaken) WritePlainText(PlainTextOf(text));
+  if (!Console.screenTaken) WritePlainText(PlainTextOf(text));
   PutAtCursor(text, PutCharacter);
 }
 
@@ -124,11 +123,11 @@ void EndOnPendingBreak() {
   EndProgram(BreakExitCode);
 }
 
-uint8_t ConsoleAttribute() { return attribute; }
+uint8_t ConsoleAttribute() { return Console.attribute; }
 
 void ClearScreen() {
-  if (!screenTaken) {
-    screenTaken = true;
+  if (!Console.screenTaken) {
+    Console.screenTaken = true;
     Display().takeScreen();
   }
   WriteBlanks(1, 1, ScreenColumns * ScreenRows);
@@ -164,16 +163,16 @@ void WritePathText(std::string_view path) {
 
 uint8_t ReadKey() {
   EndOnPendingBreak();
-  if (pendingScan >= 0) {
-    const auto scan = static_cast<uint8_t>(pendingScan);
-    pendingScan = -1;
+  if (Console.pendingScan >= 0) {
+    const auto scan = static_cast<uint8_t>(Console.pendingScan);
+    Console.pendingScan = -1;
     return scan;
   }
   const KeyCode key = TakeKey();
   EndOnPendingBreak();
   // Keypad Enter (scan 0xE0, character 13) is plain Enter here.
   if (!IsExtendedKey(key)) return KeyCharacter(key);
-  pendingScan = KeyScan(key);
+  Console.pendingScan = KeyScan(key);
   return 0;
 }
 
@@ -190,11 +189,8 @@ void EndProgram(int exitCode) {
 
 void ResetConsole() {
   const ScreenState& screen = CurrentScreen();
-  attribute = screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1].attribute & ~BlinkBit;
+  Console = ConsoleState{};
+  Console.attribute = screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1].attribute & ~BlinkBit;
   TakeBreak();
-  screenTaken = false;
-  pendingScan = -1;
-  ResetIoStatus();
-  ResetLineInput();
   SetCursorPosition(1, 1);
 }
