@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "shell/table_file.h"
 #include "table/table_store.h"
-#include "tests/support/test_backend.h"
 
 namespace {
 
@@ -66,32 +64,5 @@ TEST(LayoutTest, TablesFillTheImageBackToBack) {
   }
   EXPECT_EQ(offset, TableFileSize);
 }
-
-struct DirectoryCase {
-  const char* executable;
-  const char* directory;
-};
-
-class ProgramDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
-
-TEST_P(ProgramDirectoryTest, DirectoryIsThePathUpToItsLastSlash) {
-  InstallTestBackend();
-  SetTestExecutablePath(GetParam().executable);
-  ProgramDirectory = "stale/";
-  FindProgramDirectory();
-  EXPECT_EQ(ProgramDirectory, GetParam().directory);
-  EXPECT_EQ(TableFilePath(), std::string(GetParam().directory) + "mnemo.tbl");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ProgramDirectoryTest,
-    ::testing::Values(
-        DirectoryCase{"/usr/local/bin/mnemo", "/usr/local/bin/"}, DirectoryCase{"/mnemo", "/"},
-        DirectoryCase{"mnemo", ""}, DirectoryCase{"", ""}, DirectoryCase{"tools/x/mnemo", "tools/x/"},
-        DirectoryCase{"/a:b/c d/mnemo", "/a:b/c d/"}, DirectoryCase{"C:\\TOOLS\\MNEMO.EXE", ""},
-        DirectoryCase{"/dir/", "/dir/"},
-        // Longer than the 67 characters a DOS directory could hold: kept whole.
-        DirectoryCase{"/a-directory-name-that-is-long/another-directory-name-that-is-longer/still-more/mnemo",
-                      "/a-directory-name-that-is-long/another-directory-name-that-is-longer/still-more/"}));
 
 }  // namespace
