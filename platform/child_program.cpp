@@ -13,16 +13,8 @@ namespace {
 // The signals whose default action ends this process, but the faults (a fault of this
 // process's own is no news to the child), with the job-control stop and continue; the
 // real-time ones are a range known only at run time.
-constexpr int PassedOn[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE,
-    SIGXCPU, SIGXFSZ, SIGIO,   SIGTSTP, SIGCONT,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
+constexpr int PassedOn[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+                            SIGPIPE, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT, SIGTSTP, SIGCONT};
 // The exit code of a child that ended by a signal this process could not die by.
 constexpr int SignalExitBase = 128;
 

@@ -53,7 +53,8 @@ bool OpenMade(PrivateDirectory& made) {
   if (made.handle < 0 || fstat(made.handle, &status) != 0) return false;
   made.device = status.st_dev;
   made.inode = status.st_ino;
-  if (S_ISDIR(status.st_mode) && status.st_uid == geteuid()) return true;
+  // 0700 whatever the umask, so that the editor can be put and run there.
+  if (S_ISDIR(status.st_mode) && status.st_uid == geteuid()) return fchmod(made.handle, 0700) == 0;
   errno = EEXIST;
   return false;
 }
