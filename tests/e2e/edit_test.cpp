@@ -469,6 +469,8 @@ TEST_F(EditTest, TheOtherUserCannotSwapThePrivateDirectory) {
   // The editor that runs is the build's.
   const pid_t editor = OnlyChild(terminal->ProgramId());
   EXPECT_EQ(ReadFileBytes("/proc/" + std::to_string(editor) + "/exe"), ReadFileBytes(MNEMO_BINARY));
+  // ... and it finds its table in the directory held, beside its executable.
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(editor) + "/exe").parent_path().string(), work);
 
   ASSERT_EQ(rename(work.c_str(), moved.c_str()), 0);
   fs::create_directory_symlink(victim, work);
