@@ -5,7 +5,13 @@
 
 namespace {
 
-constexpr const char* MemoryLimit = "ulimit -v 65536";  // KiB: 64 MiB of address space
+// KiB: 64 MiB of address space; the address sanitizer reserves more than that, so under it
+// only the end and the messages are checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* MemoryLimit = "true";
+#else
+constexpr const char* MemoryLimit = "ulimit -v 65536";
+#endif
 
 struct BoundCase {
   const char* name;
@@ -20,9 +26,6 @@ void PrintTo(const BoundCase& value, std::ostream* out) { *out << value.name; }
 class BoundTest : public ToolTest, public ::testing::WithParamInterface<BoundCase> {};
 
 TEST_P(BoundTest, EndsWithinTheMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#endif
   const BoundCase& bound = GetParam();
   const std::string line = std::string(bound.setUp) + "\n" + MemoryLimit + " && " + bound.command;
   // Whatever goes wrong, timeout ends it.
