@@ -7,6 +7,7 @@
 #include "platform/child_program.h"
 #include "platform/files.h"
 #include "platform/private_directory.h"
+#include "platform/safe_text.h"
 #include "platform/terminal_mode.h"
 #include "table/table_file.h"
 #include "tool/commands.h"
@@ -78,20 +79,20 @@ ProgramEnd EditFrom(const std::string& place, const std::string& editor, const s
   PrivateDirectory work;
   const PlaceResult made = MakePrivateDirectory(place, WorkPrefix, work);
   if (!made.Ok()) {
-    failure = ShownPath(place) + ": " + PlaceFaultText(made);
+    failure = EscapedText(place) + ": " + PlaceFaultText(made);
     return end;
   }
   FileResult step = LinkOrCopyInto(work, editor, EditorName);
   if (step.Ok()) step = MakeSymbolicLinkIn(work, table, TableName);
   const int program = step.Ok() ? OpenProgramIn(work, EditorName) : -1;
   if (!step.Ok()) {
-    failure = ShownPath(place) + ": cannot place the editor there" + ReasonText(step.error);
+    failure = EscapedText(place) + ": cannot place the editor there" + ReasonText(step.error);
   } else if (program < 0) {
-    failure = ShownPath(place) + ": cannot open the editor there" + ReasonText(errno);
+    failure = EscapedText(place) + ": cannot open the editor there" + ReasonText(errno);
   } else {
     // Named by its path in the directory held: the editor finds its table beside itself.
     end = RunChildProgram(program, {work.path + '/' + EditorName});
-    if (!end.started) failure = ShownPath(place) + ": cannot run the editor there" + ReasonText(end.error);
+    if (!end.started) failure = EscapedText(place) + ": cannot run the editor there" + ReasonText(end.error);
   }
   RemovePrivateDirectory(work);
   return end;
