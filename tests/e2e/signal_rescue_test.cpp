@@ -35,6 +35,13 @@ std::vector<std::string> EntriesStartingWith(const std::string& directory, const
   return found;
 }
 
+// Starts the program and clears entry 0 of the Std table: a change not yet saved.
+bool StartWithAChange(MnemoSession& session, LaunchOptions options = {}) {
+  if (!session.Start(true, options) || !session.OpenTable(3)) return false;
+  session.Key("c");
+  return true;
+}
+
 // Where a case's rescue file must be, and what else it checks there.
 struct Where {
   std::string directory;
@@ -123,10 +130,8 @@ TEST_P(RescueOnHangUp, KeepsTheChangesAndEndsByTheSignal) {
   LaunchOptions options;
   const Where where = rescueCase.prepare(session.Box(), options.environment);
   if (rescueCase.asNobody) options.userId = Nobody;
-  ASSERT_TRUE(session.Start(true, options)) << session.Terminal().ScreenText();
+  ASSERT_TRUE(StartWithAChange(session, options)) << session.Terminal().ScreenText();
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(session.OpenTable(3));
-  session.Key("c");
   terminal.SendSignal(SIGHUP);
   const ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.signaled) << "exited with code " << status.code;
@@ -160,10 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Places, RescueOnHangUp, testing::ValuesIn(RescueCases),
 // as Ctrl-Break does, after the changes are kept.
 TEST(RescueOnInterrupt, KeepsTheChangesAndEndsAsCtrlBreak) {
   MnemoSession session(FixtureTable());
-  ASSERT_TRUE(session.Start());
+  ASSERT_TRUE(StartWithAChange(session));
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(session.OpenTable(3));
-  session.Key("c");
   terminal.SendSignal(SIGINT);
   const ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
@@ -186,10 +189,8 @@ TEST(RescueOnInterrupt, WritesNothingWithoutChanges) {
 // flag follows the restore is shown in-process, where the blocked write is the restore's.)
 TEST(SecondSignal, WaitsUntilTheTerminalIsRestored) {
   MnemoSession session(FixtureTable());
-  ASSERT_TRUE(session.Start());
+  ASSERT_TRUE(StartWithAChange(session));
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(session.OpenTable(3));
-  session.Key("c");
   terminal.SuspendOutput(true);
   terminal.SendSignal(SIGTERM);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
