@@ -116,7 +116,7 @@ int WriteSignalSafeFile(SignalSafeFile& file, const void* bytes, std::size_t cou
       const Creation creation = CreateWritten(place.directory, name, bytes, count);
       if (creation == Creation::NameTaken) continue;
       if (creation == Creation::Written) {
-        std::memcpy(file.createdName, name, sizeof name);
+        std::memcpy(file.createdName, name, std::strlen(name) + 1);
         file.createdPlace = index;
       }
       break;  // a place that failed otherwise is left for the next
