@@ -224,6 +224,26 @@ TEST_F(EditTest, StopAndContinueReachTheEditor) {
   ExpectTerminalRestored(*terminal);
 }
 
+// A hang-up with changes made: the editor keeps them beside the user's file, never in the
+// private directory, which is gone a moment later.
+TEST_F(EditTest, AHangUpKeepsTheChangesBesideTheFile) {
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl");
+  ASSERT_TRUE(MenuShown(*terminal));
+  Press(*terminal, "1\r");
+  Press(*terminal, "c");
+  kill(terminal->ProgramId(), SIGHUP);
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_TRUE(status.signaled);
+  EXPECT_EQ(status.signal, SIGHUP);
+  std::string changed = FixtureTable();
+  SetEntry(changed, 1, 0, ClearedName(1, 0), 0);
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl.rescue"), changed);
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl"), FixtureTable());
+  EXPECT_TRUE(TemporaryDirectoryEmpty());
+  ExpectTerminalRestored(*terminal);
+}
+
 // What a shell command prints, run in directory with the tool's directory first on PATH and
 // no git configuration but the repository's.
 std::string Output(const std::string& directory, const std::string& command) {
