@@ -5,6 +5,7 @@
 #include "platform/system/edited_file.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
+#include "shell/signal_rescue.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
 
@@ -14,8 +15,10 @@ void RunProgram() {
   Store.tablesModified = false;
   FindProgramDirectory();
   LoadTableFile();
+  PrepareSignalRescue();
   ShowEditedFile(TableFilePath());
   RunMainMenu();
   ShutDown();
+  EndSignalRescue();
   EndProgram(0);
 }

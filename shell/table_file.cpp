@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* TableFileName = "mnemo.tbl";
-constexpr const char* RescueSuffix = ".rescue";
 
 // The message stands at the cursor with no line end.
 void WriteMessage(const char* message) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 #include "table/listing_notation.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr std::string_view FormatLine = "# mnemo.tbl listing\n";
+// A message quotes at most this much of a field, however long the field is.
+constexpr std::size_t ShownFieldBytes = 60;
 
 bool IsSeparator(char byte) { return byte == ' ' || byte == '\t'; }
 bool EndsField(char byte) { return IsSeparator(byte) || byte == '#'; }
@@ -84,11 +87,14 @@ std::optional<uint8_t> OperandByte(std::string_view field) {
   return static_cast<uint8_t>(*first << 4 | *second);
 }
 
-// A field as a message shows it: bare when it is all visible ASCII, else quoted.
-std::string Shown(std::string_view field) {
-  for (const char byte : field)
-    if (static_cast<unsigned char>(byte) < 0x21 || static_cast<unsigned char>(byte) > 0x7E) return QuotedText(field);
-  return std::string(field);
+// A field as a message shows it: its first 60 bytes, bare when they are all visible ASCII
+// (unless quoted is asked for), else quoted; "..." tells that more was cut.
+std::string Shown(std::string_view field, bool quoted = false) {
+  const std::string_view head = field.substr(0, ShownFieldBytes);
+  for (const char byte : head)
+    quoted = quoted || static_cast<unsigned char>(byte) < 0x21 || static_cast<unsigned char>(byte) > 0x7E;
+  const std::string cut = head.size() < field.size() ? "..." : "";
+  return (quoted ? QuotedText(head) : std::string(head)) + cut;
 }
 
 // A quoted name from its opening quote on; the error, or an empty text when it is good.
@@ -119,7 +125,7 @@ std::string ReadName(LineCursor& line, std::string& name) {
   if (line.rest.front() == '"') return ReadQuotedName(line, name);
   name = line.Field();
   // A bare name is one the dump itself would write bare.
-  if (NameNotation(name) != name) return "name must be quoted: " + QuotedText(name);
+  if (NameNotation(name) != name) return "name must be quoted: " + Shown(name, true);
   return {};
 }
 
@@ -143,7 +149,7 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   if (line.AtEnd()) return "missing name";
   std::string name;
   if (std::string error = ReadName(line, name); !error.empty()) return error;
-  if (name.size() > sizeof entry.name) return "name longer than 7 bytes: " + QuotedText(name);
+  if (name.size() > sizeof entry.name) return "name longer than 7 bytes: " + Shown(name, true);
   name.resize(sizeof entry.name, ' ');
   name.copy(entry.name, sizeof entry.name);
   if (!line.AtEnd() && !IsSeparator(line.rest.front())) return "unexpected text: " + Shown(line.Field());
@@ -183,7 +189,14 @@ std::string DumpListing(const TableImage& image) {
 }
 
 std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) {
-  std::vector<ListingError> errors;
+  return CheckListing(text, image, SIZE_MAX).first;
+}
+
+ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept) {
+  ListingCheck check;
+  const auto report = [&check, kept](int line, std::string message) {
+    if (check.count++ < kept) check.first.push_back({line, std::move(message)});
+  };
   std::array<int, StoreEntryCount> lineOf = {};  // 0: not seen yet
   int lineNumber = 0;
   for (std::size_t start = 0; start < text.size();) {
@@ -191,6 +204,10 @@ std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) 
     const std::string_view lineText = text.substr(start, end - start);
     start = end + 1;
     ++lineNumber;
+    if (lineText.size() > MaxListingLine) {
+      report(lineNumber, "line longer than " + std::to_string(MaxListingLine) + " bytes");
+      continue;
+    }
     if (IsBlankLine(lineText)) continue;
     int position = -1;
     MnemonicEntry entry;
@@ -202,11 +219,11 @@ std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) 
     if (error.empty()) {
       image.entries[position] = entry;
     } else {
-      errors.push_back({lineNumber, std::move(error)});
+      report(lineNumber, std::move(error));
     }
   }
   const int lastLine = std::max(lineNumber, 1);
   for (int position = 0; position < StoreEntryCount; ++position)
-    if (lineOf[position] == 0) errors.push_back({lastLine, "entry " + EntryAddress(position) + " is missing"});
-  return errors;
+    if (lineOf[position] == 0) report(lastLine, "entry " + EntryAddress(position) + " is missing");
+  return check;
 }

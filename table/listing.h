@@ -1,6 +1,7 @@
 #pragma once
 // The listing: a table as text, one line per entry in file order under a comment line per
 // table, and such text read back. Only text here; the callers read and write the files.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,18 @@ struct ListingError {
   std::string message;
 };
 
+struct ListingCheck {
+  std::vector<ListingError> first;  // in line order, the missing entries last
+  std::size_t count = 0;            // of all the listing's errors, those in first included
+};
+
+// A line longer than this is an error of its own, not read as an entry.
+constexpr std::size_t MaxListingLine = 64 * 1024;
+
 // The whole table, every line ending in a line feed.
 std::string DumpListing(const TableImage& image);
 // Every error of the listing, in line order, the missing entries last; none when each entry
 // stands on exactly one valid line, and then image holds the table.
 std::vector<ListingError> LoadListing(std::string_view text, TableImage& image);
+// The same with only the first `kept` errors kept, and all of them counted.
+ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept);

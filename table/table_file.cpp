@@ -1,5 +1,6 @@
 #include "table/table_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/system/files.h"
@@ -19,10 +20,10 @@ TableFileResult ReadTableFile(const std::string& path, TableImage& image, TableA
   FileFacts facts;
   const ReadOptions options = {.regularOnly = access == TableAccess::Editing,
                                .mustBeWritable = access == TableAccess::Editing,
-                               .limit = sizeof image};
+                               .limit = sizeof image + 1};  // one more tells a longer stream
   TableFileResult result = Outcome(ReadFileContents(path, bytes, options, &facts));
   result.fileSize = facts.size;
-  std::memcpy(image.entries, bytes.data(), bytes.size());
+  std::memcpy(image.entries, bytes.data(), std::min(bytes.size(), sizeof image));
   if (result.Ok() && bytes.size() < sizeof image) result.failure = TableFileFailure::TooShort;
   return result;
 }

@@ -29,7 +29,8 @@ enum class TableAccess : uint8_t {
   Reading,
 };
 
-// Loads the first 4608 bytes of the file; a longer file is no failure (fileSize tells).
+// Loads the first 4608 bytes of the file; a longer file is no failure (fileSize tells: a
+// regular file's size, or of anything else the bytes read, which stop at 4609).
 // After a failure the image holds what was read.
 TableFileResult ReadTableFile(const std::string& path, TableImage& image, TableAccess access);
 // The table in the first 4608 bytes; false when there are fewer.

@@ -1,11 +1,14 @@
 // edit FILE: the editor edits the mnemo.tbl beside itself, so it is run from a private
-// directory that holds it (a hard link, or a copy) and a mnemo.tbl link to FILE.
+// directory that holds it (a hard link, or a copy) and a mnemo.tbl link to FILE. The
+// directory is made only where no one else can change it, and used only through its handle.
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/emulated_pc/safe_text.h"
 #include "platform/system/child_program.h"
 #include "platform/system/files.h"
 #include "platform/system/private_directory.h"
+#include "platform/terminal/terminal_mode.h"
 #include "table/table_file.h"
 #include "tool/commands.h"
 #include "tool/table_files.h"
@@ -17,6 +20,13 @@ namespace {
 // leaves them, and where make install puts it.
 constexpr std::string_view EditorPlaces[] = {"mnemo", "../libexec/mnemo/mnemo"};
 constexpr const char* WorkPrefix = "mnemo-edit-";
+constexpr const char* EditorName = "mnemo";
+constexpr const char* TableName = "mnemo.tbl";
+
+// Why a place was passed over, by PlaceFault; the open and create faults add the system's.
+constexpr std::string_view PlaceFaultWords[] = {
+    "", "", "a symbolic link", "not a directory", "owned by another user",
+    "writable by others, without the sticky bit", "cannot make a directory in it: "};
 
 std::string FindEditor() {
   const std::string directory = DirectoryOfPath(ProcessExecutablePath());
@@ -27,8 +37,8 @@ std::string FindEditor() {
   return std::string();
 }
 
-// Where the private directory may go: the temporary directory first; where that does not
-// let programs run (mounted noexec), the user's own places.
+// Where the private directory may go: the temporary directory first; where that is not
+// fit or does not let programs run (mounted noexec), the user's own places.
 std::vector<std::string> WorkPlaces() {
   std::vector<std::string> places = {TemporaryDirectory()};
   for (const char* variable : {"XDG_RUNTIME_DIR", "HOME"}) {
@@ -38,11 +48,19 @@ std::vector<std::string> WorkPlaces() {
   return places;
 }
 
-bool CheckTable(const std::string& file) {
+std::string PlaceFaultText(const PlaceResult& result) {
+  const std::string words(PlaceFaultWords[static_cast<int>(result.fault)]);
+  return result.fault == PlaceFault::CannotOpen || result.fault == PlaceFault::CannotCreate
+             ? words + FileErrorText(result.error)
+             : words;
+}
+
+bool CheckTable(const std::string& file, const std::string& absolute) {
   TableImage image;
-  const TableFileResult result = ReadTableFile(file, image, TableAccess::Editing);
+  const TableFileResult result = ReadTableFile(absolute, image, TableAccess::Editing);
   if (result.failure == TableFileFailure::CannotOpen && result.systemError == ENOENT) {
-    Complain("cannot edit " + file + ": No such file or directory (mnemo-table new " + file + " makes one)");
+    Complain("cannot edit " + ShownPath(file) + ": No such file or directory (mnemo-table new " + ShownPath(file) +
+             " makes one)");
     return false;
   }
   if (result.failure == TableFileFailure::TooShort) {
@@ -54,26 +72,27 @@ bool CheckTable(const std::string& file) {
 }
 
 // One try in a place: the directory made, filled, the editor run and the directory removed.
-// What went wrong, when the editor did not run, goes to failure.
+// When the editor did not run, what went wrong there goes to failure.
 ProgramEnd EditFrom(const std::string& place, const std::string& editor, const std::string& table,
                     std::string& failure) {
-  std::string work;
   ProgramEnd end;
-  const FileResult made = MakePrivateDirectory(place, WorkPrefix, work);
+  PrivateDirectory work;
+  const PlaceResult made = MakePrivateDirectory(place, WorkPrefix, work);
   if (!made.Ok()) {
-    failure = CannotText("make a directory in", place, made.error);
-    end.error = made.error;
+    failure = EscapedText(place) + ": " + PlaceFaultText(made);
     return end;
   }
-  const std::string program = work + "/mnemo";
-  FileResult step = LinkOrCopyFile(editor, program);
-  if (step.Ok()) step = MakeSymbolicLink(table, work + "/mnemo.tbl");
-  if (step.Ok()) {
-    end = RunChildProgram(program, {program});
-    if (!end.started) failure = CannotText("run the editor", editor, end.error);
+  FileResult step = LinkOrCopyInto(work, editor, EditorName);
+  if (step.Ok()) step = MakeSymbolicLinkIn(work, table, TableName);
+  const int program = step.Ok() ? OpenProgramIn(work, EditorName) : -1;
+  if (!step.Ok()) {
+    failure = EscapedText(place) + ": cannot place the editor there" + ReasonText(step.error);
+  } else if (program < 0) {
+    failure = EscapedText(place) + ": cannot open the editor there" + ReasonText(errno);
   } else {
-    failure = CannotText("place the editor in", work, step.error);
-    end.error = step.error;
+    // Named by its path in the directory held: the editor finds its table beside itself.
+    end = RunChildProgram(program, {work.path + '/' + EditorName});
+    if (!end.started) failure = EscapedText(place) + ": cannot run the editor there" + ReasonText(end.error);
   }
   RemovePrivateDirectory(work);
   return end;
@@ -83,22 +102,36 @@ ProgramEnd EditFrom(const std::string& place, const std::string& editor, const s
 
 int RunEdit(const CommandLine& line) {
   const std::string& file = line.operands[0];
-  if (!CheckTable(file)) return ExitFailure;
+  // The link must name FILE wherever it is read from; a relative one would be read from
+  // the private directory.
+  const std::string absolute = AbsolutePath(file);
+  if (absolute.empty() || absolute.front() != '/') {
+    Complain("cannot edit " + ShownPath(file) +
+             ": the working directory cannot be named (was it removed?), so the file has no absolute path");
+    return ExitFailure;
+  }
+  if (!CheckTable(file, absolute)) return ExitFailure;
   const std::string editor = FindEditor();
   if (editor.empty()) {
     Complain("cannot find the editor mnemo beside " + std::string(ToolName) + " or in ../libexec/mnemo");
     return ExitFailure;
   }
+  if (!StandardStreamsAreTerminal()) {
+    Complain("cannot edit " + ShownPath(file) + ": standard input and output must be a terminal");
+    return ExitFailure;
+  }
   ProgramEnd end;
-  std::string failure;
-  // Every place is tried until the editor runs: one may not exist, be full or not let
-  // programs run (mounted noexec).
+  std::string failures;
+  // Every place is tried until the editor runs: one may be unfit, missing or full, or not
+  // let programs run (mounted noexec).
   for (const std::string& place : WorkPlaces()) {
-    end = EditFrom(place, editor, AbsolutePath(file), failure);
+    std::string failure;
+    end = EditFrom(place, editor, absolute, failure);
     if (end.started) break;
+    failures += (failures.empty() ? "" : "; ") + failure;
   }
   if (!end.started) {
-    Complain(failure);
+    Complain("cannot edit " + ShownPath(file) + ": no place for the private directory (" + failures + ')');
     return ExitFailure;
   }
   if (end.bySignal) EndLikeChild(end);

@@ -9,16 +9,19 @@ namespace {
 
 // More would scroll the first ones, which often cause the rest, out of sight.
 constexpr std::size_t ShownErrors = 50;
+// Far more than any listing of a table (a full one is some 15 KiB), and little enough to
+// hold: a longer input, an endless one included, is refused once this much is read.
+constexpr std::size_t MaxListingSize = 8 * 1024 * 1024;
 
-void ReportErrors(const std::string& listing, const std::string& file, const std::vector<ListingError>& errors) {
+void ReportErrors(const std::string& listing, const std::string& file, const ListingCheck& errors) {
   const std::string name = ShownPath(listing);
   std::string text;
-  for (std::size_t index = 0; index < std::min(errors.size(), ShownErrors); ++index)
-    text += name + ':' + std::to_string(errors[index].line) + ": " + errors[index].message + '\n';
+  for (const ListingError& error : errors.first)
+    text += name + ':' + std::to_string(error.line) + ": " + error.message + '\n';
   WriteError(text);
-  std::string summary = name + ": " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors");
-  if (errors.size() > ShownErrors) summary += " (the first " + std::to_string(ShownErrors) + " shown)";
-  Complain(summary + "; " + file + " not written");
+  std::string summary = name + ": " + std::to_string(errors.count) + (errors.count == 1 ? " error" : " errors");
+  if (errors.count > ShownErrors) summary += " (the first " + std::to_string(ShownErrors) + " shown)";
+  Complain(summary + "; " + ShownPath(file) + " not written");
 }
 
 }  // namespace
@@ -27,15 +30,21 @@ int RunLoad(const CommandLine& line) {
   const std::string& listing = line.operands[0];
   const std::string& file = line.operands[1];
   std::string text;
-  const FileResult read =
-      listing == "-" ? ReadStandardInput(text) : ReadFileContents(listing, text, ReadOptions{.regularOnly = false});
+  const std::size_t limit = MaxListingSize + 1;
+  const FileResult read = listing == "-" ? ReadStandardInput(text, limit)
+                                         : ReadFileContents(listing, text, ReadOptions{.regularOnly = false, .limit = limit});
   if (!read.Ok()) {
     Complain(CannotText("read", listing, read.error));
     return ExitFailure;
   }
+  if (text.size() > MaxListingSize) {
+    Complain(ShownPath(listing) + ": more than " + std::to_string(MaxListingSize) + " bytes, too long for a listing; " +
+             ShownPath(file) + " not written");
+    return ExitFailure;
+  }
   TableImage image = {};
-  const std::vector<ListingError> errors = LoadListing(text, image);
-  if (!errors.empty()) {
+  const ListingCheck errors = CheckListing(text, image, ShownErrors);
+  if (errors.count != 0) {
     ReportErrors(listing, file, errors);
     return ExitFailure;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/write_signals.h"
 #include "tool/commands.h"
 #include "tool/tool_messages.h"
 #include "tool/usage.h"
@@ -65,6 +66,7 @@ std::string ReadCommandLine(const Command& command, const Arguments& arguments, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  IgnoreWriteSignals();
   const Arguments arguments(argv + 1, argv + argc);
   const std::string_view request = InfoRequest(arguments);
   if (request == "--help") return PrintOut(UsageText()) ? ExitSuccess : ExitFailure;

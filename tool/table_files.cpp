@@ -9,14 +9,20 @@ namespace {
 // Standard input read whole, told as ReadTableFile tells of a file.
 TableFileResult ReadInputTable(TableImage& image) {
   std::string bytes;
-  const FileResult read = ReadStandardInput(bytes);
+  FileFacts facts;
+  // One byte more than a table tells a longer input, however long it is (/dev/zero).
+  const FileResult read = ReadStandardInput(bytes, TableFileSize + 1, &facts);
   TableFileResult result = {read.Ok() ? TableFileFailure::None : TableFileFailure::CannotRead, read.error,
-                            static_cast<long long>(bytes.size())};
+                            facts.size};
   if (result.Ok() && !TableFromBytes(bytes, image)) result.failure = TableFileFailure::TooShort;
   return result;
 }
 
-std::string SizeText(long long size) { return std::to_string(size) + " bytes, a table has " + std::to_string(TableFileSize); }
+// A stream is read one byte past a table at most: what is longer than that is not known.
+std::string SizeText(long long size) {
+  const std::string count = size == TableFileSize + 1 ? "more than " + std::to_string(TableFileSize) : std::to_string(size);
+  return count + " bytes, a table has " + std::to_string(TableFileSize);
+}
 
 }  // namespace
 

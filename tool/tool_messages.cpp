@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/emulated_pc/safe_text.h"
 #include "platform/system/files.h"
+#include "platform/system/write_signals.h"
 
-std::string ShownPath(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+std::string ShownPath(const std::string& path) { return path == "-" ? "<stdin>" : EscapedText(path); }
 
 std::string ReasonText(int error) { return error == 0 ? std::string() : ": " + FileErrorText(error); }
 
@@ -20,6 +22,8 @@ void Complain(std::string_view message) { WriteError(std::string(ToolName) + ": 
 bool PrintOut(std::string_view text) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  // A reader that has read all it wanted (head) is no failure.
+  if (IsReaderGone(errno)) return true;
   Complain("cannot write standard output" + ReasonText(errno));
   return false;
 }

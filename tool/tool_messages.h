@@ -7,7 +7,8 @@
 constexpr std::string_view ToolName = "mnemo-table";
 constexpr std::string_view ToolVersion = "1.0";
 
-// The name a file argument goes by in messages: "<stdin>" for "-".
+// The name a file argument goes by in messages: "<stdin>" for "-", control and invalid
+// bytes escaped (\x1B).
 std::string ShownPath(const std::string& path);
 // ": " and the system's words for an error number; empty when the system gave none.
 std::string ReasonText(int error);
@@ -18,5 +19,6 @@ std::string CannotText(std::string_view action, const std::string& path, int err
 void WriteError(std::string_view text);
 // "mnemo-table: ", the message and a line end on standard error.
 void Complain(std::string_view message);
-// Writes on standard output; when that fails, says so and returns false.
+// Writes on standard output; when that fails, says so and returns false. A reader that is
+// gone (a pipe to head) is no failure: the rest is dropped without a word.
 bool PrintOut(std::string_view text);

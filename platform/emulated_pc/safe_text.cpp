@@ -50,9 +50,10 @@ uint8_t ScreenByte(std::string_view piece, bool showable) {
   return byte != 0 ? byte : '?';
 }
 
-}  // namespace
-
-std::string TerminalSafeText(std::string_view bytes) {
+// Every valid character but a control as it is; each byte of a control or of no valid
+// character added by showByte.
+template <typename ShowByte>
+std::string Sanitized(std::string_view bytes, ShowByte showByte) {
   std::string out;
   while (!bytes.empty()) {
     const Piece piece = NextPiece(bytes);
@@ -60,11 +61,24 @@ std::string TerminalSafeText(std::string_view bytes) {
     if (piece.showable) {
       out += shown;
     } else {
-      for (const char byte : shown) out += MikGlyphs[static_cast<uint8_t>(byte)];
+      for (const char byte : shown) showByte(out, static_cast<uint8_t>(byte));
     }
     bytes.remove_prefix(piece.length);
   }
   return out;
+}
+
+}  // namespace
+
+std::string TerminalSafeText(std::string_view bytes) {
+  return Sanitized(bytes, [](std::string& out, uint8_t byte) { out += MikGlyphs[byte]; });
+}
+
+std::string EscapedText(std::string_view bytes) {
+  return Sanitized(bytes, [](std::string& out, uint8_t byte) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    out += {'\\', 'x', Digits[byte >> 4], Digits[byte & 0x0F]};
+  });
 }
 
 std::string ScreenBytesOfUtf8(std::string_view text) {

@@ -11,6 +11,10 @@
 // shows that byte (CR as U+266A, ESC as U+2190, a Latin-1 0xE9 as U+0398).
 std::string TerminalSafeText(std::string_view bytes);
 
+// Text for a line of messages: every valid character but a control as it is; each byte of
+// a control or of no valid character as \xHH ("\x1B" for ESC).
+std::string EscapedText(std::string_view bytes);
+
 // Text screen bytes for UTF-8 text: printable ASCII as it is, a character of the upper
 // half of the MIK code page as its byte, and '?' for anything else: a control or a
 // character the code page lacks (one '?' each), or a byte of no valid character (one each).

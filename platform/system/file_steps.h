@@ -16,6 +16,7 @@ int OpenParentDirectory(const std::string& path, std::string& name);
 
 FileResult FailedAt(FileStep step, int error);
 // Writes every byte from offset 0 on; false with errno set when the system takes fewer.
+// This and FlushDirectory are async-signal-safe: the signal-safe file writes with them.
 bool WriteWhole(int descriptor, std::string_view bytes);
 // A directory's entries reach the disk; best effort, as some file systems cannot.
 void FlushDirectory(int directory);

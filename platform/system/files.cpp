@@ -95,9 +95,16 @@ FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOpt
   return result;
 }
 
-FileResult ReadStandardInput(std::string& bytes) {
+FileResult ReadStandardInput(std::string& bytes, std::size_t limit, FileFacts* facts) {
   bytes.clear();
-  return ReadAll(STDIN_FILENO, bytes, SIZE_MAX) ? FileResult{} : FailedAt(FileStep::Read, errno);
+  const FileResult result = ReadAll(STDIN_FILENO, bytes, limit) ? FileResult{} : FailedAt(FileStep::Read, errno);
+  struct stat status = {};
+  if (facts != nullptr) {
+    const bool regular = fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+    facts->size = regular ? status.st_size : static_cast<long long>(bytes.size());
+    facts->mode = status.st_mode & 07777;
+  }
+  return result;
 }
 
 FileResult CreateFileContents(const std::string& path, std::string_view bytes, unsigned mode) {

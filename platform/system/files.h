@@ -44,8 +44,8 @@ struct FileFacts {
 // The file's bytes, up to the limit.
 FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options,
                             FileFacts* facts = nullptr);
-// Everything on standard input.
-FileResult ReadStandardInput(std::string& bytes);
+// Standard input up to the limit; facts as for a file.
+FileResult ReadStandardInput(std::string& bytes, std::size_t limit = SIZE_MAX, FileFacts* facts = nullptr);
 
 // Replaces a regular file's contents, or creates it. A symbolic link is followed, so it
 // stays a link. The normal way is atomic: a new file beside the old one gets its owner,

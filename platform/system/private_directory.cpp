@@ -12,56 +12,135 @@
 namespace {
 
 constexpr int NameAttempts = 100;
+// A copy's bits: the permission bits only, never a set-id or sticky bit.
+constexpr unsigned CopiedBits = 0777;
 
-// The whole file copied into a new one of the same bits; removed again when that fails.
-FileResult CopyFile(const std::string& from, const std::string& to) {
+PlaceResult Fault(PlaceFault fault, int error = 0) { return {fault, error}; }
+
+// What the place's handle shows, as the tmux checks of a socket directory do.
+PlaceResult CheckPlace(int place) {
+  struct stat status;
+  if (fstat(place, &status) != 0) return Fault(PlaceFault::CannotOpen, errno);
+  if (!S_ISDIR(status.st_mode)) return Fault(PlaceFault::NotADirectory);
+  if (status.st_uid != geteuid() && status.st_uid != 0) return Fault(PlaceFault::OtherOwner);
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0)
+    return Fault(PlaceFault::OthersMayWrite);
+  return {};
+}
+
+PlaceResult OpenPlace(const std::string& path, int& place) {
+  place = open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (place < 0) {
+    const int error = errno;
+    struct stat status;
+    // O_NOFOLLOW with O_DIRECTORY refuses a link as ELOOP or ENOTDIR, as the system has it.
+    if ((error == ELOOP || error == ENOTDIR) && lstat(path.c_str(), &status) == 0)
+      return Fault(S_ISLNK(status.st_mode) ? PlaceFault::SymbolicLink : PlaceFault::NotADirectory);
+    return Fault(PlaceFault::CannotOpen, error);
+  }
+  const PlaceResult checked = CheckPlace(place);
+  if (!checked.Ok()) {
+    close(place);
+    place = -1;
+  }
+  return checked;
+}
+
+// The directory just made, opened and found to be a directory of this user's.
+bool OpenMade(PrivateDirectory& made) {
+  made.handle = openat(made.place, made.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat status;
+  if (made.handle < 0 || fstat(made.handle, &status) != 0) return false;
+  made.device = status.st_dev;
+  made.inode = status.st_ino;
+  // 0700 whatever the umask, so that the editor can be put and run there.
+  if (S_ISDIR(status.st_mode) && status.st_uid == geteuid()) return fchmod(made.handle, 0700) == 0;
+  errno = EEXIST;
+  return false;
+}
+
+FileResult CopyInto(int directory, const std::string& from, const std::string& name) {
   std::string bytes;
   FileFacts facts;
   const FileResult read = ReadFileContents(from, bytes, ReadOptions{}, &facts);
   if (!read.Ok()) return read;
-  const FileResult created = CreateFileContents(to, bytes, facts.mode);
-  if (created.Ok() && chmod(to.c_str(), facts.mode) != 0) return FailedAt(FileStep::Write, errno);
+  const FileResult created = CreateFileAt(directory, name, bytes, facts.mode & CopiedBits);
+  if (created.Ok() && fchmodat(directory, name.c_str(), facts.mode & CopiedBits, 0) != 0)
+    return FailedAt(FileStep::Write, errno);
   return created;
+}
+
+void RemoveEntries(const PrivateDirectory& directory) {
+  const int listing = dup(directory.handle);
+  DIR* entries = listing < 0 ? nullptr : fdopendir(listing);
+  if (entries == nullptr) {
+    if (listing >= 0) close(listing);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") unlinkat(directory.handle, name.c_str(), 0);
+  }
+  closedir(entries);
 }
 
 }  // namespace
 
-FileResult MakePrivateDirectory(const std::string& parent, const std::string& prefix, std::string& created) {
-  const std::string base = parent.empty() || parent.back() == '/' ? parent : parent + "/";
+PlaceResult MakePrivateDirectory(const std::string& place, const std::string& prefix, PrivateDirectory& made) {
+  made = {};
+  const PlaceResult opened = OpenPlace(place, made.place);
+  if (!opened.Ok()) return opened;
+  const std::string base = place.back() == '/' ? place : place + "/";
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-    const std::string path = base + prefix + UniqueSuffix();
-    if (mkdir(path.c_str(), 0700) == 0) {
-      created = path;
-      return {};
+    made.name = prefix + UniqueSuffix();
+    if (mkdirat(made.place, made.name.c_str(), 0700) == 0) {
+      made.path = base + made.name;
+      if (OpenMade(made)) return {};
+      // What the name holds is not the directory made: nothing in it is touched.
+      if (made.handle >= 0) close(made.handle);
+      break;
     }
-    if (errno != EEXIST) return FailedAt(FileStep::Open, errno);
+    if (errno != EEXIST) break;
   }
-  return FailedAt(FileStep::Open, EEXIST);
+  const int error = errno;
+  close(made.place);
+  made = {};
+  return Fault(PlaceFault::CannotCreate, error);
 }
 
-FileResult LinkOrCopyFile(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) == 0) return {};
+FileResult LinkOrCopyInto(const PrivateDirectory& directory, const std::string& from, const std::string& name) {
+  if (linkat(AT_FDCWD, from.c_str(), directory.handle, name.c_str(), 0) == 0) return {};
   if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EACCES) return FailedAt(FileStep::Write, errno);
-  return CopyFile(from, to);
+  return CopyInto(directory.handle, from, name);
 }
 
-FileResult MakeSymbolicLink(const std::string& target, const std::string& linkPath) {
-  return symlink(target.c_str(), linkPath.c_str()) == 0 ? FileResult{} : FailedAt(FileStep::Write, errno);
+FileResult MakeSymbolicLinkIn(const PrivateDirectory& directory, const std::string& target, const std::string& name) {
+  return symlinkat(target.c_str(), directory.handle, name.c_str()) == 0 ? FileResult{}
+                                                                          : FailedAt(FileStep::Write, errno);
 }
 
-FileResult RemovePrivateDirectory(const std::string& directory) {
-  DIR* handle = opendir(directory.c_str());
-  if (handle == nullptr) return FailedAt(FileStep::Open, errno);
-  const int descriptor = dirfd(handle);
-  FileResult result;
-  while (const dirent* entry = readdir(handle)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (unlinkat(descriptor, name.c_str(), 0) != 0 && result.Ok()) result = FailedAt(FileStep::Write, errno);
+int OpenProgramIn(const PrivateDirectory& directory, const std::string& name) {
+  const int program = openat(directory.handle, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat status;
+  if (program < 0 || (fstat(program, &status) == 0 && S_ISREG(status.st_mode))) return program;
+  close(program);
+  errno = EACCES;
+  return -1;
+}
+
+void RemovePrivateDirectory(PrivateDirectory& directory) {
+  if (directory.handle >= 0) {
+    RemoveEntries(directory);
+    struct stat status;
+    // Removed by name only while the name holds the directory made: a directory that took
+    // its place is left alone (and AT_REMOVEDIR never follows a link).
+    if (fstatat(directory.place, directory.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        status.st_dev == directory.device && status.st_ino == directory.inode)
+      unlinkat(directory.place, directory.name.c_str(), AT_REMOVEDIR);
+    close(directory.handle);
   }
-  closedir(handle);
-  if (rmdir(directory.c_str()) != 0 && result.Ok()) result = FailedAt(FileStep::Write, errno);
-  return result;
+  if (directory.place >= 0) close(directory.place);
+  directory = {};
 }
 
 bool IsRunnableFile(const std::string& path) {

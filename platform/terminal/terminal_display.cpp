@@ -12,7 +12,7 @@ namespace {
 
 struct DisplayState {
   TerminalDisplayOptions options;
-  std::string title;  // what pushes the window title and sets ours; empty: none shown
+  std::string title;  // what sets our window title; empty: none shown
   bool screenTaken = false;
   bool hasRoom = true;
   bool plainAtLineStart = true;
@@ -26,7 +26,8 @@ DisplayState display;
 
 // xterm: Alt sends ESC rather than setting the eighth bit (saved first, restored at exit).
 // Pastes come bracketed, so that the input can tell them from typing.
-constexpr std::string_view StartModes = "\x1B[?1036s\x1B[?1036h\x1B[?2004h";
+constexpr std::string_view SaveMetaMode = "\x1B[?1036s";
+constexpr std::string_view StartModes = "\x1B[?1036h\x1B[?2004h";
 // xterm's title stack keeps the user's title while ours shows. OSC 0 sets the icon name
 // too, as the push and the pop take both. It ends with BEL, which every terminal that
 // takes a title accepts (terminfo's xterm entries end their status line with it).
@@ -40,9 +41,13 @@ constexpr std::string_view EndTitle = "\a";
 constexpr std::string_view SelectUtf8 = "\x1B%G";
 constexpr std::string_view SelectDefaultSet = "\x1B%@";
 
-void WriteStartModes() {
-  std::string modes(StartModes);
+// saveFirst: the terminal's own meta mode and title are saved (pushed) first, as at the
+// start and after the terminal was given back; otherwise they still stand saved.
+void WriteStartModes(bool saveFirst) {
+  std::string modes = saveFirst ? std::string(SaveMetaMode) : std::string();
+  modes += StartModes;
   if (!display.options.utf8Locale) modes += SelectUtf8;
+  if (!display.title.empty() && saveFirst) modes += PushTitle;
   modes += display.title;
   WriteToTerminal(modes);
 }
@@ -68,7 +73,7 @@ void StartTerminalDisplay(TerminalDisplayOptions options) {
   display.options = options;
   display.options.utf8Locale = options.utf8Locale || options.linuxConsole;
   StartScreenRenderer(display.renderer, {.linuxConsole = options.linuxConsole});
-  WriteStartModes();
+  WriteStartModes(true);
   UpdateRestoreText();
 }
 
@@ -87,7 +92,10 @@ void TakeTerminalScreen() {
 void PresentTerminalScreen() {
   // Continued after a stop, before the input loop has seen it: the terminal is cooked
   // again and its contents unknown.
-  if (!RawModeActive() && EnterRawMode()) RefreshTerminalDisplay(true);
+  if (!RawModeActive()) {
+    RefreshTerminalDisplay(true);
+    return;
+  }
   if (!display.screenTaken || !display.hasRoom) return;
   const uint64_t generation = ScreenGeneration();
   if (!display.framePending && generation == display.shownGeneration) return;
@@ -99,8 +107,15 @@ void PresentTerminalScreen() {
   UpdateRestoreText();
 }
 
-void RefreshTerminalDisplay(bool modesLost) {
-  if (modesLost) WriteStartModes();
+void RefreshTerminalDisplay(bool continued) {
+  if (continued) {
+    // A stop the program saw gave the terminal back; after one it never saw (SIGSTOP) the
+    // shell may still have reset the terminal (bash turns bracketed paste off at its prompt).
+    // Either way raw mode and the modes are set again.
+    const bool givenBack = !RawModeActive();
+    if (!EnterRawMode()) return;
+    WriteStartModes(givenBack);
+  }
   if (!display.screenTaken) return;
   int columns = ScreenColumns;
   int rows = ScreenRows;
@@ -122,9 +137,8 @@ void EchoBreakOnSizeNotice() {
 
 void ShowTerminalTitle(const std::string& fullPath) {
   if (!display.options.windowTitle) return;
-  display.title = std::string(PushTitle) + std::string(SetTitle) + WindowTitleText(fullPath) +
-                  std::string(EndTitle);
-  WriteToTerminal(display.title);
+  display.title = std::string(SetTitle) + WindowTitleText(fullPath) + std::string(EndTitle);
+  WriteToTerminal(std::string(PushTitle) + display.title);
   UpdateRestoreText();
 }
 

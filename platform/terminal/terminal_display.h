@@ -17,9 +17,10 @@ void WriteTerminalPlainText(std::string_view text);
 void TakeTerminalScreen();
 // Sends what changed since the last flush, in one write.
 void PresentTerminalScreen();
-// After a resize, or a stop and continue (modesLost): looks at the size again and shows
-// the notice or the whole screen.
-void RefreshTerminalDisplay(bool modesLost);
+// After a resize, or a continue: looks at the size again and shows the notice or the whole
+// screen. On every continue, whether or not the stop was seen, raw mode and the terminal's
+// modes (meta key, bracketed paste, character set, title) are set again first.
+void RefreshTerminalDisplay(bool continued);
 bool TerminalHasRoom();
 // A Ctrl-C typed while the size notice shows is echoed after it, as a terminal would.
 void EchoBreakOnSizeNotice();

@@ -48,13 +48,8 @@ void Deliver() {
   input.decoded.dropped = 0;
 }
 
-// The terminal went away: end as a hang-up does.
-[[noreturn]] void HangUp() {
-  RestoreTerminal();
-  std::signal(SIGHUP, SIG_DFL);
-  raise(SIGHUP);
-  _exit(129);
-}
+// The terminal went away: end as a hang-up does, the rescue of the tables included.
+[[noreturn]] void HangUp() { EndBySignal(SIGHUP); }
 
 void ReadKeyBytes() {
   uint8_t bytes[ReadChunk];
@@ -68,11 +63,7 @@ void ReadKeyBytes() {
 
 void HandleSignals() {
   const unsigned signals = TakeTerminalSignals();
-  // Only a stop gives the terminal back; a continue without one (or after the display has
-  // taken it again) finds the modes, the pushed title among them, as they were.
-  const bool modesLost = (signals & ContinueSignal) && !RawModeActive();
-  if (signals & ContinueSignal) EnterRawMode();
-  if (signals & (ContinueSignal | ResizeSignal)) RefreshTerminalDisplay(modesLost);
+  if (signals & (ContinueSignal | ResizeSignal)) RefreshTerminalDisplay((signals & ContinueSignal) != 0);
   if (signals & InterruptSignal) {
     SignalBreak();
     input.delivered = true;

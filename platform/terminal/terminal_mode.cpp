@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/system/ending_signal.h"
+
 namespace {
 
 termios savedSettings;
@@ -33,17 +35,41 @@ void WriteSafely(int descriptor, const char* bytes, std::size_t count) {
   }
 }
 
+void BlockAllSignals(sigset_t* previous = nullptr) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, previous);
+}
+
 // CAN ends any sequence the signal may have cut short, so the restore text is obeyed.
 void RestoreAfterInterruption() {
   if (rawActive) WriteSafely(STDOUT_FILENO, "\x18", 1);
   RestoreTerminal();
 }
 
-void DieBySignal(int signalNumber) {
+// With every signal blocked: the signal is raised again with its default action and let
+// through alone, so the program ends by it before any other that waits.
+[[noreturn]] void DieAfterRestore(int signalNumber) {
   RestoreAfterInterruption();
-  std::signal(signalNumber, SIG_DFL);
-  raise(signalNumber);  // delivered with the default action once the handler returns
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+  raise(signalNumber);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signalNumber);  // not reached: the default action of every such signal ends
 }
+
+[[noreturn]] void DieBySignal(int signalNumber) {
+  RunEndingSignalHook();
+  DieAfterRestore(signalNumber);
+}
+
+// Memory may be broken: only the terminal is given back.
+[[noreturn]] void DieByCrash(int signalNumber) { DieAfterRestore(signalNumber); }
 
 void StopBySignal(int) {
   const int savedErrno = errno;
@@ -59,10 +85,20 @@ void ReportSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+// In raw mode Ctrl-C arrives as a key, so a SIGINT there comes from outside: the program
+// ends by it as by Ctrl-Break, and it is an ending signal like the others.
+void ReportInterrupt(int signalNumber) {
+  const int savedErrno = errno;
+  if (rawActive) RunEndingSignalHook();
+  errno = savedErrno;
+  ReportSignal(signalNumber);
+}
+
+// Every handler runs with all signals blocked: none cuts another short.
 void Handle(int signalNumber, void (*handler)(int), int flags = 0) {
   struct sigaction action = {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  sigfillset(&action.sa_mask);
   action.sa_flags = SA_RESTART | flags;
   sigaction(signalNumber, &action, nullptr);
 }
@@ -70,11 +106,10 @@ void Handle(int signalNumber, void (*handler)(int), int flags = 0) {
 // A crash by stack overflow still finds a stack to restore the terminal on.
 alignas(16) char alternateStack[64 * 1024];
 
-// The signals whose default action ends the process, besides INT (Ctrl-Break here) and
-// the real-time ones, a range known only at run time.
-constexpr int FatalSignals[] = {
-    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+// The signals whose default action ends the process, besides INT (Ctrl-Break here), the
+// crashes and the real-time ones, a range known only at run time.
+constexpr int EndingSignals[] = {
+    SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -82,6 +117,7 @@ constexpr int FatalSignals[] = {
     SIGPWR,
 #endif
 };
+constexpr int CrashSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 // A write to a closed pipe or past the file size limit fails (EPIPE, EFBIG) for its caller
 // to report, instead of ending the program in the middle of it.
@@ -124,11 +160,15 @@ void SetRestoreText(std::string_view text) {
 }
 
 void RestoreTerminal() {
-  if (!rawActive) return;
-  rawActive = 0;
-  const int active = activeRestore;
-  WriteSafely(STDOUT_FILENO, restoreTexts[active], restoreLengths[active]);
-  if (settingsSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+  sigset_t previous;
+  BlockAllSignals(&previous);
+  if (rawActive) {
+    const int active = activeRestore;
+    WriteSafely(STDOUT_FILENO, restoreTexts[active], restoreLengths[active]);
+    if (settingsSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+    rawActive = 0;  // only now that it is done
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void InstallTerminalSignals() {
@@ -142,12 +182,19 @@ void InstallTerminalSignals() {
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr);
-  for (const int signalNumber : FatalSignals) Handle(signalNumber, DieBySignal, SA_ONSTACK);
+  for (const int signalNumber : EndingSignals) Handle(signalNumber, DieBySignal, SA_ONSTACK);
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
     Handle(signalNumber, DieBySignal, SA_ONSTACK);
+  for (const int signalNumber : CrashSignals) Handle(signalNumber, DieByCrash, SA_ONSTACK);
   for (const int signalNumber : IgnoredSignals) Handle(signalNumber, SIG_IGN);
   Handle(SIGTSTP, StopBySignal);
-  for (const int signalNumber : {SIGWINCH, SIGINT, SIGCONT}) Handle(signalNumber, ReportSignal);
+  Handle(SIGINT, ReportInterrupt);
+  for (const int signalNumber : {SIGWINCH, SIGCONT}) Handle(signalNumber, ReportSignal);
+}
+
+void EndBySignal(int signalNumber) {
+  BlockAllSignals();
+  DieBySignal(signalNumber);
 }
 
 int TerminalSignalDescriptor() { return signalPipe[0]; }

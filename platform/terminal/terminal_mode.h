@@ -19,14 +19,18 @@ uint8_t TerminalEraseCharacter();
 // The text that gives the terminal back (modes, colours, cursor); up to 512 bytes, kept
 // ready for a signal handler.
 void SetRestoreText(std::string_view text);
-// Sends the restore text and the saved settings; async-signal-safe, once per raw mode.
+// Sends the restore text and the saved settings with every signal blocked, so that a
+// second signal cannot cut it short; async-signal-safe, once per raw mode.
 void RestoreTerminal();
 
 // Installs the handlers: every signal whose default action ends the process (HUP, QUIT,
-// TERM, USR1, ALRM, the crashes, the real-time ones ...) restores and dies by the signal
-// again; PIPE and XFSZ are ignored, so that the write fails with an error instead; TSTP
-// restores and stops; WINCH, INT (Ctrl-Break) and CONT are reported through the self-pipe.
+// TERM, USR1, ALRM, the real-time ones ...) runs the ending-signal hook (ending_signal.h), restores and dies by the signal
+// again, and so does a crash (SEGV, BUS, ABRT ...) without the hook; PIPE and XFSZ are
+// ignored, so that the write fails with an error instead; TSTP restores and stops; WINCH,
+// INT (Ctrl-Break, after the hook) and CONT are reported through the self-pipe.
 void InstallTerminalSignals();
+// Ends the program as that ending signal does: the hook, the restore, death by the signal.
+[[noreturn]] void EndBySignal(int signalNumber);
 int TerminalSignalDescriptor();
 enum TerminalSignal : unsigned { ResizeSignal = 1, InterruptSignal = 2, ContinueSignal = 4 };
 // The signals reported since the last call, as TerminalSignal bits.

@@ -1,22 +1,30 @@
 // mnemo-table edit: the real editor on a table anywhere, run in a pseudo-terminal through
 // the tool, which leaves no private directory behind however the editor ends.
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
-#include <memory>
 
 #include "harness/keys.h"
 #include "harness/sandbox.h"
 #include "support/mnemo_session.h"
 #include "support/table_image.h"
-#include "support/terminal_sequences.h"
 #include "support/terminal_restored.h"
+#include "support/terminal_sequences.h"
 
 namespace e2e {
 namespace {
@@ -36,12 +44,18 @@ class EditTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  std::unique_ptr<VtermTerminal> Edit(const std::string& file) {
+  // Further places for the private directory, as the variables name them, may be given;
+  // none are tried by default.
+  std::unique_ptr<VtermTerminal> Edit(const std::string& file, std::vector<std::string> places = {}) {
     LaunchOptions options;
     options.program = MNEMO_TABLE_BINARY;
     options.arguments = {"edit", file};
     options.directory = root;
-    options.environment = {"TMPDIR=" + root + "/tmp"};
+    options.environment = {"TMPDIR=" + root + "/tmp", "XDG_RUNTIME_DIR=", "HOME="};
+    for (std::string& place : places) {
+      for (std::string& variable : options.environment)
+        if (variable.substr(0, variable.find('=')) == place.substr(0, place.find('='))) variable = std::move(place);
+    }
     return std::make_unique<VtermTerminal>(options);
   }
 
@@ -145,17 +159,87 @@ TEST_F(EditTest, CtrlCEndsWith255AndLeavesNothing) {
   ExpectTerminalRestored(*terminal);
 }
 
-// A termination sent to the tool reaches the editor, which restores the terminal; the tool
-// cleans up and ends by the same signal.
-TEST_F(EditTest, SignalToTheToolEndsBothAndLeavesNothing) {
+// Every signal that would end the tool reaches the editor, which restores the terminal;
+// the tool waits for it, cleans up and ends by the same signal.
+class EditSignal : public EditTest, public testing::WithParamInterface<int> {};
+
+TEST_P(EditSignal, EndsBothAndLeavesNothing) {
   ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
   auto terminal = Edit("tables/real.tbl");
   ASSERT_TRUE(MenuShown(*terminal));
   ASSERT_FALSE(TemporaryDirectoryEmpty());
-  kill(terminal->ProgramId(), SIGTERM);
+  kill(terminal->ProgramId(), GetParam());
   const ExitStatus status = terminal->WaitForExit();
   EXPECT_TRUE(status.signaled);
-  EXPECT_EQ(status.signal, SIGTERM);
+  EXPECT_EQ(status.signal, GetParam());
+  EXPECT_TRUE(TemporaryDirectoryEmpty());
+  ExpectTerminalRestored(*terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EditSignal,
+                         testing::Values(SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                         SIGRTMIN + 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const int number = info.param;
+                           return number >= SIGRTMIN ? "RealTime" + std::to_string(number - SIGRTMIN)
+                                                     : std::string(sigabbrev_np(number));
+                         });
+
+// The one state letter of /proc/PID/stat ('T' stopped), or '?' when it is gone.
+char ProcessState(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+pid_t OnlyChild(pid_t process) {
+  const std::string id = std::to_string(process);
+  std::ifstream file("/proc/" + id + "/task/" + id + "/children");
+  pid_t child = 0;
+  file >> child;
+  return child;
+}
+
+// kill -TSTP to the tool stops the editor too, and kill -CONT to the tool brings both back.
+TEST_F(EditTest, StopAndContinueReachTheEditor) {
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl");
+  ASSERT_TRUE(MenuShown(*terminal));
+  const pid_t tool = terminal->ProgramId();
+  const pid_t editor = OnlyChild(tool);
+  ASSERT_GT(editor, 0);
+  kill(tool, SIGTSTP);
+  EXPECT_TRUE(terminal->WaitUntil([&] { return ProcessState(editor) == 'T' && ProcessState(tool) == 'T'; }))
+      << ProcessState(editor) << ProcessState(tool);
+  kill(tool, SIGCONT);
+  EXPECT_TRUE(terminal->WaitUntil([&] { return ProcessState(editor) != 'T' && ProcessState(tool) != 'T'; }))
+      << ProcessState(editor) << ProcessState(tool);
+  ASSERT_TRUE(MenuShown(*terminal)) << terminal->ScreenText();
+  Press(*terminal, "0\r");
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_TRUE(TemporaryDirectoryEmpty());
+  ExpectTerminalRestored(*terminal);
+}
+
+// A hang-up with changes made: the editor keeps them beside the user's file, never in the
+// private directory, which is gone a moment later.
+TEST_F(EditTest, AHangUpKeepsTheChangesBesideTheFile) {
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl");
+  ASSERT_TRUE(MenuShown(*terminal));
+  Press(*terminal, "1\r");
+  Press(*terminal, "c");
+  kill(terminal->ProgramId(), SIGHUP);
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_TRUE(status.signaled);
+  EXPECT_EQ(status.signal, SIGHUP);
+  std::string changed = FixtureTable();
+  SetEntry(changed, 1, 0, ClearedName(1, 0), 0);
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl.rescue"), changed);
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl"), FixtureTable());
   EXPECT_TRUE(TemporaryDirectoryEmpty());
   ExpectTerminalRestored(*terminal);
 }
@@ -211,6 +295,212 @@ TEST_F(EditTest, AMissingFileSuggestsNew) {
             std::string::npos)
       << terminal->ScreenText();
   EXPECT_TRUE(TemporaryDirectoryEmpty());
+}
+
+
+constexpr uid_t Nobody = 65534;
+
+// The places the private directory must not go in, and what the message says of each.
+enum class Unfit { OpenToAll, GroupWritable, Link, OtherOwner, File, Missing };
+
+struct UnfitPlace {
+  Unfit kind;
+  const char* reason;
+};
+
+constexpr UnfitPlace UnfitPlaces[] = {
+    {Unfit::OpenToAll, "writable by others, without the sticky bit"},
+    {Unfit::GroupWritable, "writable by others, without the sticky bit"},
+    {Unfit::Link, "a symbolic link"},
+    {Unfit::OtherOwner, "owned by another user"},
+    {Unfit::File, "not a directory"},
+    {Unfit::Missing, "No such file or directory"},
+};
+
+// Makes a place of that kind at path.
+void MakeUnfitPlace(const std::string& path, Unfit kind) {
+  switch (kind) {
+    case Unfit::OpenToAll:
+    case Unfit::GroupWritable:
+    case Unfit::OtherOwner:
+      fs::create_directory(path);
+      ASSERT_EQ(chmod(path.c_str(), kind == Unfit::OpenToAll ? 0777 : kind == Unfit::GroupWritable ? 0770 : 0700), 0);
+      if (kind == Unfit::OtherOwner) {
+        ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+      }
+      break;
+    case Unfit::Link:
+      fs::create_directory(path + ".real");
+      fs::create_directory_symlink(path + ".real", path);
+      break;
+    case Unfit::File:
+      ASSERT_TRUE(WriteFileBytes(path, "x"));
+      break;
+    case Unfit::Missing:
+      break;
+  }
+}
+
+bool RunAsRoot() { return geteuid() == 0; }
+
+// A TMPDIR that others may write without the sticky bit is passed over for the next place.
+TEST_F(EditTest, APlaceOthersMayWriteIsPassedOverForTheNext) {
+  const std::string open = root + "/open", home = root + "/home";
+  MakeUnfitPlace(open, Unfit::OpenToAll);
+  fs::create_directory(home);
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl", {"TMPDIR=" + open, "HOME=" + home});
+  ASSERT_TRUE(MenuShown(*terminal)) << terminal->ScreenText();
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_FALSE(fs::is_empty(home));
+  Press(*terminal, "0\r");
+  EXPECT_EQ(terminal->WaitForExit().code, 0);
+  EXPECT_TRUE(fs::is_empty(home));
+}
+
+// A world-writable directory with the sticky bit, as /tmp is, is fit.
+TEST_F(EditTest, AStickyDirectoryOpenToAllIsUsed) {
+  const std::string sticky = root + "/sticky";
+  fs::create_directory(sticky);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl", {"TMPDIR=" + sticky});
+  ASSERT_TRUE(MenuShown(*terminal)) << terminal->ScreenText();
+  EXPECT_FALSE(fs::is_empty(sticky));
+  Press(*terminal, "0\r");
+  EXPECT_EQ(terminal->WaitForExit().code, 0);
+  EXPECT_TRUE(fs::is_empty(sticky));
+}
+
+// Where no place is fit, the message says why of each, and nothing is made anywhere.
+class EditNoPlace : public EditTest, public testing::WithParamInterface<std::array<int, 3>> {};
+
+TEST_P(EditNoPlace, NamesEveryPlaceAndWhy) {
+  const char* variables[] = {"TMPDIR", "XDG_RUNTIME_DIR", "HOME"};
+  std::vector<std::string> places;
+  std::string reasons;
+  for (int index = 0; index < 3; ++index) {
+    const UnfitPlace& place = UnfitPlaces[GetParam()[index]];
+    if (place.kind == Unfit::OtherOwner && !RunAsRoot()) GTEST_SKIP() << "a place of another user's needs root";
+    const std::string path = root + "/place" + std::to_string(index);
+    MakeUnfitPlace(path, place.kind);
+    places.push_back(std::string(variables[index]) + '=' + path);
+    reasons += (index == 0 ? "" : "; ") + path + ": " + place.reason;
+  }
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl", places);
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_EQ(status.code, 1);
+  EXPECT_NE(terminal->RawOutput().find("mnemo-table: cannot edit tables/real.tbl: no place for the private directory (" +
+                                       reasons + ")\r\n"),
+            std::string::npos)
+      << terminal->RawOutput();
+  for (int index = 0; index < 3; ++index) {
+    const std::string path = root + "/place" + std::to_string(index);
+    if (fs::is_directory(path)) {
+      EXPECT_TRUE(fs::is_empty(path)) << path;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, EditNoPlace,
+                         testing::Values(std::array<int, 3>{0, 2, 3}, std::array<int, 3>{1, 4, 5}),
+                         [](const testing::TestParamInfo<std::array<int, 3>>& info) {
+                           return info.param[0] == 0 ? std::string("OpenLinkForeign")
+                                                     : std::string("GroupFileMissing");
+                         });
+
+// From a working directory that was removed, FILE has no absolute path: edit refuses,
+// rather than link a relative path that the editor would read from the private directory
+// (where "../x.tbl" is another user's file in TMPDIR).
+TEST_F(EditTest, ARemovedWorkingDirectoryIsRefused) {
+  fs::create_directory(root + "/gone");
+  const std::string decoy = root + "/tmp/x.tbl";
+  ASSERT_TRUE(WriteFileBytes(decoy, FixtureTable()));
+  LaunchOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("cd gone && rmdir \"$PWD\" && exec '") + MNEMO_TABLE_BINARY +
+                                 "' edit ../x.tbl"};
+  options.directory = root;
+  options.environment = {"TMPDIR=" + root + "/tmp", "XDG_RUNTIME_DIR=", "HOME="};
+  VtermTerminal terminal(options);
+  const ExitStatus status = terminal.WaitForExit();
+  EXPECT_EQ(status.code, 1);
+  EXPECT_NE(terminal.RawOutput().find("mnemo-table: cannot edit ../x.tbl: the working directory cannot be named "
+                                      "(was it removed?), so the file has no absolute path\r\n"),
+            std::string::npos)
+      << terminal.RawOutput();
+  EXPECT_EQ(ReadFileBytes(decoy), FixtureTable());
+  EXPECT_EQ(fs::directory_iterator(root + "/tmp")->path().filename(), "x.tbl");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root + "/tmp"), fs::directory_iterator()), 1);
+}
+
+// The errno of each step tried as user nobody in a child process, 0 for a step that worked.
+std::vector<int> AsNobody(const std::vector<std::function<int()>>& steps) {
+  int results[2];
+  if (pipe(results) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(results[0]);
+    if (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 || setresuid(Nobody, Nobody, Nobody) != 0)
+      _exit(1);
+    for (const auto& step : steps) {
+      errno = 0;
+      const int error = step() == 0 ? 0 : errno;
+      (void)!write(results[1], &error, sizeof error);
+    }
+    _exit(0);
+  }
+  close(results[1]);
+  std::vector<int> errors;
+  for (int error = 0; read(results[0], &error, sizeof error) == static_cast<ssize_t>(sizeof error);)
+    errors.push_back(error);
+  close(results[0]);
+  waitpid(child, nullptr, 0);
+  return errors;
+}
+
+// In a sticky TMPDIR open to all, another user can neither move the private directory
+// away nor change what is in it; and even a swap that only root could make (the directory
+// moved away, a link to someone's directory in its place) makes the clean-up remove
+// nothing but the tool's own entries.
+TEST_F(EditTest, TheOtherUserCannotSwapThePrivateDirectory) {
+  if (!RunAsRoot()) GTEST_SKIP() << "playing the other user needs root";
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  const std::string sticky = root + "/sticky", victim = root + "/victim";
+  fs::create_directory(sticky);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  fs::create_directory(victim);
+  ASSERT_TRUE(WriteFileBytes(victim + "/mnemo", "theirs"));
+  ASSERT_TRUE(WriteFileBytes(victim + "/mnemo.tbl", "theirs"));
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl", {"TMPDIR=" + sticky});
+  ASSERT_TRUE(MenuShown(*terminal)) << terminal->ScreenText();
+  ASSERT_FALSE(fs::is_empty(sticky));
+  const std::string work = fs::directory_iterator(sticky)->path().string();
+  const std::string moved = sticky + "/moved";
+  const std::vector<int> errors = AsNobody({
+      [&] { return rename(work.c_str(), moved.c_str()); },
+      [&] { return unlink((work + "/mnemo").c_str()); },
+      [&] { return symlink(victim.c_str(), (work + "/x").c_str()); },
+      [&] { return rmdir(work.c_str()); },
+  });
+  EXPECT_EQ(errors, (std::vector<int>{EPERM, EACCES, EACCES, EPERM}));
+  // The editor that runs is the build's.
+  const pid_t editor = OnlyChild(terminal->ProgramId());
+  EXPECT_EQ(ReadFileBytes("/proc/" + std::to_string(editor) + "/exe"), ReadFileBytes(MNEMO_BINARY));
+  // ... and it finds its table in the directory held, beside its executable.
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(editor) + "/exe").parent_path().string(), work);
+
+  ASSERT_EQ(rename(work.c_str(), moved.c_str()), 0);
+  fs::create_directory_symlink(victim, work);
+  Press(*terminal, "0\r");
+  EXPECT_EQ(terminal->WaitForExit().code, 0);
+  EXPECT_EQ(ReadFileBytes(victim + "/mnemo"), "theirs");
+  EXPECT_EQ(ReadFileBytes(victim + "/mnemo.tbl"), "theirs");
+  EXPECT_TRUE(fs::is_symlink(work));
+  EXPECT_TRUE(fs::is_empty(moved));
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl"), FixtureTable());
 }
 
 }  // namespace

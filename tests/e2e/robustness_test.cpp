@@ -25,6 +25,7 @@ struct Place {
   std::vector<std::string_view> keys;
   const char* shownText;        // on the screen once the program waits there
   std::string_view actingKeys;  // keys that change something there
+  bool changed = false;         // the keys that lead there have changed entry 0 of table 1
 };
 
 void PrintTo(const Place& value, std::ostream* out) { *out << value.name; }
@@ -33,21 +34,23 @@ const Place Places[] = {
     {"Menu", {}, "Enter Your selection:", "1\r"},
     {"Grid", {"1\r"}, "Clear, <cr> Edit, cursor keys, <esc> quit", "c"},
     {"Field", {"1\r", Enter}, "Enter new name. <cr> accept, <esc> abort", "XY\r"},
-    {"SaveQuestion", {"1\r", "c", Escape, "0\r"}, "Update changes? (Y/N)", "Y"},
+    {"SaveQuestion", {"1\r", "c", Escape, "0\r"}, "Update changes? (Y/N)", "Y", true},
 };
 
 struct NamedSignal {
   const char* name;
   int signal;
+  bool crash = false;  // memory may be broken: the terminal is given back, nothing written
 };
 
 void PrintTo(const NamedSignal& value, std::ostream* out) { *out << value.name; }
 
 // Signals whose default action ends the process; the program ends by them too.
 const NamedSignal FatalSignals[] = {
-    {"Term", SIGTERM}, {"Hup", SIGHUP},   {"Quit", SIGQUIT},     {"Segv", SIGSEGV},
-    {"Abrt", SIGABRT}, {"Usr1", SIGUSR1}, {"Alrm", SIGALRM},     {"Vtalrm", SIGVTALRM},
-    {"Sys", SIGSYS},   {"Rtmin1", SIGRTMIN + 1},
+    {"Term", SIGTERM},         {"Hup", SIGHUP},   {"Quit", SIGQUIT},       {"Segv", SIGSEGV, true},
+    {"Abrt", SIGABRT, true},   {"Usr1", SIGUSR1}, {"Usr2", SIGUSR2},       {"Alrm", SIGALRM},
+    {"Vtalrm", SIGVTALRM},     {"Prof", SIGPROF}, {"Io", SIGIO},           {"Xcpu", SIGXCPU},
+    {"Sys", SIGSYS, true},     {"Bus", SIGBUS, true}, {"Rtmin1", SIGRTMIN + 1}, {"Rtmax", SIGRTMAX},
 };
 
 class SignalAt : public testing::TestWithParam<std::tuple<Place, NamedSignal>> {};
@@ -66,12 +69,20 @@ TEST_P(SignalAt, LeavesTheTerminalAndFileAsTheyWere) {
   EXPECT_EQ(status.signal, fatal.signal);
   ExpectTerminalRestored(terminal);
   EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
-  // No half-written replacement left beside the table.
+  // No half-written replacement left beside the table. Changes are first written to a
+  // rescue file, except by a crash.
+  const bool rescued = place.changed && !fatal.crash;
   int files = 0;
   for ([[maybe_unused]] const auto& entry :
        std::filesystem::directory_iterator(session.Box().Directory()))
     ++files;
-  EXPECT_EQ(files, 2) << "expected only the program and its table";
+  EXPECT_EQ(files, rescued ? 3 : 2) << "expected the program, its table and a rescue file if changed";
+  if (!rescued) return;
+  std::string changed = session.TableWritten();
+  SetEntry(changed, 1, 0, ClearedName(1, 0), 0);
+  EXPECT_EQ(session.Box().ReadFile("mnemo.tbl.rescue"), changed);
+  EXPECT_EQ(std::filesystem::status(session.Box().PathOf("mnemo.tbl.rescue")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -113,6 +113,40 @@ TEST(WindowTitle, AContinueWithoutAStopPushesNothingMore) {
   EXPECT_EQ(Occurrences(terminal.RawOutput(), PopTitle), 1);
 }
 
+// A stop the program never sees (SIGSTOP, then fg from bash, whose prompt turns bracketed
+// paste off): the continue sets the modes again, so a paste is still only typed. The title
+// still stands pushed, so it is set, not pushed, again.
+TEST(WindowTitle, AStopNeverSeenStillSetsTheModesAgain) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(1));
+  session.Key(keys::Enter);
+  ASSERT_TRUE(terminal.WaitForRowText(25, "Enter new name. <cr> accept, <esc> abort"));
+  terminal.SendSignal(SIGSTOP);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Stopped(); })) << "did not stop";
+  terminal.FeedEmulator("\x1b[?2004l\x1b]0;shell\a");
+  const std::size_t mark = terminal.BytesReceived();
+  terminal.SendSignal(SIGCONT);
+  terminal.Settle(QuietMs);
+  const std::string_view continuing = std::string_view(terminal.RawOutput()).substr(mark);
+  EXPECT_EQ(Occurrences(continuing, PasteModeOn), 1);
+  EXPECT_EQ(Occurrences(continuing, TitleSequence(session.TablePath())), 1);
+  EXPECT_EQ(Occurrences(continuing, PushTitle), 0);
+  EXPECT_EQ(terminal.Title(), WindowTitle(session.TablePath()));
+  terminal.Paste("PZ\r");
+  terminal.Settle(QuietMs);
+  EXPECT_TRUE(terminal.RowText(25).starts_with("Enter new name. <cr> accept, <esc> abort"))
+      << "the pasted Enter accepted the name:\n" << terminal.ScreenText();
+  session.Escape();
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+  EXPECT_EQ(Occurrences(terminal.RawOutput(), PushTitle), 1);
+  EXPECT_EQ(Occurrences(terminal.RawOutput(), PopTitle), 1);
+  ExpectTerminalRestored(terminal);
+}
+
 // mnemo.tbl as a symbolic link: the title names the file at the end of the links.
 struct LinkCase {
   const char* name;

@@ -252,7 +252,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"1 05 X byte word", "unexpected text: word"},
         BadLineCase{"1 05 X byte,word \"A B\"", R"(unexpected text: "A)"},
         BadLineCase{"1 05 ***_05", "entry 1 05 is repeated (first on line 8)"},
-        BadLineCase{"4 ff X", "entry 4 FF is repeated (first on line 581)"}));
+        BadLineCase{"4 ff X", "entry 4 FF is repeated (first on line 581)"},
+        // A message quotes no more than 60 bytes of a field, however long it is.
+        BadLineCase{"1 05 " + std::string(100, 'A'), "name longer than 7 bytes: \"" + std::string(60, 'A') + "\"..."},
+        BadLineCase{std::string(100, 'x') + " 05 X", "unknown table: " + std::string(60, 'x') + "..."},
+        BadLineCase{"1 05 X " + std::string(59, 'b') + "\x01" "c", "unknown operand kinds: \"" + std::string(59, 'b') + "\\x01\"..."},
+        BadLineCase{"1 05 " + std::string(MaxListingLine, 'A'), "line longer than 65536 bytes"}));
+
+// A line of 64 KiB is read as any other; one byte more makes it an error of its own.
+TEST(ListingLoadTest, ALineLongerThan64KiBIsAnError) {
+  const std::string full = DumpListing(DefaultTable());
+  TableImage loaded;
+  EXPECT_EQ(CheckListing(full + '#' + std::string(MaxListingLine - 1, 'c') + '\n', loaded, 10).count, 0u);
+  const ListingCheck check = CheckListing(full + '#' + std::string(MaxListingLine, 'c') + '\n', loaded, 10);
+  ASSERT_EQ(check.count, 1u);
+  EXPECT_EQ(check.first[0].message, "line longer than 65536 bytes");
+}
+
+// Only the first errors are kept, however many there are; all are counted.
+TEST(ListingLoadTest, ErrorsBeyondTheKeptAreCountedOnly) {
+  std::string text = DumpListing(DefaultTable());
+  for (int line = 0; line < 200; ++line) text += "bad\n";
+  TableImage loaded;
+  const ListingCheck check = CheckListing(text, loaded, 50);
+  EXPECT_EQ(check.count, 200u);
+  ASSERT_EQ(check.first.size(), 50u);
+  EXPECT_EQ(check.first.back().line, DefaultListingLines + 50);
+  EXPECT_EQ(check.first.back().message, "unknown table: bad");
+}
 
 TEST(ListingLoadTest, MissingEntryNamedAtTheLastLine) {
   std::vector<std::string> lines = LinesOf(DumpListing(DefaultTable()));

@@ -35,6 +35,11 @@ std::string WholeStream(std::FILE* stream) {
 
 [[noreturn]] void StartChild(const std::vector<std::string>& argv, const RunOptions& options, int in, int out, int err) {
   if (!options.outputPath.empty()) out = open(options.outputPath.c_str(), O_WRONLY);
+  int pipeEnds[2];
+  if (options.readerGone && pipe(pipeEnds) == 0) {
+    close(pipeEnds[0]);
+    out = pipeEnds[1];
+  }
   if (out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
   for (const std::string& variable : options.variables) putenv(const_cast<char*>(variable.c_str()));

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string input = {};                  // all of standard input
   std::string outputPath = {};             // standard output goes there; empty: it is captured
   std::vector<std::string> variables = {};  // NAME=VALUE set for the program
+  bool readerGone = false;                 // standard output is a pipe no one reads any more
 };
 
 // Runs argv[0] (looked up on PATH when it holds no '/') and waits for it.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -171,6 +172,10 @@ bool ChangeDirectory(const std::string& directory) {
       const rlimit size{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &size);
     }
+    if (options.userId >= 0) {
+      const auto id = static_cast<uid_t>(options.userId);
+      if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(125);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -306,6 +311,23 @@ VtermTerminal::~VtermTerminal() {
 
 void VtermTerminal::Send(std::string_view bytes) {
   if (master_ >= 0) WriteAll(master_, bytes.data(), bytes.size());
+}
+
+void VtermTerminal::Paste(std::string_view text) {
+  vterm_keyboard_start_paste(vterm_);
+  SendEmulatorReplies();
+  Send(text);
+  vterm_keyboard_end_paste(vterm_);
+  SendEmulatorReplies();
+}
+
+void VtermTerminal::SuspendOutput(bool suspended) {
+  if (master_ < 0) return;
+  const char* name = ptsname(master_);
+  const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (slave < 0) return;
+  tcflow(slave, suspended ? TCOOFF : TCOON);
+  close(slave);
 }
 
 void VtermTerminal::Absorb(const char* bytes, std::size_t count) {

@@ -30,6 +30,7 @@ struct LaunchOptions {
   bool inputFromTerminal = true;  // false: standard input is /dev/null
   std::vector<std::string> environment;  // further NAME=value entries
   long long fileSizeLimit = 0;           // RLIMIT_FSIZE in bytes; 0: none
+  int userId = -1;  // the program runs as this user and group (65534: nobody); -1: as the tests
 };
 
 // One cell as shown. Colours are PC colour numbers 0-15 (0 black ... 7 light grey ...
@@ -77,6 +78,12 @@ class VtermTerminal {
 
   // Input to the program, as the terminal would send it.
   void Send(std::string_view bytes);
+  // Text pasted as the terminal sends it: between the bracketed-paste markers only while
+  // the emulator has that mode on.
+  void Paste(std::string_view text);
+  // The terminal stops taking the program's output, as flow control would, so that its
+  // writes block (false: they go on).
+  void SuspendOutput(bool suspended);
 
   // Reads what the program wrote for up to milliseconds; true when anything arrived.
   bool Pump(int milliseconds);
