@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/system/signal_handlers.h"
+
 namespace {
 
 // The signals whose default action ends this process, but the faults (a fault of this
@@ -33,11 +35,7 @@ void ForEachPassedOn(Action action) {
 }
 
 void SetAction(int signalNumber, void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signalNumber, &action, nullptr);
+  SetSignalHandling(signalNumber, {.handler = handler});
 }
 
 sigset_t PassedOnSet() {
@@ -128,7 +126,7 @@ ProgramEnd RunChildProgram(int program, const std::vector<std::string>& argument
 
 void EndLikeChild(const ProgramEnd& end) {
   if (!end.bySignal) std::exit(end.code);
-  std::signal(end.code, SIG_DFL);
+  SetSignalHandling(end.code, {.handler = SIG_DFL});
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, end.code);

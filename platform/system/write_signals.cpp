@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/system/signal_handlers.h"
+
 namespace {
 
 constexpr int WriteSignals[] = {SIGPIPE, SIGXFSZ};
@@ -10,7 +12,7 @@ constexpr int WriteSignals[] = {SIGPIPE, SIGXFSZ};
 }  // namespace
 
 void IgnoreWriteSignals() {
-  for (const int signalNumber : WriteSignals) std::signal(signalNumber, SIG_IGN);
+  for (const int signalNumber : WriteSignals) SetSignalHandling(signalNumber, {.handler = SIG_IGN});
 }
 
 bool IsReaderGone(int error) { return error == EPIPE; }

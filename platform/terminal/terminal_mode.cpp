@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/system/ending_signal.h"
+#include "platform/system/signal_handlers.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ void RestoreAfterInterruption() {
 // through alone, so the program ends by it before any other that waits.
 [[noreturn]] void DieAfterRestore(int signalNumber) {
   RestoreAfterInterruption();
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signalNumber, &action, nullptr);
+  SetSignalHandling(signalNumber, {.handler = SIG_DFL, .restart = false});
   raise(signalNumber);
   sigset_t only;
   sigemptyset(&only);
@@ -96,11 +94,7 @@ void ReportInterrupt(int signalNumber) {
 
 // Every handler runs with all signals blocked: none cuts another short.
 void Handle(int signalNumber, void (*handler)(int), int flags = 0) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | flags;
-  sigaction(signalNumber, &action, nullptr);
+  SetSignalHandling(signalNumber, {.handler = handler, .blockAll = true, .extraFlags = flags});
 }
 
 // A crash by stack overflow still finds a stack to restore the terminal on.

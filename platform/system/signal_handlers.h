@@ -1,0 +1,13 @@
+#pragma once
+// Setting how a signal is handled, the one way every part of the program does it.
+#include <cstdint>
+
+struct SignalHandling {
+  void (*handler)(int);    // a function, SIG_DFL or SIG_IGN
+  bool blockAll = false;   // every other signal waits while the handler runs
+  bool restart = true;     // a system call the signal interrupts is restarted
+  int extraFlags = 0;      // further SA_ flags (SA_ONSTACK ...)
+};
+
+// Async-signal-safe, so a handler may set a signal back to its default.
+void SetSignalHandling(int signalNumber, SignalHandling handling);
