@@ -59,14 +59,6 @@ std::set<std::string> ShellTest::DirectoryEntries() const {
   return names;
 }
 
-std::string PatternImage(int seed, std::size_t size) {
-  std::string image(size, '\0');
-  for (std::size_t index = 0; index < size; ++index) {
-    image[index] = static_cast<char>((index * 7 + index / 256 + static_cast<std::size_t>(seed) * 31) & 0xFF);
-  }
-  return image;
-}
-
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "<missing>";

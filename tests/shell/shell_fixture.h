@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/table_patterns.h"
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -22,8 +24,6 @@ class ShellTest : public ::testing::Test {
   std::string directory;
 };
 
-// A table image whose every byte depends on seed, so that two seeds give different tables.
-std::string PatternImage(int seed, std::size_t size = 4608);
 // The whole file, or "<missing>".
 std::string ReadWholeFile(const std::string& path);
 // The store's image as the file holds it.

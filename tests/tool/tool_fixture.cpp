@@ -97,13 +97,6 @@ std::string WithEntry(std::string image, int table, int opcode, const std::strin
   return image;
 }
 
-std::string PatternImage(int seed, std::size_t size) {
-  std::string image(size, '\0');
-  for (std::size_t index = 0; index < size; ++index)
-    image[index] = static_cast<char>((index * 7 + index / 256 + static_cast<std::size_t>(seed) * 31) & 0xFF);
-  return image;
-}
-
 std::string ListingOf(const std::string& bytes) {
   TableImage image;
   std::memcpy(&image, bytes.data(), sizeof image);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/table_patterns.h"
 #include "tests/support/text_lines.h"
 
 struct RunResult {
@@ -34,8 +35,6 @@ int EntryIndex(int table, int opcode);
 std::string DefaultImage();
 // image with the entry's 8 bytes replaced: the name padded with blanks, then the operands.
 std::string WithEntry(std::string image, int table, int opcode, const std::string& name, unsigned char operands);
-// A table whose every byte depends on seed; any byte can stand anywhere.
-std::string PatternImage(int seed, std::size_t size = 4608);
 // The listing of the table in the first 4608 bytes, as the library writes it.
 std::string ListingOf(const std::string& bytes);
 
