@@ -36,19 +36,6 @@ bool ReadAll(int descriptor, std::string& bytes, std::size_t limit) {
   return true;
 }
 
-// A link's text, whatever its length; false with errno set.
-bool ReadLinkAt(int directory, const std::string& name, std::string& text) {
-  for (std::size_t capacity = 256;; capacity *= 2) {
-    text.resize(capacity);
-    const ssize_t length = readlinkat(directory, name.c_str(), text.data(), capacity);
-    if (length < 0) return false;
-    if (static_cast<std::size_t>(length) < capacity) {
-      text.resize(static_cast<std::size_t>(length));
-      return true;
-    }
-  }
-}
-
 std::string OwnLinkTarget() {
   std::string path;
   return ReadLinkAt(AT_FDCWD, "/proc/self/exe", path) ? path : std::string();
@@ -58,6 +45,8 @@ std::string OwnLinkTarget() {
 
 std::string FileErrorText(int error) {
   if (error == NotRegularFileError) return "Not a regular file";
+  if (error == DanglingLinkError) return "Not writing through a dangling symbolic link";
+  if (error == NameTakenError) return "The name no longer holds the file that was read";
   return std::strerror(error);
 }
 

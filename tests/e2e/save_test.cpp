@@ -86,7 +86,9 @@ TEST(Save, AFailedSaveKeepsTheTablesInARescueFile) {
   EXPECT_EQ(status.code, 1);
   const std::string path = session.TablePath();
   EXPECT_EQ(TextFromTheQuestion(terminal),
-            LaidOut({"Update changes? (Y/N)Error writing file " + path, "Your changes are in " + path + ".rescue"}))
+            LaidOut({"Update changes? (Y/N)Error writing file " + path,
+                     "The table's name no longer holds the table that was read.",
+                     "Your changes are in " + path + ".rescue"}))
       << terminal.ScreenText();
   EXPECT_TRUE(fs::is_directory(session.TablePath()));
   EXPECT_EQ(session.Box().ReadFile("mnemo.tbl/keep"), "kept");
