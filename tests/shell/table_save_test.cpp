@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -629,6 +630,76 @@ TEST_F(TableSaveTest, ChangedTableBehindALinkIsKeptBesideItsTarget) {
   EXPECT_EQ(ReadWholeFile(target), NewTable);
   EXPECT_EQ(ReadWholeFile(target + "~"), OutsideTable);
   EXPECT_EQ(NamesIn(directory + "/real"), "real.tbl real.tbl~");
+}
+
+}  // namespace
+
+namespace {
+
+// One editor of several on the same table: it loads, then saves its own image on its turn.
+struct Editor {
+  pid_t id = -1;
+  int turn = -1;    // the parent writes a byte when it is this one's turn
+  int report = -1;  // "loaded", then what the save showed
+};
+
+std::string ReadReport(int from) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t got; (got = read(from, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+Editor StartEditor(const std::string& image) {
+  int turn[2], report[2];
+  if (pipe(turn) != 0 || pipe(report) != 0) std::abort();
+  Editor editor = {fork(), turn[1], report[0]};
+  if (editor.id == 0) {
+    close(turn[1]);
+    close(report[0]);
+    const bool loaded = RunUntilExit(LoadTableFile) == -1;
+    if (write(report[1], loaded ? "L" : "F", 1) != 1) _exit(2);
+    char go;
+    if (read(turn[0], &go, 1) != 1) _exit(2);
+    SetStoreImage(image);
+    Store.tablesModified = true;
+    ScriptText("Y");
+    const int code = RunUntilExit([] {
+      ShutDown();
+      EndProgram(0);
+    });
+    const std::string text = std::to_string(code) + "|" + RowsFromTheQuestion();
+    if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(turn[0]);
+  close(report[1]);
+  char loaded = 0;
+  if (read(editor.report, &loaded, 1) != 1 || loaded != 'L') std::abort();
+  return editor;
+}
+
+// Each saves after the one before: every session's table ends up in a file.
+TEST_F(TableSaveTest, ThreeSavesInTurnKeepBothEarlierVersions) {
+  WriteTable(OldTable);
+  FindProgramDirectory();
+  std::vector<Editor> editors;
+  for (int seed = 10; seed < 13; ++seed) editors.push_back(StartEditor(PatternImage(seed)));
+  std::vector<std::string> shown;
+  for (Editor& editor : editors) {
+    ASSERT_EQ(write(editor.turn, "g", 1), 1);
+    close(editor.turn);
+    shown.push_back(ReadReport(editor.report));
+    close(editor.report);
+    waitpid(editor.id, nullptr, 0);
+  }
+  const std::string kept = "The table was changed since it was read; that version is kept in ";
+  EXPECT_EQ(shown, (std::vector<std::string>{"0|" + LaidOut({Question}), "0|" + LaidOut({Question, kept + TablePath() + "~"}),
+                                             "0|" + LaidOut({Question, kept + directory + "/mnemo.tbl.~1~"})}));
+  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(12));
+  EXPECT_EQ(ReadWholeFile(TablePath() + "~"), PatternImage(10));
+  EXPECT_EQ(ReadWholeFile(directory + "/mnemo.tbl.~1~"), PatternImage(11));
+  EXPECT_EQ(NamesIn(directory), "mnemo.tbl mnemo.tbl.~1~ mnemo.tbl~");
 }
 
 }  // namespace
