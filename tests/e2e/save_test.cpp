@@ -121,12 +121,28 @@ TEST(Save, ATableChangedMeanwhileIsKeptBeforeTheSave) {
   EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl", "mnemo.tbl~"}));
 }
 
+struct SizeLimit {
+  const char* name;
+  bool secondLink;  // a hard link other.tbl, which sends the save in place
+  long long limit;
+};
+
+void PrintTo(const SizeLimit& value, std::ostream* out) { *out << value.name; }
+
+class FileSizeLimit : public testing::TestWithParam<SizeLimit> {};
+
 // Under a file size limit the write fails with an error instead of a signal; a rescue file
-// cannot be written either, and nothing is left behind.
-TEST(Save, AFileSizeLimitGivesTheErrorMessage) {
+// cannot be written either, and nothing is left behind. A write in place stopped part-way
+// has the bytes it wrote put back, so the table is the old one whole, never a mix.
+TEST_P(FileSizeLimit, GivesTheErrorMessageAndLeavesTheOldTable) {
   MnemoSession session(FixtureTable());
+  std::set<std::string> names = {"mnemo", "mnemo.tbl"};
+  if (GetParam().secondLink) {
+    ASSERT_EQ(link(session.TablePath().c_str(), session.Box().PathOf("other.tbl").c_str()), 0);
+    names.insert("other.tbl");
+  }
   LaunchOptions options;
-  options.fileSizeLimit = 4096;
+  options.fileSizeLimit = GetParam().limit;
   ASSERT_TRUE(session.Start(true, options));
   VtermTerminal& terminal = session.Terminal();
   ASSERT_TRUE(session.ClearAndAskToSave());
@@ -138,29 +154,16 @@ TEST(Save, AFileSizeLimitGivesTheErrorMessage) {
                                                      "Your changes could not be written to a rescue file either."}))
       << terminal.ScreenText();
   EXPECT_EQ(session.TableOnDisk(), FixtureTable());
-  EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl"}));
+  if (GetParam().secondLink) {
+    EXPECT_EQ(session.Box().ReadFile("other.tbl"), FixtureTable());
+  }
+  EXPECT_EQ(NamesIn(session.Box().Directory()), names);
   ExpectTerminalRestored(terminal);
 }
 
-// A second hard link sends the save in place; the limit stops that write part-way, and the
-// bytes it wrote are put back, so the table is the old one whole, never a mix.
-TEST(Save, AFileSizeLimitDuringAWriteInPlaceLeavesTheOldTable) {
-  MnemoSession session(FixtureTable());
-  ASSERT_EQ(link(session.TablePath().c_str(), session.Box().PathOf("other.tbl").c_str()), 0);
-  LaunchOptions options;
-  options.fileSizeLimit = 2048;
-  ASSERT_TRUE(session.Start(true, options));
-  VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(session.ClearAndAskToSave());
-  session.Key("Y");
-  EXPECT_EQ(terminal.WaitForExit().code, 1);
-  EXPECT_EQ(TextFromTheQuestion(terminal), LaidOut({"Update changes? (Y/N)Error writing file " + session.TablePath(),
-                                                     "Your changes could not be written to a rescue file either."}))
-      << terminal.ScreenText();
-  EXPECT_EQ(session.TableOnDisk(), FixtureTable());
-  EXPECT_EQ(session.Box().ReadFile("other.tbl"), FixtureTable());
-  EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl", "other.tbl"}));
-}
+INSTANTIATE_TEST_SUITE_P(Saves, FileSizeLimit,
+                         testing::Values(SizeLimit{"Replacing", false, 4096}, SizeLimit{"InPlace", true, 2048}),
+                         [](const testing::TestParamInfo<SizeLimit>& info) { return info.param.name; });
 
 constexpr uid_t Nobody = 65534;
 

@@ -418,6 +418,17 @@ const FileCase FileCases[] = {
      NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(6775 nobody:nobody new node)", ""},
 };
 
+// The store changed to image and the answer Y: what the program does at the end.
+int SaveAnsweringYes(const std::string& image) {
+  SetStoreImage(image);
+  Store.tablesModified = true;
+  ScriptText("Y");
+  return RunUntilExit([] {
+    ShutDown();
+    EndProgram(0);
+  });
+}
+
 class FileCaseTest : public ShellTest, public ::testing::WithParamInterface<FileCase> {
  protected:
   void SetUp() override {
@@ -471,13 +482,7 @@ TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
     // The node the save finds: written in place, or replaced by a new one.
     struct stat loaded;
     stat(places.table.c_str(), &loaded);
-    SetStoreImage(NewTable);
-    Store.tablesModified = true;
-    ScriptText("Y");
-    const int code = RunUntilExit([] {
-      ShutDown();
-      EndProgram(0);
-    });
+    const int code = SaveAnsweringYes(NewTable);
     // Looked at here: a private mount is gone once the child ends.
     const std::string moved = places.directory + ".moved";
     return std::to_string(code) + "\n" + RowsFromTheQuestion() + "\n" + Describe(places.directory, loaded.st_ino, false) +
@@ -498,19 +503,7 @@ TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
 INSTANTIATE_TEST_SUITE_P(Files, FileCaseTest, ::testing::ValuesIn(FileCases),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-// The store as loaded, then changed, and the answer Y: what the program does at the end.
-class TableSaveTest : public ShellTest {
- protected:
-  int SaveAnsweringYes(const std::string& image) {
-    SetStoreImage(image);
-    Store.tablesModified = true;
-    ScriptText("Y");
-    return RunUntilExit([] {
-      ShutDown();
-      EndProgram(0);
-    });
-  }
-};
+using TableSaveTest = ShellTest;
 
 TEST_F(TableSaveTest, YesReplacesTheWholeFileAtItsSize) {
   WriteAndLoadTable(PatternImage(1, 6000));
@@ -661,13 +654,7 @@ Editor StartEditor(const std::string& image) {
     if (write(report[1], loaded ? "L" : "F", 1) != 1) _exit(2);
     char go;
     if (read(turn[0], &go, 1) != 1) _exit(2);
-    SetStoreImage(image);
-    Store.tablesModified = true;
-    ScriptText("Y");
-    const int code = RunUntilExit([] {
-      ShutDown();
-      EndProgram(0);
-    });
+    const int code = SaveAnsweringYes(image);
     const std::string text = std::to_string(code) + "|" + RowsFromTheQuestion();
     if (write(report[1], text.data(), text.size()) < 0) _exit(2);
     _exit(0);
