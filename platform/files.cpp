@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/backend.h"
 #include "platform/file_steps.h"
@@ -44,9 +45,11 @@ std::string OwnLinkTarget() {
 }  // namespace
 
 std::string FileErrorText(int error) {
-  if (error == NotRegularFileError) return "Not a regular file";
-  if (error == DanglingLinkError) return "Not writing through a dangling symbolic link";
-  if (error == NameTakenError) return "The name no longer holds the file that was read";
+  // The error numbers of our own, by their negative value: -1, -2, -3.
+  static constexpr const char* OwnErrors[] = {"Not a regular file", "Not writing through a dangling symbolic link",
+                                              "The name no longer holds the file that was read",
+                                              "Not following a symbolic link of another user"};
+  if (error < 0 && -error <= static_cast<int>(std::size(OwnErrors))) return OwnErrors[-error - 1];
   return std::strerror(error);
 }
 
@@ -113,7 +116,7 @@ FileResult CreateTemporaryFile(const std::string& directory, const std::string& 
   return result;
 }
 
-FileResult ResolveSymbolicLinks(const std::string& path, std::string& target) {
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target, bool ownLinksOnly) {
   target = path;
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
     std::string name;
@@ -125,6 +128,8 @@ FileResult ResolveSymbolicLinks(const std::string& path, std::string& target) {
     int error = 0;
     if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       error = errno == ENOENT ? 0 : errno;
+    } else if (S_ISLNK(status.st_mode) && ownLinksOnly && status.st_uid != 0 && status.st_uid != geteuid()) {
+      error = OthersLinkError;
     } else if (S_ISLNK(status.st_mode)) {
       link = ReadLinkAt(directory, name, text);
       if (!link) error = errno;

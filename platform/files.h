@@ -22,6 +22,9 @@ constexpr int NotRegularFileError = -1;
 constexpr int DanglingLinkError = -2;
 // The name no longer holds the file that was read (a link or another kind of node took it).
 constexpr int NameTakenError = -3;
+// A symbolic link of another user (neither the caller nor root) is not followed to a file
+// to be written: whoever can write its directory could point it anywhere.
+constexpr int OthersLinkError = -4;
 
 struct FileResult {
   FileStep failedStep = FileStep::None;
@@ -64,7 +67,8 @@ FileResult CreateTemporaryFile(const std::string& directory, const std::string& 
 
 // The path a chain of symbolic links ends at (the path itself when it is no link); a
 // missing end is no failure.
-FileResult ResolveSymbolicLinks(const std::string& path, std::string& target);
+// With ownLinksOnly, a link owned by neither the caller nor root fails (OthersLinkError).
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target, bool ownLinksOnly = false);
 // The directory part of a path, ending in '/', or empty; and the part after it.
 std::string DirectoryOfPath(const std::string& path);
 std::string BaseNameOfPath(const std::string& path);

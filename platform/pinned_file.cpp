@@ -68,7 +68,7 @@ bool UnchangedFile(const FileIdentity& then, const FileIdentity& now) {
 FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) {
   ReleasePin(pin);
   std::string target;
-  const FileResult resolved = ResolveSymbolicLinks(path, target);
+  const FileResult resolved = ResolveSymbolicLinks(path, target, true);
   pin.path = AbsolutePath(resolved.Ok() ? target : path);
   if (!resolved.Ok()) return resolved;
   pin.directory = OpenParentDirectory(target, pin.name);

@@ -38,7 +38,8 @@ struct PinnedFile {
 };
 
 // Resolves path once and pins the file it ends at: a regular file that may be read and
-// written (Open step, the reason). With mayBeMissing a missing file is pinned as none
+// written (Open step, the reason). Only links of the caller's own or root's are followed
+// (OthersLinkError). With mayBeMissing a missing file is pinned as none
 // (file -1), though never at the end of a link (DanglingLinkError).
 FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing);
 void ReleasePin(PinnedFile& pin);
