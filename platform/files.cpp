@@ -116,7 +116,7 @@ FileResult CreateTemporaryFile(const std::string& directory, const std::string& 
   return result;
 }
 
-FileResult ResolveSymbolicLinks(const std::string& path, std::string& target, bool ownLinksOnly) {
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
     std::string name;
@@ -128,8 +128,6 @@ FileResult ResolveSymbolicLinks(const std::string& path, std::string& target, bo
     int error = 0;
     if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       error = errno == ENOENT ? 0 : errno;
-    } else if (S_ISLNK(status.st_mode) && ownLinksOnly && status.st_uid != 0 && status.st_uid != geteuid()) {
-      error = OthersLinkError;
     } else if (S_ISLNK(status.st_mode)) {
       link = ReadLinkAt(directory, name, text);
       if (!link) error = errno;

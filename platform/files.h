@@ -67,8 +67,7 @@ FileResult CreateTemporaryFile(const std::string& directory, const std::string& 
 
 // The path a chain of symbolic links ends at (the path itself when it is no link); a
 // missing end is no failure.
-// With ownLinksOnly, a link owned by neither the caller nor root fails (OthersLinkError).
-FileResult ResolveSymbolicLinks(const std::string& path, std::string& target, bool ownLinksOnly = false);
+FileResult ResolveSymbolicLinks(const std::string& path, std::string& target);
 // The directory part of a path, ending in '/', or empty; and the part after it.
 std::string DirectoryOfPath(const std::string& path);
 std::string BaseNameOfPath(const std::string& path);

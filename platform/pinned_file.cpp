@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/file_steps.h"
 
 namespace {
 
 constexpr int ReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int StepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+// Symbolic links followed at most, as the system itself allows.
+constexpr int MaxLinkHops = 40;
 
 int64_t Nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
@@ -55,6 +60,88 @@ FileResult ReadRegularAt(int directory, const std::string& name, std::string& by
   return result;
 }
 
+// A path taken apart: its components, and whether it starts at the root.
+struct PathSteps {
+  std::vector<std::string> components;  // the last one first, so the next is at the back
+  bool absolute = false;
+};
+
+PathSteps StepsOf(const std::string& path) {
+  PathSteps steps = {{}, path.starts_with("/")};
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start && path.compare(start, end - start, ".") != 0) steps.components.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  std::reverse(steps.components.begin(), steps.components.end());
+  return steps;
+}
+
+// Follows path one component at a time, each opened without following a link, to the
+// directory holding its last component; a link on the way is read through its own handle
+// and followed only when it is the caller's or root's. The directory's handle (or -1 and the
+// failure) and the last component's name; shown gets the path as the links lead to it, hops
+// the number of links followed.
+int WalkToFile(const std::string& path, std::string& name, std::string& shown, int& hops, FileResult& failure) {
+  PathSteps steps = StepsOf(path);
+  if (steps.components.empty() || steps.components.front() == "..") {
+    failure = FailedAt(FileStep::Open, steps.components.empty() ? ENOENT : EISDIR);
+    return -1;
+  }
+  shown = steps.absolute ? "/" : "";
+  int current = open(steps.absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (hops = 0; current >= 0 && !steps.components.empty();) {
+    const std::string component = steps.components.back();
+    steps.components.pop_back();
+    const bool last = steps.components.empty();
+    const int step = openat(current, component.c_str(), StepFlags);
+    struct stat status;
+    if (step < 0 || fstat(step, &status) != 0) {
+      if (last && errno == ENOENT) {
+        if (step >= 0) close(step);
+        name = component;
+        return current;  // a file that is not there yet
+      }
+      failure = FailedAt(FileStep::Open, errno);
+    } else if (S_ISLNK(status.st_mode)) {
+      std::string text;
+      if (status.st_uid != 0 && status.st_uid != geteuid()) failure = FailedAt(FileStep::Open, OthersLinkError);
+      else if (++hops > MaxLinkHops) failure = FailedAt(FileStep::Open, ELOOP);
+      else if (!ReadLinkAt(step, "", text)) failure = FailedAt(FileStep::Open, errno);
+      else if (text.empty()) failure = FailedAt(FileStep::Open, ENOENT);
+      else {
+        close(step);
+        PathSteps more = StepsOf(text);
+        steps.components.insert(steps.components.end(), more.components.begin(), more.components.end());
+        if (more.absolute) {
+          close(current);
+          current = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+          shown = "/";
+        }
+        if (more.components.empty()) steps.components.push_back(".");
+        continue;
+      }
+    } else if (last) {
+      close(step);
+      name = component;
+      return current;
+    } else if (!S_ISDIR(status.st_mode)) {
+      failure = FailedAt(FileStep::Open, ENOTDIR);
+    } else {
+      close(current);
+      current = step;
+      shown += component + "/";
+      continue;
+    }
+    if (step >= 0) close(step);
+    close(current);
+    return -1;
+  }
+  failure = FailedAt(FileStep::Open, errno);
+  return -1;
+}
+
 }  // namespace
 
 bool SameFile(const FileIdentity& one, const FileIdentity& other) {
@@ -67,16 +154,16 @@ bool UnchangedFile(const FileIdentity& then, const FileIdentity& now) {
 
 FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) {
   ReleasePin(pin);
-  std::string target;
-  const FileResult resolved = ResolveSymbolicLinks(path, target, true);
-  pin.path = AbsolutePath(resolved.Ok() ? target : path);
-  if (!resolved.Ok()) return resolved;
-  pin.directory = OpenParentDirectory(target, pin.name);
-  if (pin.directory < 0) return FailedAt(FileStep::Open, errno);
+  std::string shown;
+  int hops = 0;
+  FileResult walked;
+  pin.directory = WalkToFile(path, pin.name, shown, hops, walked);
+  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
+  if (pin.directory < 0) return walked;
   struct stat status;
   if (fstatat(pin.directory, pin.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT || !mayBeMissing) return FailedAt(FileStep::Open, errno);
-    return target == path ? FileResult{} : FailedAt(FileStep::Open, DanglingLinkError);
+    return hops == 0 ? FileResult{} : FailedAt(FileStep::Open, DanglingLinkError);
   }
   if (S_ISDIR(status.st_mode)) return FailedAt(FileStep::Open, EISDIR);
   if (!S_ISREG(status.st_mode)) return FailedAt(FileStep::Open, S_ISLNK(status.st_mode) ? NameTakenError : NotRegularFileError);

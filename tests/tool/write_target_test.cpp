@@ -49,6 +49,12 @@ bool OthersLink(const std::string& directory) {
   return WriteOldTable(directory + "/real.tbl") && symlink("real.tbl", link.c_str()) == 0 &&
          lchown(link.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
 }
+// A directory on the way that is the user nobody's link.
+bool OthersDirectoryLink(const std::string& directory) {
+  const std::string link = directory + "/sub";
+  return mkdir((directory + "/real").c_str(), 0755) == 0 && WriteOldTable(directory + "/real/t.tbl") &&
+         symlink("real", link.c_str()) == 0 && lchown(link.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+}
 bool OldTable(const std::string& directory) { return WriteOldTable(directory + "/t.tbl"); }
 bool Nothing(const std::string&) { return true; }
 
@@ -64,6 +70,9 @@ const TargetCase TargetCases[] = {
     {"LoadRefusesAnotherUsersLink", OthersLink, {"load", "l.txt", "t.tbl"}, false, 1,
      "mnemo-table: cannot write t.tbl: Not following a symbolic link of another user\n", {"l.txt", "real.tbl", "t.tbl"},
      "real.tbl", PatternImage(1)},
+    {"LoadRefusesAnotherUsersLinkOnTheWay", OthersDirectoryLink, {"load", "l.txt", "sub/t.tbl"}, false, 1,
+     "mnemo-table: cannot write sub/t.tbl: Not following a symbolic link of another user\n", {"l.txt", "real", "sub"},
+     "real/t.tbl", PatternImage(1)},
     {"NewUnderAFileSizeLimitLeavesNoFile", Nothing, {"new", "t.tbl"}, true, 1,
      "mnemo-table: cannot create t.tbl: File too large\n", {"l.txt"}, "t.tbl", "<missing>"},
     {"NewForceUnderAFileSizeLimitLeavesTheOldFile", OldTable, {"new", "--force", "t.tbl"}, true, 1,
