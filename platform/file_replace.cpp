@@ -221,9 +221,14 @@ FileResult ReplacePinnedContents(const PinnedFile& pin, std::string_view bytes) 
 }
 
 FileResult CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-  std::string name;
-  const int directory = OpenParentDirectory(path, name);
-  if (directory < 0) return FailedAt(FileStep::Open, errno);
+  PinnedFile place;
+  const FileResult reached = PinPlace(path, place);
+  if (!reached.Ok()) {
+    ReleasePin(place);
+    return reached;
+  }
+  const int directory = place.directory;
+  const std::string& name = place.name;
   std::string temporary;
   FileResult result = FailedAt(FileStep::Open, EEXIST);
   for (int attempt = 0; attempt < TemporaryAttempts && result.error == EEXIST && result.failedStep == FileStep::Open;
@@ -239,6 +244,6 @@ FileResult CreateFileAtomically(const std::string& path, std::string_view bytes,
     unlinkat(directory, temporary.c_str(), 0);
   }
   if (result.Ok()) FlushDirectory(directory);
-  close(directory);
+  ReleasePin(place);
   return result;
 }

@@ -82,8 +82,10 @@ PathSteps StepsOf(const std::string& path) {
 // directory holding its last component; a link on the way is read through its own handle
 // and followed only when it is the caller's or root's. The directory's handle (or -1 and the
 // failure) and the last component's name; shown gets the path as the links lead to it, hops
-// the number of links followed.
-int WalkToFile(const std::string& path, std::string& name, std::string& shown, int& hops, FileResult& failure) {
+// the number of links followed. Without followLast a link as the last component is not
+// followed.
+int WalkToFile(const std::string& path, bool followLast, std::string& name, std::string& shown, int& hops,
+               FileResult& failure) {
   PathSteps steps = StepsOf(path);
   if (steps.components.empty() || steps.components.front() == "..") {
     failure = FailedAt(FileStep::Open, steps.components.empty() ? ENOENT : EISDIR);
@@ -104,7 +106,7 @@ int WalkToFile(const std::string& path, std::string& name, std::string& shown, i
         return current;  // a file that is not there yet
       }
       failure = FailedAt(FileStep::Open, errno);
-    } else if (S_ISLNK(status.st_mode)) {
+    } else if (S_ISLNK(status.st_mode) && (followLast || !last)) {
       std::string text;
       if (status.st_uid != 0 && status.st_uid != geteuid()) failure = FailedAt(FileStep::Open, OthersLinkError);
       else if (++hops > MaxLinkHops) failure = FailedAt(FileStep::Open, ELOOP);
@@ -157,7 +159,7 @@ FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) 
   std::string shown;
   int hops = 0;
   FileResult walked;
-  pin.directory = WalkToFile(path, pin.name, shown, hops, walked);
+  pin.directory = WalkToFile(path, true, pin.name, shown, hops, walked);
   pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
   if (pin.directory < 0) return walked;
   struct stat status;
@@ -192,6 +194,16 @@ int ReopenPinnedFile(int file, int flags) {
     return -1;
   }
   return opened;
+}
+
+FileResult PinPlace(const std::string& path, PinnedFile& pin) {
+  ReleasePin(pin);
+  std::string shown;
+  int hops = 0;
+  FileResult walked;
+  pin.directory = WalkToFile(path, false, pin.name, shown, hops, walked);
+  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
+  return walked;
 }
 
 void ReleasePin(PinnedFile& pin) {

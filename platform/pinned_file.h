@@ -42,6 +42,9 @@ struct PinnedFile {
 // (OthersLinkError). With mayBeMissing a missing file is pinned as none
 // (file -1), though never at the end of a link (DanglingLinkError).
 FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing);
+// Only the directory that is to hold path's last component, reached as PinFile reaches it;
+// the last component itself is not looked at (file -1).
+FileResult PinPlace(const std::string& path, PinnedFile& pin);
 void ReleasePin(PinnedFile& pin);
 // The pinned file itself opened again with flags (O_WRONLY, ...), never by its name; -1 with
 // errno set when the system cannot.
