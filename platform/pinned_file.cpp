@@ -144,6 +144,16 @@ int WalkToFile(const std::string& path, bool followLast, std::string& name, std:
   return -1;
 }
 
+// The pin's directory and name, and its path for messages, as the walk finds them.
+FileResult PinDirectory(const std::string& path, bool followLast, PinnedFile& pin, int& hops) {
+  ReleasePin(pin);
+  std::string shown;
+  FileResult walked;
+  pin.directory = WalkToFile(path, followLast, pin.name, shown, hops, walked);
+  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
+  return walked;
+}
+
 }  // namespace
 
 bool SameFile(const FileIdentity& one, const FileIdentity& other) {
@@ -155,13 +165,9 @@ bool UnchangedFile(const FileIdentity& then, const FileIdentity& now) {
 }
 
 FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) {
-  ReleasePin(pin);
-  std::string shown;
   int hops = 0;
-  FileResult walked;
-  pin.directory = WalkToFile(path, true, pin.name, shown, hops, walked);
-  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
-  if (pin.directory < 0) return walked;
+  const FileResult walked = PinDirectory(path, true, pin, hops);
+  if (!walked.Ok()) return walked;
   struct stat status;
   if (fstatat(pin.directory, pin.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT || !mayBeMissing) return FailedAt(FileStep::Open, errno);
@@ -197,13 +203,8 @@ int ReopenPinnedFile(int file, int flags) {
 }
 
 FileResult PinPlace(const std::string& path, PinnedFile& pin) {
-  ReleasePin(pin);
-  std::string shown;
   int hops = 0;
-  FileResult walked;
-  pin.directory = WalkToFile(path, false, pin.name, shown, hops, walked);
-  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
-  return walked;
+  return PinDirectory(path, false, pin, hops);
 }
 
 void ReleasePin(PinnedFile& pin) {

@@ -247,6 +247,15 @@ const FileCase FileCases[] = {
     {"UserAttributeCopied",
      [](const Places& p) { return setxattr(p.table.c_str(), "user.origin", "lab", 3, 0) == 0; }, false,
      NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node xattr=user.origin)", ""},
+    // A capability that the user may not give: the save writes in place rather than drop it
+    // (and the write in place, by that user, takes it away as the system does).
+    {"CapabilityNobodyCannotCopyWritesInPlace",
+     [](const Places& p) {
+       const uint32_t capability[5] = {0x02000001, 1u << 10, 0, 0, 0};  // cap_net_bind_service+ep
+       return HandDirectoryToNobody(p) &&
+              setxattr(p.table.c_str(), "security.capability", capability, sizeof capability, 0) == 0;
+     },
+     true, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)", ""},
     {"AclCopied",
      [](const Places& p) {
        const std::string acl = AclGivingNobodyReadWrite();
