@@ -402,11 +402,10 @@ const FileCase FileCases[] = {
        });
      },
      0, "", {}, "mnemo.tbl=link", "", "", "mnemo.tbl=new(644 nobody:nobody new node)"},
-    {"WriteOnlyTableIsSaved", HandDirectoryToNobody, false,
-     [](const Places& p) {
-       AsTheOtherUser([&] { return chmod(p.table.c_str(), 0200) == 0; });
-     },
-     0, "", {}, "mnemo.tbl=new(200 nobody:nobody new node)", ""},
+    // Made write-only by its owner, who runs the program: it cannot be read back, and is
+    // unchanged all the same (its bytes, after the save, are unreadable to that user too).
+    {"WriteOnlyTableIsSaved", HandDirectoryToNobody, true, [](const Places& p) { chmod(p.table.c_str(), 0200); }, 0, "",
+     {}, "mnemo.tbl=unreadable(200 nobody:nobody new node)", ""},
     {"FileSizeLimitDuringAWriteInPlaceLeavesTheOldTable",
      [](const Places& p) {
        const rlimit limit = {2048, 2048};
