@@ -60,6 +60,25 @@ TEST_P(SpecialTableFile, IsRefusedAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialTableFile, testing::ValuesIn(SpecialFiles),
                          [](const testing::TestParamInfo<SpecialFile>& info) { return info.param.name; });
 
+// A link another user made at the table's name could point anywhere: it is not followed,
+// and the table it points to is left as it is.
+TEST(StartupFiles, AnotherUsersLinkIsNotFollowed) {
+  MnemoSession session(FixtureTable(), false);
+  ASSERT_TRUE(session.SandboxReady());
+  ASSERT_TRUE(session.Box().WriteFile("real.tbl", FixtureTable()));
+  ASSERT_EQ(symlink("real.tbl", session.TablePath().c_str()), 0);
+  if (geteuid() == 65534 || lchown(session.TablePath().c_str(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to the user nobody here";
+  ASSERT_TRUE(session.Start(false));
+  VtermTerminal& terminal = session.Terminal();
+  ExitStatus status = terminal.WaitForExit(3000);
+  ASSERT_TRUE(status.finished) << terminal.ScreenText();
+  EXPECT_EQ(status.code, 1);
+  EXPECT_TRUE(terminal.ScreenContains("Can't open file " + session.TablePath())) << terminal.ScreenText();
+  EXPECT_EQ(session.Box().ReadFile("real.tbl"), FixtureTable());
+  ExpectTerminalRestored(terminal);
+}
+
 // Makes the directories of a relative path below base one at a time (the system takes no
 // longer path whole) and returns a handle on the last.
 int MakeDeepDirectories(int base, const std::string& relative) {
