@@ -1,6 +1,5 @@
 #include "shell/outside_change.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/system/files.h"
@@ -11,7 +10,10 @@ namespace {
 
 // A bigger file is not read whole to be kept; it is then left alone.
 constexpr std::size_t KeepLimit = 64 * 1024 * 1024;
-constexpr const char* KeptSuffix = "~";
+// NAME~ first, then NAME.~1~ up to this number.
+constexpr int NumberedVersions = 1000;
+// A kept copy is data: it carries no set-id, sticky or execute bit.
+constexpr unsigned KeptModeBits = 0666;
 
 TableImage loaded;
 long long loadedSize = 0;
@@ -21,6 +23,29 @@ bool StillAsLoaded(const std::string& bytes, long long size) {
          std::memcmp(bytes.data(), TableBytes(loaded).data(), sizeof loaded) == 0;
 }
 
+std::string KeptName(const std::string& table, int number) {
+  return number == 0 ? table + "~" : table + ".~" + std::to_string(number) + "~";
+}
+
+// Never over another version: a name already holding exactly these bytes is that version.
+std::string KeepBeside(const PinnedFile& table, const std::string& bytes, unsigned mode) {
+  for (int number = 0; number <= NumberedVersions; ++number) {
+    const std::string name = KeptName(table.name, number);
+    const FileResult made = CreateBesidePinned(table, name, bytes, mode & KeptModeBits);
+    if (made.Ok()) return PathBesidePinned(table, name);
+    if (made.failedStep != FileStep::Open || made.error != EEXIST) break;
+    std::string there;
+    if (ReadBesidePinned(table, name, there, bytes.size() + 1).Ok() && there == bytes)
+      return PathBesidePinned(table, name);
+  }
+  return std::string();
+}
+
+std::string KeepVersion(const PinnedFile& table, const std::string& bytes, unsigned mode) {
+  const std::string path = KeepBeside(table, bytes, mode);
+  return path.empty() ? WriteTemporaryRescueFile(table.name + "~.", bytes) : path;
+}
+
 }  // namespace
 
 void RememberLoadedTable(long long fileSize) {
@@ -28,18 +53,29 @@ void RememberLoadedTable(long long fileSize) {
   loadedSize = fileSize;
 }
 
-KeptVersion KeepChangedVersion(const std::string& tablePath) {
+KeptVersion KeepChangedVersion(const PinnedFile& table) {
+  FileIdentity now;
   std::string bytes;
-  FileFacts facts;
-  const FileResult read = ReadFileContents(tablePath, bytes, {.regularOnly = true, .limit = KeepLimit}, &facts);
-  // Gone, or no longer a file that a save could replace: nothing here to keep.
-  if (!read.Ok() && (read.error == ENOENT || read.error == EISDIR || read.error == NotRegularFileError)) return {};
-  if (read.Ok() && StillAsLoaded(bytes, facts.size)) return {};
+  FileResult read;
+  switch (LookAtPinnedName(table, now)) {
+    case NameHolds::PinnedFile:
+      if (UnchangedFile(table.identity, now)) return {};
+      read = ReadPinnedFile(table, bytes, KeepLimit);
+      break;
+    case NameHolds::OtherFile:
+      read = ReadFileAtPinnedName(table, bytes, KeepLimit);
+      break;
+    default:
+      // Gone, or no longer a file that a save could replace: nothing here to keep.
+      return {};
+  }
+  if (read.Ok() && StillAsLoaded(bytes, now.size)) return {};
   KeptVersion kept = {.changed = true, .path = {}};
-  if (!read.Ok() || facts.size > static_cast<long long>(bytes.size())) return kept;
-  std::string target;
-  if (!ResolveSymbolicLinks(tablePath, target).Ok()) target = tablePath;
-  if (ReplaceName(target + KeptSuffix, bytes, facts.mode).Ok()) kept.path = target + KeptSuffix;
-  else kept.path = WriteRescueFile(tablePath, KeptSuffix, bytes);
+  if (!read.Ok() || now.size > static_cast<long long>(bytes.size())) return kept;
+  kept.path = KeepVersion(table, bytes, now.mode);
   return kept;
+}
+
+std::string KeepLoadedVersion(const PinnedFile& table) {
+  return KeepVersion(table, std::string(TableBytes(loaded)), table.identity.mode);
 }

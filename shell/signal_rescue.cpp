@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/system/ending_signal.h"
 #include "platform/system/files.h"
 #include "platform/system/signal_safe_file.h"
-#include "platform/system/ending_signal.h"
 #include "shell/rescue_file.h"
 #include "shell/table_file.h"
 #include "table/table_file.h"
@@ -14,15 +14,14 @@ namespace {
 
 SignalSafeFile rescue;
 
-// The rescue's first place, the table's directory, and the file name the rescue is named
-// after: where the file mnemo.tbl's links end at lies, so that under `mnemo-table edit` the
-// rescue goes beside the user's file, never into the private directory that holds the link.
-// The name is left as it is when the table cannot be found.
+// The rescue's first place: the directory of the pinned table, the file mnemo.tbl's links
+// end at, so that under `mnemo-table edit` the rescue goes beside the user's file, never into
+// the private directory that holds the link. The rescue is named after that file.
 void AddPlaceBesideTable(std::string& fileName) {
-  std::string target;
-  if (!ResolveSymbolicLinks(TableFilePath(), target).Ok()) return;
-  fileName = BaseNameOfPath(target);
-  AddSignalSafePlace(rescue, DirectoryOfPath(target), fileName + RescueSuffix, FurtherNames::Numbered);
+  const PinnedFile& table = PinnedTable();
+  if (table.directory < 0) return;
+  fileName = table.name;
+  AddSignalSafePlace(rescue, table.directory, fileName + RescueSuffix, FurtherNames::Numbered);
 }
 
 // Runs in the handler of an ending signal: only async-signal-safe calls.

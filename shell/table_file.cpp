@@ -2,6 +2,7 @@
 
 #include "platform/emulated_pc/console.h"
 #include "platform/system/files.h"
+#include "platform/system/pinned_file.h"
 #include "shell/outside_change.h"
 #include "shell/rescue_file.h"
 #include "table/table_file.h"
@@ -10,10 +11,14 @@ namespace {
 
 constexpr const char* TableFileName = "mnemo.tbl";
 
-// The message stands at the cursor with no line end.
+// Pinned at load, written through at the save.
+PinnedFile tablePin;
+
+// The message stands at the cursor with no line end. It names the file read or written:
+// for a symbolic link, the file it points to.
 void WriteMessage(const char* message) {
   WriteText(message);
-  WritePathText(TableFilePath());
+  WritePathText(tablePin.path.empty() ? TableFilePath() : tablePin.path);
 }
 
 [[noreturn]] void FailWithMessage(const char* message) {
@@ -46,27 +51,38 @@ void FindProgramDirectory() {
 
 std::string TableFilePath() { return ProgramDirectory + TableFileName; }
 
+const PinnedFile& PinnedTable() { return tablePin; }
+
 void LoadTableFile() {
-  const TableFileResult result = ReadTableFile(TableFilePath(), Store, TableAccess::Editing);
+  const TableFileResult result = ReadPinnedTable(TableFilePath(), tablePin, Store);
   if (result.failure == TableFileFailure::CannotOpen) FailWithMessage("Can't open file ");
   if (!result.Ok()) FailWithMessage("Error reading file ");
   RememberLoadedTable(result.fileSize);
 }
 
 void SaveTableFile() {
-  const KeptVersion kept = KeepChangedVersion(TableFilePath());
+  const KeptVersion kept = KeepChangedVersion(tablePin);
   // A version that could not be kept is not written over.
   const TableFileResult result = kept.changed && kept.path.empty()
                                      ? TableFileResult{.failure = TableFileFailure::CannotWrite}
-                                     : WriteTableFile(TableFilePath(), Store);
+                                     : WriteTableFile(tablePin, Store);
   if (result.Ok()) {
     ReportKeptVersion(kept);
     return;
   }
   // The tables are kept before the program ends, so the session's edits are never lost.
-  const std::string rescue = WriteRescueFile(TableFilePath(), RescueSuffix, TableBytes(Store));
+  const std::string rescue = WriteRescueFile(tablePin, RescueSuffix, TableBytes(Store));
+  // Where the write in place could not be undone, the old version is kept as an outside one.
+  const std::string old = result.failure != TableFileFailure::Damaged ? std::string()
+                          : kept.changed                               ? kept.path
+                                                                       : KeepLoadedVersion(tablePin);
   WriteMessage(result.failure == TableFileFailure::CannotOpen ? "Can't open file " : "Error writing file ");
   ReportKeptVersion(kept);
+  if (result.systemError == NameTakenError) WriteNote("The table's name no longer holds the table that was read.");
+  if (result.failure == TableFileFailure::Damaged)
+    WriteNote(old.empty() ? "The table may be damaged; its old version could not be kept."
+                          : "The table may be damaged; its old version is in ",
+              old);
   if (rescue.empty()) WriteNote("Your changes could not be written to a rescue file either.");
   else WriteNote("Your changes are in ", rescue);
   EndProgram(FileErrorExitCode);

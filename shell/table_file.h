@@ -3,6 +3,8 @@
 // shutdown, each failure ending the program with its message.
 #include <string>
 
+#include "platform/system/pinned_file.h"
+
 // The program's directory, ending in '/', or empty.
 extern std::string ProgramDirectory;
 void FindProgramDirectory();
@@ -14,6 +16,10 @@ void LoadTableFile();
 // Saves the store; on failure writes "Can't open file " or "Error writing file " and the
 // path at the cursor and ends the program.
 void SaveTableFile();
+
+// The table as pinned at load: the handle on its directory and its name there, through which
+// every later write goes (an empty pin before the load).
+const PinnedFile& PinnedTable();
 
 // The file messages end the program with this code.
 constexpr int FileErrorExitCode = 1;

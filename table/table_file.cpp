@@ -9,7 +9,8 @@ namespace {
 
 TableFileResult Outcome(const FileResult& file) {
   static constexpr TableFileFailure ByStep[] = {TableFileFailure::None, TableFileFailure::CannotOpen,
-                                                TableFileFailure::CannotRead, TableFileFailure::CannotWrite};
+                                                TableFileFailure::CannotRead, TableFileFailure::CannotWrite,
+                                                TableFileFailure::Damaged};
   return {ByStep[static_cast<int>(file.failedStep)], file.error, 0};
 }
 
@@ -38,10 +39,23 @@ std::string_view TableBytes(const TableImage& image) {
   return {reinterpret_cast<const char*>(image.entries), sizeof image};
 }
 
-TableFileResult WriteTableFile(const std::string& path, const TableImage& image) {
-  return Outcome(ReplaceFileContents(path, TableBytes(image)));
+TableFileResult ReadPinnedTable(const std::string& path, PinnedFile& pin, TableImage& image) {
+  TableFileResult result = Outcome(PinFile(path, pin, false));
+  if (!result.Ok()) return result;
+  std::string bytes;
+  result = Outcome(ReadPinnedFile(pin, bytes, sizeof image));
+  result.fileSize = pin.identity.size;
+  std::memcpy(image.entries, bytes.data(), bytes.size());
+  if (result.Ok() && bytes.size() < sizeof image) result.failure = TableFileFailure::TooShort;
+  return result;
+}
+
+TableFileResult PinTableTarget(const std::string& path, PinnedFile& pin) { return Outcome(PinFile(path, pin, true)); }
+
+TableFileResult WriteTableFile(const PinnedFile& pin, const TableImage& image) {
+  return Outcome(ReplacePinnedContents(pin, TableBytes(image)));
 }
 
 TableFileResult CreateTableFile(const std::string& path, const TableImage& image) {
-  return Outcome(CreateFileContents(path, TableBytes(image), 0666));
+  return Outcome(CreateFileAtomically(path, TableBytes(image), 0666));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/pinned_file.h"
 #include "table/table_store.h"
 
 enum class TableFileFailure : uint8_t {
@@ -13,6 +14,7 @@ enum class TableFileFailure : uint8_t {
   CannotRead,   // a read failed
   TooShort,     // fewer bytes than a table
   CannotWrite,  // the new contents did not reach the disk; the old file is as it was
+  Damaged,      // a write in place failed and the old bytes could not all be put back
 };
 
 struct TableFileResult {
@@ -37,7 +39,13 @@ TableFileResult ReadTableFile(const std::string& path, TableImage& image, TableA
 bool TableFromBytes(std::string_view bytes, TableImage& image);
 std::string_view TableBytes(const TableImage& image);
 
-// Replaces the file with the table, keeping what the file is (ReplaceFileContents).
-TableFileResult WriteTableFile(const std::string& path, const TableImage& image);
-// Writes a new file; an existing one is refused (EEXIST).
+// Pins the file at path (pinned_file.h) and loads its first 4608 bytes through the pin, as
+// ReadTableFile does with Editing.
+TableFileResult ReadPinnedTable(const std::string& path, PinnedFile& pin, TableImage& image);
+// Pins the file a table is to be written to: a regular file or none, never the missing end
+// of a link.
+TableFileResult PinTableTarget(const std::string& path, PinnedFile& pin);
+// Replaces the pinned file with the table, keeping what the file is (ReplacePinnedContents).
+TableFileResult WriteTableFile(const PinnedFile& pin, const TableImage& image);
+// Writes a new file atomically; an existing one, or a link, is refused (EEXIST).
 TableFileResult CreateTableFile(const std::string& path, const TableImage& image);

@@ -9,12 +9,14 @@
 int RunMerge(const CommandLine& line) {
   const std::string& oursPath = line.operands[1];
   TableImage base, ours, theirs, merged;
-  if (!ReadTableArgument(line.operands[0], base) || !ReadTableArgument(oursPath, ours) ||
+  // OURS is read through its pin, so that the file written is the file read.
+  PinnedFile oursPin;
+  if (!ReadTableArgument(line.operands[0], base) || !ReadTableArgument(oursPath, ours, oursPath == "-" ? nullptr : &oursPin) ||
       !ReadTableArgument(line.operands[2], theirs))
     return ExitTrouble;
   const std::vector<int> conflicts = MergeEntries(base, ours, theirs, merged);
   // An OURS that stays as it is is left alone, file times and all.
-  if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged)) return ExitTrouble;
+  if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged, &oursPin)) return ExitTrouble;
   std::string text;
   for (const int position : conflicts)
     text += EntryAddress(position) + "  " + EntryColumn(base.entries[position]) + " | " +

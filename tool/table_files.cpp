@@ -26,8 +26,10 @@ std::string SizeText(long long size) {
 
 }  // namespace
 
-bool ReadTableArgument(const std::string& path, TableImage& image) {
-  const TableFileResult result = path == "-" ? ReadInputTable(image) : ReadTableFile(path, image, TableAccess::Reading);
+bool ReadTableArgument(const std::string& path, TableImage& image, PinnedFile* pin) {
+  const TableFileResult result = path == "-"        ? ReadInputTable(image)
+                                 : pin != nullptr ? ReadPinnedTable(path, *pin, image)
+                                                  : ReadTableFile(path, image, TableAccess::Reading);
   if (result.failure == TableFileFailure::TooShort) {
     Complain(NotATableText(path, result.fileSize));
     return false;
@@ -46,8 +48,13 @@ std::string NotATableText(const std::string& path, long long size) {
   return ShownPath(path) + " is not a table: " + SizeText(size);
 }
 
-bool WriteTableArgument(const std::string& path, const TableImage& image) {
-  const TableFileResult result = WriteTableFile(path, image);
-  if (!result.Ok()) Complain(CannotText("write", path, result.systemError));
+bool WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {
+  PinnedFile target;
+  TableFileResult result = pin != nullptr ? TableFileResult{} : PinTableTarget(path, target);
+  if (result.Ok()) result = WriteTableFile(pin != nullptr ? *pin : target, image);
+  ReleasePin(target);
+  if (!result.Ok())
+    Complain(CannotText("write", path, result.systemError) +
+             (result.failure == TableFileFailure::Damaged ? "; it may be damaged" : ""));
   return result.Ok();
 }

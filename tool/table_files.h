@@ -2,13 +2,16 @@
 // The table files the commands name, read and written with the commands' messages.
 #include <string>
 
+#include "platform/system/pinned_file.h"
 #include "table/table_store.h"
 
 // The table in the file ("-": standard input). A file shorter than a table is refused; of a
 // longer one the first 4608 bytes are the table, and a warning says so. False, after the
 // message, when there is no table.
-bool ReadTableArgument(const std::string& path, TableImage& image);
+// With pin, the file is pinned and read through it, to be written back through it.
+bool ReadTableArgument(const std::string& path, TableImage& image, PinnedFile* pin = nullptr);
 // "FILE is not a table: N bytes, a table has 4608".
 std::string NotATableText(const std::string& path, long long size);
-// Replaces the file with the table by the atomic save; false after the message.
-bool WriteTableArgument(const std::string& path, const TableImage& image);
+// Replaces the file with the table by the atomic save, through pin when the file was read
+// through one, else pinned here (a dangling link is refused); false after the message.
+bool WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin = nullptr);

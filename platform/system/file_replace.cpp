@@ -1,6 +1,7 @@
-// Replacing a file's contents so that the file stays what it was: its owner, group,
+// Replacing a pinned file's contents so that the file stays what it was: its owner, group,
 // permission bits, extended attributes and hard links, or it is written in place.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,10 +12,14 @@
 
 #include "platform/system/file_steps.h"
 #include "platform/system/files.h"
+#include "platform/system/pinned_file.h"
 
 namespace {
 
 constexpr int TemporaryAttempts = 100;
+// The old bytes of a file written in place are kept to be put back; a bigger file is not
+// written in place.
+constexpr std::size_t InPlaceLimit = 64 * 1024 * 1024;
 
 enum class Attempt { Done, InPlace, Failed };
 
@@ -67,20 +72,29 @@ bool CopyExtendedAttributes(int from, int to) {
   return true;
 }
 
-// Whether the new file can be made what the old one is; false sends the save in place.
-bool KeepsWhatTheFileIs(int directory, const std::string& name, const struct stat& old, int replacement) {
-  if (old.st_nlink > 1) return false;  // the other names would keep the old bytes
+// What the new file is to be: the pinned file's owner, group, bits and attributes (from
+// source), or for a file that was not there, newMode under the process's own owner.
+struct Likeness {
+  const FileIdentity* old = nullptr;
+  int source = -1;
+  mode_t newMode = 0;
+};
+
+// Gives the new file the owner and attributes; false sends the save in place.
+bool TakeOwnerAndAttributes(const Likeness& like, int replacement) {
+  if (like.old == nullptr) return true;
   struct stat status;
   if (fstat(replacement, &status) != 0) return false;
-  if ((status.st_uid != old.st_uid || status.st_gid != old.st_gid) &&
-      fchown(replacement, old.st_uid, old.st_gid) != 0)
+  if ((status.st_uid != like.old->owner || status.st_gid != like.old->group) &&
+      fchown(replacement, like.old->owner, like.old->group) != 0)
     return false;
-  const int source = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (source < 0) return false;
-  const bool copied = CopyExtendedAttributes(source, replacement);
-  close(source);
-  // After the owner and the ACL: both can change the bits.
-  return copied && fchmod(replacement, old.st_mode & 07777) == 0;
+  return CopyExtendedAttributes(like.source, replacement);
+}
+
+// The bits last: the owner and the ACL change them, and a write by a user other than root
+// clears the set-id bits.
+bool TakeBits(const Likeness& like, int replacement) {
+  return fchmod(replacement, like.old != nullptr ? static_cast<mode_t>(like.old->mode) : like.newMode) == 0;
 }
 
 mode_t UnderUmask(mode_t mode) {
@@ -93,15 +107,22 @@ mode_t UnderUmask(mode_t mode) {
 // directory, or the file a mount point of its own.
 bool RenameRefused(int error) { return error == EACCES || error == EPERM || error == EBUSY; }
 
-// The atomic way: a new file beside the old one, renamed over it. Without an old file the
-// new one gets newMode.
-Attempt ReplaceAtomically(int directory, const std::string& name, const struct stat* old, mode_t newMode,
-                          std::string_view bytes, FileResult& result) {
+// Whether the name still holds a regular file or nothing: a link or another node is not
+// replaced.
+bool NameStillFree(const PinnedFile& pin) {
+  FileIdentity now;
+  const NameHolds holds = LookAtPinnedName(pin, now);
+  return holds != NameHolds::NoRegularFile && holds != NameHolds::Unknown;
+}
+
+// The atomic way: a new file beside the old one, renamed over it.
+Attempt ReplaceAtomically(const PinnedFile& pin, const Likeness& like, std::string_view bytes, FileResult& result) {
+  const int directory = pin.directory;
   std::string temporary;
   int file = -1;
   for (int attempt = 0; attempt < TemporaryAttempts && file < 0; ++attempt) {
     // A recognisable name, so that what a killed save leaves behind can be told apart.
-    temporary = "." + name + "." + UniqueSuffix();
+    temporary = "." + pin.name + "." + UniqueSuffix();
     file = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (file < 0 && errno != EEXIST) break;
   }
@@ -109,27 +130,24 @@ Attempt ReplaceAtomically(int directory, const std::string& name, const struct s
     result = FailedAt(FileStep::Open, errno);
     return Attempt::InPlace;
   }
-  const auto abandon = [&](int error) {
+  const auto abandon = [&](int error, Attempt next) {
     close(file);
     unlinkat(directory, temporary.c_str(), 0);
     result = FailedAt(FileStep::Write, error);
+    return next;
   };
-  if (old != nullptr ? !KeepsWhatTheFileIs(directory, name, *old, file) : fchmod(file, newMode) != 0) {
-    abandon(errno);
-    return Attempt::InPlace;
-  }
-  if (!WriteWhole(file, bytes) || fsync(file) != 0) {
-    abandon(errno);
-    return Attempt::Failed;
-  }
+  if (!TakeOwnerAndAttributes(like, file)) return abandon(errno, Attempt::InPlace);
+  if (!WriteWhole(file, bytes)) return abandon(errno, Attempt::Failed);
+  if (!TakeBits(like, file)) return abandon(errno, Attempt::InPlace);
+  if (fsync(file) != 0) return abandon(errno, Attempt::Failed);
   if (close(file) != 0) {
     const int error = errno;
     unlinkat(directory, temporary.c_str(), 0);
     result = FailedAt(FileStep::Write, error);
     return Attempt::Failed;
   }
-  if (renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
-    const int error = errno;
+  if (!NameStillFree(pin) || renameat(directory, temporary.c_str(), directory, pin.name.c_str()) != 0) {
+    const int error = NameStillFree(pin) ? errno : NameTakenError;
     unlinkat(directory, temporary.c_str(), 0);
     result = FailedAt(FileStep::Write, error);
     return RenameRefused(error) ? Attempt::InPlace : Attempt::Failed;
@@ -139,66 +157,93 @@ Attempt ReplaceAtomically(int directory, const std::string& name, const struct s
   return Attempt::Done;
 }
 
-// One positioned write of the whole contents over the old file, then a flush. The size
-// stays (a longer file is cut to it), so ordinary file systems need no new space.
-FileResult WriteInPlace(int directory, const std::string& name, std::string_view bytes) {
-  const int file = openat(directory, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file < 0) return FailedAt(FileStep::Open, errno);
-  struct stat status;
-  FileResult result;
-  if (fstat(file, &status) != 0) {
-    result = FailedAt(FileStep::Write, errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    result = FailedAt(FileStep::Write, NotRegularFileError);
-  } else if (!WriteWhole(file, bytes) ||
-             (status.st_size > static_cast<off_t>(bytes.size()) && ftruncate(file, static_cast<off_t>(bytes.size())) != 0) ||
-             fsync(file) != 0) {
-    result = FailedAt(FileStep::Write, errno);
+// Writes bytes over [0, size) of the file and sets its length; false with errno set.
+bool WriteImage(int file, std::string_view bytes, std::size_t oldSize, std::size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = pwrite(file, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    written += static_cast<std::size_t>(put);
   }
-  if (close(file) != 0 && result.Ok()) result = FailedAt(FileStep::Write, errno);
+  return (oldSize <= bytes.size() || ftruncate(file, static_cast<off_t>(bytes.size())) == 0) && fsync(file) == 0;
+}
+
+// One positioned write of the whole contents over the old ones, then a flush. On any failure
+// the old bytes go back, and only if that fails too is the file damaged.
+FileResult WriteOverOldBytes(int file, std::string_view bytes, const std::string& old) {
+  std::size_t written = 0;
+  if (WriteImage(file, bytes, old.size(), written)) return {};
+  const int error = errno;
+  // Only what was overwritten goes back, so the same file size limit lets it through.
+  const bool cut = written == bytes.size() && old.size() > bytes.size();
+  std::size_t restored = 0;
+  const std::string_view back(old.data(), cut ? old.size() : std::min(written, old.size()));
+  struct stat status;
+  const bool putBack = WriteImage(file, back, back.size(), restored) && fstat(file, &status) == 0 &&
+                       (static_cast<std::size_t>(status.st_size) == old.size() ||
+                        (ftruncate(file, static_cast<off_t>(old.size())) == 0 && fsync(file) == 0));
+  return FailedAt(putBack ? FileStep::Write : FileStep::Damaged, error);
+}
+
+// The pinned file itself, never its name, written in place with its old bytes kept.
+FileResult WriteInPlace(const PinnedFile& pin, std::string_view bytes) {
+  std::string old;
+  if (pin.identity.size > static_cast<long long>(InPlaceLimit)) return FailedAt(FileStep::Write, EFBIG);
+  if (!ReadPinnedFile(pin, old, InPlaceLimit).Ok()) return FailedAt(FileStep::Write, errno);
+  const int file = ReopenPinnedFile(pin.file, O_WRONLY);
+  if (file < 0) return FailedAt(FileStep::Open, errno);
+  const FileResult result = WriteOverOldBytes(file, bytes, old);
+  if (close(file) != 0 && result.Ok()) return FailedAt(FileStep::Write, errno);
   return result;
 }
 
 }  // namespace
 
-FileResult ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  std::string target;
-  const FileResult resolved = ResolveSymbolicLinks(path, target);
-  if (!resolved.Ok()) return resolved;
-  std::string name;
-  const int directory = OpenParentDirectory(target, name);
-  if (directory < 0) return FailedAt(FileStep::Open, errno);
-  struct stat status;
-  const bool exists = fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+FileResult ReplacePinnedContents(const PinnedFile& pin, std::string_view bytes) {
+  FileIdentity now;
+  const NameHolds holds = LookAtPinnedName(pin, now);
+  if (holds == NameHolds::NoRegularFile) return FailedAt(FileStep::Write, NameTakenError);
+  if (holds == NameHolds::Unknown) return FailedAt(FileStep::Open, errno);
+  const bool pinned = holds == NameHolds::PinnedFile;
+  // A file that may not be written is not replaced either, although renaming over it could.
+  if (pinned && faccessat(pin.directory, pin.name.c_str(), W_OK, AT_EACCESS) != 0)
+    return FailedAt(FileStep::Open, errno);
+  // Another file in its place is replaced by one made as the pinned file was, never written.
+  const Likeness like = {pin.file >= 0 ? (pinned ? &now : &pin.identity) : nullptr, pin.file, UnderUmask(0666)};
   FileResult result;
-  if (!exists && errno != ENOENT) {
-    result = FailedAt(FileStep::Open, errno);
-  } else if (exists && !S_ISREG(status.st_mode)) {
-    result = FailedAt(FileStep::Write, S_ISDIR(status.st_mode) ? EISDIR : NotRegularFileError);
-  } else if (exists && faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0) {
-    // A file that may not be written is not replaced either, although renaming over it could.
-    result = FailedAt(FileStep::Open, errno);
-  } else if (ReplaceAtomically(directory, name, exists ? &status : nullptr, UnderUmask(0666), bytes, result) ==
-                 Attempt::InPlace &&
-             exists) {
-    result = WriteInPlace(directory, name, bytes);
-  }
-  close(directory);
+  if (pinned && now.links > 1) return WriteInPlace(pin, bytes);  // the other names would keep the old bytes
+  if (ReplaceAtomically(pin, like, bytes, result) == Attempt::InPlace && pinned) return WriteInPlace(pin, bytes);
   return result;
 }
 
-FileResult ReplaceName(const std::string& path, std::string_view bytes, unsigned mode) {
-  std::string name;
-  const int directory = OpenParentDirectory(path, name);
-  if (directory < 0) return FailedAt(FileStep::Open, errno);
-  struct stat status;
-  FileResult result;
-  if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode) &&
-      !S_ISLNK(status.st_mode)) {
-    result = FailedAt(FileStep::Write, S_ISDIR(status.st_mode) ? EISDIR : NotRegularFileError);
-  } else {
-    ReplaceAtomically(directory, name, nullptr, static_cast<mode_t>(mode), bytes, result);
+FileResult CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+  PinnedFile place;
+  const FileResult reached = PinPlace(path, place);
+  if (!reached.Ok()) {
+    ReleasePin(place);
+    return reached;
   }
-  close(directory);
+  const int directory = place.directory;
+  const std::string& name = place.name;
+  std::string temporary;
+  FileResult result = FailedAt(FileStep::Open, EEXIST);
+  for (int attempt = 0; attempt < TemporaryAttempts && result.error == EEXIST && result.failedStep == FileStep::Open;
+       ++attempt) {
+    temporary = "." + name + "." + UniqueSuffix();
+    result = CreateFileAt(directory, temporary, bytes, UnderUmask(static_cast<mode_t>(mode)), true);
+  }
+  // Never over anything that bears the name, a link or a dangling link included; a file
+  // system without the exclusive rename takes a new hard link instead.
+  if (result.Ok() && renameat2(directory, temporary.c_str(), directory, name.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL || linkat(directory, temporary.c_str(), directory, name.c_str(), 0) != 0)
+      result = FailedAt(FileStep::Open, errno);
+    unlinkat(directory, temporary.c_str(), 0);
+  }
+  if (result.Ok()) FlushDirectory(directory);
+  ReleasePin(place);
   return result;
 }

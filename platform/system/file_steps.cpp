@@ -1,6 +1,7 @@
 #include "platform/system/file_steps.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -51,6 +52,18 @@ int OpenParentDirectory(const std::string& path, std::string& name) {
 
 FileResult FailedAt(FileStep step, int error) { return {step, error}; }
 
+bool ReadLinkAt(int directory, const std::string& name, std::string& text) {
+  for (std::size_t capacity = 256;; capacity *= 2) {
+    text.resize(capacity);
+    const ssize_t length = readlinkat(directory, name.c_str(), text.data(), capacity);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < capacity) {
+      text.resize(static_cast<std::size_t>(length));
+      return true;
+    }
+  }
+}
+
 bool WriteWhole(int descriptor, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -73,11 +86,13 @@ void FlushDirectory(int directory) {
   close(readable);
 }
 
-FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode) {
+FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode,
+                        bool exactMode) {
   const int file = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                          static_cast<mode_t>(mode));
+                          static_cast<mode_t>(exactMode ? 0600 & mode : mode));
   if (file < 0) return FailedAt(FileStep::Open, errno);
-  bool written = WriteWhole(file, bytes) && fsync(file) == 0;
+  bool written = WriteWhole(file, bytes) && (!exactMode || fchmod(file, static_cast<mode_t>(mode)) == 0) &&
+                 fsync(file) == 0;
   int error = written ? 0 : errno;
   if (close(file) != 0 && written) {
     written = false;

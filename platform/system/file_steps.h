@@ -15,13 +15,17 @@ int OpenDirectory(const std::string& directory);
 int OpenParentDirectory(const std::string& path, std::string& name);
 
 FileResult FailedAt(FileStep step, int error);
+// A link's text, whatever its length; false with errno set.
+bool ReadLinkAt(int directory, const std::string& name, std::string& text);
 // Writes every byte from offset 0 on; false with errno set when the system takes fewer.
 // This and FlushDirectory are async-signal-safe: the signal-safe file writes with them.
 bool WriteWhole(int descriptor, std::string_view bytes);
 // A directory's entries reach the disk; best effort, as some file systems cannot.
 void FlushDirectory(int directory);
 // Creates name in directory (it must not exist), writes and flushes the bytes, and removes
-// it again when that fails.
-FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode);
+// it again when that fails. The permission bits are mode under the umask, or with exactMode
+// exactly mode, given once the bytes are written (a write would clear set-id bits).
+FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode,
+                        bool exactMode = false);
 // Six characters that make a name unique enough to be tried with O_EXCL.
 std::string UniqueSuffix();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/system/file_steps.h"
 #include "platform/system/host.h"
@@ -36,19 +37,6 @@ bool ReadAll(int descriptor, std::string& bytes, std::size_t limit) {
   return true;
 }
 
-// A link's text, whatever its length; false with errno set.
-bool ReadLinkAt(int directory, const std::string& name, std::string& text) {
-  for (std::size_t capacity = 256;; capacity *= 2) {
-    text.resize(capacity);
-    const ssize_t length = readlinkat(directory, name.c_str(), text.data(), capacity);
-    if (length < 0) return false;
-    if (static_cast<std::size_t>(length) < capacity) {
-      text.resize(static_cast<std::size_t>(length));
-      return true;
-    }
-  }
-}
-
 std::string OwnLinkTarget() {
   std::string path;
   return ReadLinkAt(AT_FDCWD, "/proc/self/exe", path) ? path : std::string();
@@ -57,7 +45,11 @@ std::string OwnLinkTarget() {
 }  // namespace
 
 std::string FileErrorText(int error) {
-  if (error == NotRegularFileError) return "Not a regular file";
+  // The error numbers of our own, by their negative value: -1, -2, -3.
+  static constexpr const char* OwnErrors[] = {"Not a regular file", "Not writing through a dangling symbolic link",
+                                              "The name no longer holds the file that was read",
+                                              "Not following a symbolic link of another user"};
+  if (error < 0 && -error <= static_cast<int>(std::size(OwnErrors))) return OwnErrors[-error - 1];
   return std::strerror(error);
 }
 

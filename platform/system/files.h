@@ -12,11 +12,19 @@ enum class FileStep : uint8_t {
   Open,   // the file could not be opened, created or found fit for the call
   Read,   // reading failed
   Write,  // the new contents did not reach the disk (a replaced file is as it was)
+  Damaged,  // a write in place failed and the old bytes could not all be put back
 };
 
 // An error number of our own: the path names something other than a regular file (a FIFO,
 // a device, a socket). A directory gives EISDIR.
 constexpr int NotRegularFileError = -1;
+// The end of a chain of symbolic links is missing: nothing is written through it.
+constexpr int DanglingLinkError = -2;
+// The name no longer holds the file that was read (a link or another kind of node took it).
+constexpr int NameTakenError = -3;
+// A symbolic link of another user (neither the caller nor root) is not followed to a file
+// to be written: whoever can write its directory could point it anywhere.
+constexpr int OthersLinkError = -4;
 
 struct FileResult {
   FileStep failedStep = FileStep::None;
@@ -47,22 +55,11 @@ FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOpt
 // Standard input up to the limit; facts as for a file.
 FileResult ReadStandardInput(std::string& bytes, std::size_t limit = SIZE_MAX, FileFacts* facts = nullptr);
 
-// Replaces a regular file's contents, or creates it. A symbolic link is followed, so it
-// stays a link. The normal way is atomic: a new file beside the old one gets its owner,
-// group, permission bits and extended attributes, is flushed and renamed over it. Where that
-// cannot keep the file as it is (owner or group not to be kept, more than one hard link,
-// attributes not to be copied, no new file possible in the directory or the rename refused
-// while the file is writable), the bytes are written over the old file in place and
-// flushed. Anything but a regular file is never written or replaced (Write step,
-// NotRegularFileError or EISDIR); a file that may not be written fails at the Open step.
-FileResult ReplaceFileContents(const std::string& path, std::string_view bytes);
-// A new file of the given permission bits at path, renamed over whatever bears that name (a
-// symbolic link itself, not what it points to); a directory or a special file there is not
-// replaced (Write step).
-FileResult ReplaceName(const std::string& path, std::string_view bytes, unsigned mode);
 // Creates a file that must not exist yet (EEXIST), with the permission bits under the
 // umask, writes and flushes it; a file that could not be written whole is removed.
 FileResult CreateFileContents(const std::string& path, std::string_view bytes, unsigned mode);
+// The same, atomically: the whole file appears at path at once, or nothing does.
+FileResult CreateFileAtomically(const std::string& path, std::string_view bytes, unsigned mode);
 // A new file of a unique name in directory starting with prefix, mode 0600, written and
 // flushed; its path goes to createdPath. Removed when it could not be written whole.
 FileResult CreateTemporaryFile(const std::string& directory, const std::string& prefix,

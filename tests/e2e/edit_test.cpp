@@ -286,6 +286,32 @@ TEST_F(EditTest, ARenameSavedByTheEditorIsTwoLinesOfGitDiff) {
   EXPECT_TRUE(newLine.starts_with("3 00 ABS")) << newLine;
 }
 
+// FILE made a link loop before Y: the save fails, its messages name FILE (not the private
+// directory's link), and the rescue file stands beside FILE, not in a directory that is gone.
+TEST_F(EditTest, AFailedSaveNamesTheUsersFileAndRescuesBesideIt) {
+  const std::string table = root + "/tables/real.tbl";
+  ASSERT_TRUE(WriteFileBytes(table, FixtureTable()));
+  auto terminal = Edit("tables/real.tbl");
+  ASSERT_TRUE(RenameAndAskToSave(*terminal)) << terminal->ScreenText();
+  fs::remove(table);
+  fs::create_symlink("real.tbl", table);
+  terminal->Send("Y");
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 1);
+  // The rows as one text, so that a message wrapped at the edge is found whole.
+  std::string rows;
+  for (int row = 1; row <= terminal->Rows(); ++row) rows += terminal->RowText(row);
+  for (const std::string& line : {"Update changes? (Y/N)Error writing file " + table,
+                                  std::string("The table's name no longer holds the table that was read."),
+                                  "Your changes are in " + table + ".rescue"})
+    EXPECT_NE(rows.find(line), std::string::npos) << line << "\n" << terminal->ScreenText();
+  EXPECT_EQ(ReadFileBytes(table + ".rescue"), Renamed());
+  EXPECT_TRUE(fs::is_symlink(table));
+  EXPECT_TRUE(TemporaryDirectoryEmpty());
+  ExpectTerminalRestored(*terminal);
+}
+
 TEST_F(EditTest, AMissingFileSuggestsNew) {
   auto terminal = Edit("tables/none.tbl");
   const ExitStatus status = terminal->WaitForExit();

@@ -138,7 +138,9 @@ TEST_P(FailedSavePath, IsShownOnTheScreenInCodePageBytes) {
   // The message behind the question, and on the rows after it where the tables went.
   std::string expected = "Update changes? (Y/N)Error writing file " + path;
   const auto columns = std::count_if(expected.begin(), expected.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
-  expected += std::string((80 - columns % 80) % 80, ' ') + "Your changes are in " + path + ".rescue";
+  const std::string taken = "The table's name no longer holds the table that was read.";
+  expected += std::string((80 - columns % 80) % 80, ' ') + taken + std::string(80 - taken.size(), ' ') +
+              "Your changes are in " + path + ".rescue";
   EXPECT_EQ(shown.substr(std::min(shown.size(), shown.rfind("Update changes? (Y/N)"))), expected)
       << terminal.ScreenText();
   ExpectCleanStream(terminal);

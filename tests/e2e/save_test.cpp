@@ -2,10 +2,14 @@
 // permissions, a save that cannot complete keeps the session's tables in a rescue file,
 // and a table changed by something else meanwhile is kept before it is written over.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "support/mnemo_session.h"
@@ -86,7 +90,9 @@ TEST(Save, AFailedSaveKeepsTheTablesInARescueFile) {
   EXPECT_EQ(status.code, 1);
   const std::string path = session.TablePath();
   EXPECT_EQ(TextFromTheQuestion(terminal),
-            LaidOut({"Update changes? (Y/N)Error writing file " + path, "Your changes are in " + path + ".rescue"}))
+            LaidOut({"Update changes? (Y/N)Error writing file " + path,
+                     "The table's name no longer holds the table that was read.",
+                     "Your changes are in " + path + ".rescue"}))
       << terminal.ScreenText();
   EXPECT_TRUE(fs::is_directory(session.TablePath()));
   EXPECT_EQ(session.Box().ReadFile("mnemo.tbl/keep"), "kept");
@@ -115,12 +121,28 @@ TEST(Save, ATableChangedMeanwhileIsKeptBeforeTheSave) {
   EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl", "mnemo.tbl~"}));
 }
 
+struct SizeLimit {
+  const char* name;
+  bool secondLink;  // a hard link other.tbl, which sends the save in place
+  long long limit;
+};
+
+void PrintTo(const SizeLimit& value, std::ostream* out) { *out << value.name; }
+
+class FileSizeLimit : public testing::TestWithParam<SizeLimit> {};
+
 // Under a file size limit the write fails with an error instead of a signal; a rescue file
-// cannot be written either, and nothing is left behind.
-TEST(Save, AFileSizeLimitGivesTheErrorMessage) {
+// cannot be written either, and nothing is left behind. A write in place stopped part-way
+// has the bytes it wrote put back, so the table is the old one whole, never a mix.
+TEST_P(FileSizeLimit, GivesTheErrorMessageAndLeavesTheOldTable) {
   MnemoSession session(FixtureTable());
+  std::set<std::string> names = {"mnemo", "mnemo.tbl"};
+  if (GetParam().secondLink) {
+    ASSERT_EQ(link(session.TablePath().c_str(), session.Box().PathOf("other.tbl").c_str()), 0);
+    names.insert("other.tbl");
+  }
   LaunchOptions options;
-  options.fileSizeLimit = 4096;
+  options.fileSizeLimit = GetParam().limit;
   ASSERT_TRUE(session.Start(true, options));
   VtermTerminal& terminal = session.Terminal();
   ASSERT_TRUE(session.ClearAndAskToSave());
@@ -132,9 +154,118 @@ TEST(Save, AFileSizeLimitGivesTheErrorMessage) {
                                                      "Your changes could not be written to a rescue file either."}))
       << terminal.ScreenText();
   EXPECT_EQ(session.TableOnDisk(), FixtureTable());
-  EXPECT_EQ(NamesIn(session.Box().Directory()), (std::set<std::string>{"mnemo", "mnemo.tbl"}));
+  if (GetParam().secondLink) {
+    EXPECT_EQ(session.Box().ReadFile("other.tbl"), FixtureTable());
+  }
+  EXPECT_EQ(NamesIn(session.Box().Directory()), names);
   ExpectTerminalRestored(terminal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, FileSizeLimit,
+                         testing::Values(SizeLimit{"Replacing", false, 4096}, SizeLimit{"InPlace", true, 2048}),
+                         [](const testing::TestParamInfo<SizeLimit>& info) { return info.param.name; });
+
+constexpr uid_t Nobody = 65534;
+
+// A move of the other user's, made as nobody in a child of its own.
+bool AsNobody(const std::function<bool()>& move) {
+  const pid_t child = fork();
+  if (child == 0) _exit(setgid(Nobody) == 0 && setuid(Nobody) == 0 && move() ? 0 : 1);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Swap {
+  const char* name;
+  // Made as nobody at the fresh name, which then takes the table's name by a rename.
+  bool (*make)(const std::string& fresh, const std::string& victim);
+  int code;
+  std::vector<std::string> notes;  // {T}: the table's path
+  std::set<std::string> names;     // in the program's directory afterwards
+  const char* keptMode;            // of mnemo.tbl~, or empty
+};
+
+void PrintTo(const Swap& value, std::ostream* out) { *out << value.name; }
+
+const Swap Swaps[] = {
+    {"ToASetUidProgram",
+     [](const std::string& fresh, const std::string&) {
+       return WriteFileBytes(fresh, "#!/bin/sh\nid\n") && chmod(fresh.c_str(), 04755) == 0;
+     },
+     0, {"The table was changed since it was read; that version is kept in {T}~"}, {"mnemo", "mnemo.tbl", "mnemo.tbl~"},
+     "644"},
+    {"ToALinkToRootsFile",
+     [](const std::string& fresh, const std::string& victim) { return symlink(victim.c_str(), fresh.c_str()) == 0; }, 1,
+     {"Error writing file {T}", "The table's name no longer holds the table that was read.",
+      "Your changes are in {T}.rescue"},
+     {"mnemo", "mnemo.tbl", "mnemo.tbl.rescue"}, ""},
+    {"ToALinkToAMissingFile",
+     [](const std::string& fresh, const std::string& victim) {
+       return symlink((victim + ".new").c_str(), fresh.c_str()) == 0;
+     },
+     1,
+     {"Error writing file {T}", "The table's name no longer holds the table that was read.",
+      "Your changes are in {T}.rescue"},
+     {"mnemo", "mnemo.tbl", "mnemo.tbl.rescue"}, ""},
+};
+
+class HostileSwap : public testing::TestWithParam<Swap> {};
+
+// Root saves in a directory that nobody owns; nobody swaps the table between the load and Y.
+TEST_P(HostileSwap, SteersNoWriteAndGivesNoRights) {
+  const Swap& swap = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  std::string others = (fs::temp_directory_path() / "mnemo-victims-XXXXXX").string();
+  ASSERT_NE(mkdtemp(others.data()), nullptr);
+  const std::string victim = others + "/victim";
+  ASSERT_TRUE(WriteFileBytes(victim, "root's own"));
+  struct stat before {};
+  ASSERT_EQ(stat(victim.c_str(), &before), 0);
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.SandboxReady());
+  const std::string directory = session.Box().Directory();
+  ASSERT_EQ(chown(directory.c_str(), Nobody, Nobody), 0);
+  ASSERT_EQ(chown(session.TablePath().c_str(), Nobody, Nobody), 0);
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.ClearAndAskToSave());
+  const std::string fresh = directory + "/.swap";
+  ASSERT_TRUE(AsNobody([&] { return swap.make(fresh, victim) && rename(fresh.c_str(), session.TablePath().c_str()) == 0; }));
+  session.Key("Y");
+  EXPECT_EQ(terminal.WaitForExit().code, swap.code);
+  std::vector<std::string> lines = {"Update changes? (Y/N)"};
+  for (std::string note : swap.notes) {
+    for (std::size_t at; (at = note.find("{T}")) != std::string::npos;) note.replace(at, 3, session.TablePath());
+    if (note.starts_with("Error")) lines.back() += note;
+    else lines.push_back(note);
+  }
+  EXPECT_EQ(TextFromTheQuestion(terminal), LaidOut(lines)) << terminal.ScreenText();
+  EXPECT_EQ(NamesIn(directory), swap.names);
+  if (swap.code == 0) {
+    EXPECT_EQ(session.TableOnDisk(), FixtureTableWithStdCleared());
+    EXPECT_EQ(session.Box().ReadFile("mnemo.tbl~"), "#!/bin/sh\nid\n");
+    struct stat kept {};
+    ASSERT_EQ(stat(session.Box().PathOf("mnemo.tbl~").c_str(), &kept), 0);
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%o", kept.st_mode & 07777);
+    EXPECT_EQ(bits, std::string(swap.keptMode));
+  } else {
+    EXPECT_TRUE(fs::is_symlink(session.TablePath()));
+    EXPECT_EQ(session.Box().ReadFile("mnemo.tbl.rescue"), FixtureTableWithStdCleared());
+  }
+  // Root's own directory: its file as it was, and nothing new.
+  struct stat after {};
+  ASSERT_EQ(stat(victim.c_str(), &after), 0);
+  EXPECT_EQ(ReadFileBytes(victim), "root's own");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(NamesIn(others), std::set<std::string>{"victim"});
+  fs::remove_all(others);
+  ExpectTerminalRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, HostileSwap, testing::ValuesIn(Swaps),
+                         [](const testing::TestParamInfo<Swap>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

@@ -22,17 +22,19 @@ namespace {
 struct SpecialFile {
   const char* name;
   bool (*make)(const Sandbox& box);
+  const char* named;  // the file the message names: a link's target
 };
 
 void PrintTo(const SpecialFile& value, std::ostream* out) { *out << value.name; }
 
 const SpecialFile SpecialFiles[] = {
-    {"Fifo", [](const Sandbox& box) { return mkfifo(box.PathOf("mnemo.tbl").c_str(), 0644) == 0; }},
+    {"Fifo", [](const Sandbox& box) { return mkfifo(box.PathOf("mnemo.tbl").c_str(), 0644) == 0; }, "mnemo.tbl"},
     {"LinkToADeviceNode",
      [](const Sandbox& box) {
        return mknod(box.PathOf("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0 &&
               symlink("zero", box.PathOf("mnemo.tbl").c_str()) == 0;
-     }},
+     },
+     "zero"},
 };
 
 class SpecialTableFile : public testing::TestWithParam<SpecialFile> {};
@@ -47,7 +49,8 @@ TEST_P(SpecialTableFile, IsRefusedAtOnce) {
   ExitStatus status = terminal.WaitForExit(3000);
   ASSERT_TRUE(status.finished) << "still waiting: " << terminal.ScreenText();
   EXPECT_EQ(status.code, 1);
-  EXPECT_TRUE(terminal.ScreenContains("Can't open file " + session.TablePath())) << terminal.ScreenText();
+  EXPECT_TRUE(terminal.ScreenContains("Can't open file " + session.Box().PathOf(GetParam().named)))
+      << terminal.ScreenText();
   ExpectTerminalRestored(terminal);
   struct stat node;
   ASSERT_EQ(stat(session.TablePath().c_str(), &node), 0);
@@ -56,6 +59,25 @@ TEST_P(SpecialTableFile, IsRefusedAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialTableFile, testing::ValuesIn(SpecialFiles),
                          [](const testing::TestParamInfo<SpecialFile>& info) { return info.param.name; });
+
+// A link another user made at the table's name could point anywhere: it is not followed,
+// and the table it points to is left as it is.
+TEST(StartupFiles, AnotherUsersLinkIsNotFollowed) {
+  MnemoSession session(FixtureTable(), false);
+  ASSERT_TRUE(session.SandboxReady());
+  ASSERT_TRUE(session.Box().WriteFile("real.tbl", FixtureTable()));
+  ASSERT_EQ(symlink("real.tbl", session.TablePath().c_str()), 0);
+  if (geteuid() == 65534 || lchown(session.TablePath().c_str(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to the user nobody here";
+  ASSERT_TRUE(session.Start(false));
+  VtermTerminal& terminal = session.Terminal();
+  ExitStatus status = terminal.WaitForExit(3000);
+  ASSERT_TRUE(status.finished) << terminal.ScreenText();
+  EXPECT_EQ(status.code, 1);
+  EXPECT_TRUE(terminal.ScreenContains("Can't open file " + session.TablePath())) << terminal.ScreenText();
+  EXPECT_EQ(session.Box().ReadFile("real.tbl"), FixtureTable());
+  ExpectTerminalRestored(terminal);
+}
 
 // Makes the directories of a relative path below base one at a time (the system takes no
 // longer path whole) and returns a handle on the last.

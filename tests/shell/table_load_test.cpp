@@ -48,10 +48,12 @@ TEST_P(TableLoadTest, FileOfThisShape) {
     EXPECT_EQ(ScreenRowText(1).substr(0, 21), "Enter Your selection:");
     EXPECT_EQ(PlainOutput(), "");
   } else {
+    // A link's message names the file it points to.
+    const std::string named = shape.layout == Layout::LinkToDevice ? directory + "/node" : TablePath();
     EXPECT_EQ(RunUntilExit(RunProgram), FileErrorExitCode);
-    EXPECT_EQ(PlainOutput(), shape.message + TablePath());
+    EXPECT_EQ(PlainOutput(), shape.message + named);
     // The message stands where the cursor was, and the menu is never shown.
-    EXPECT_EQ(ScreenRowText(1).rfind(shape.message + TablePath(), 0), 0u);
+    EXPECT_EQ(ScreenRowText(1).rfind(shape.message + named, 0), 0u);
     EXPECT_EQ(ScreenRowText(2), std::string(80, ' '));
   }
   // Loading never changes the file or leaves anything beside it.

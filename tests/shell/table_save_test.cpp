@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,12 +37,16 @@ const std::string OldTable = PatternImage(1);
 const std::string NewTable = PatternImage(2);
 const std::string OutsideTable = PatternImage(3);
 
-// What a case works on: the program's directory and the directory rescue files go to.
+// What a case works on: the program's directory, the directory rescue files go to, and a
+// directory of root's that the other user would have the save write into.
 struct Places {
   std::string directory;
   std::string table;
   std::string rescues;  // TMPDIR
+  std::string victims;  // holds "victim" only, which no case may change
 };
+
+const std::string VictimBytes = "root's own file";
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -54,6 +60,7 @@ std::string ShownName(const std::string& name, bool random) {
 }
 
 std::string ContentClass(const std::string& path) {
+  if (access(path.c_str(), R_OK) != 0) return "unreadable";  // to the user looking
   const std::string bytes = ReadWholeFile(path);
   if (bytes == OldTable) return "old";
   if (bytes == NewTable) return "new";
@@ -90,11 +97,13 @@ std::string Describe(const std::string& directory, ino_t loadedNode, bool random
     else if (S_ISCHR(status.st_mode)) text += "device";
     else if (S_ISDIR(status.st_mode)) text += "dir";
     else text += ContentClass(path);
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%o", status.st_mode & 07777);
+    const std::string rights = std::string(bits) + " " + OwnerName(status.st_uid) + ":" + OwnerName(status.st_gid);
     if (name == "mnemo.tbl" && S_ISREG(status.st_mode)) {
-      char bits[8];
-      std::snprintf(bits, sizeof bits, "%o", status.st_mode & 07777);
-      text += std::string("(") + bits + " " + OwnerName(status.st_uid) + ":" + OwnerName(status.st_gid) +
-              (status.st_ino == loadedNode ? " same node" : " new node") + AttributeNames(path) + ")";
+      text += "(" + rights + (status.st_ino == loadedNode ? " same node" : " new node") + AttributeNames(path) + ")";
+    } else if (name.find('~') != std::string::npos) {
+      text += "(" + rights + ")";  // a kept version: which rights it carries
     }
   }
   return text;
@@ -102,13 +111,30 @@ std::string Describe(const std::string& directory, ino_t loadedNode, bool random
 
 // The rows from the question down, as one text without the blanks at its end; the random
 // part of a name in the rescue directory shown as "*".
-std::string RowsFromTheQuestion() {
+std::string MaskedNames(const std::string& text) {
+  return std::regex_replace(text, std::regex("(mnemo\\.tbl(\\.rescue|~)\\.)[A-Za-z0-9]{6}"), "$1*");
+}
+
+std::string RawRowsFromTheQuestion() {
   int row = 25;
   while (row > 1 && ScreenRowText(row).rfind(Question, 0) != 0) --row;
   std::string text;
   for (; row <= 25; ++row) text += ScreenRowText(row);
-  text = std::regex_replace(text, std::regex("(mnemo\\.tbl(\\.rescue|~)\\.)[A-Za-z0-9]{6}"), "$1*");
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string RowsFromTheQuestion() { return MaskedNames(RawRowsFromTheQuestion()); }
+
+// The files the rows name directly in /tmp, described and removed.
+std::string TakeFilesNamedInTmp(const std::string& rows) {
+  std::string text;
+  const std::regex named("/tmp/mnemo\\.tbl[^ /]*");
+  for (std::sregex_iterator at(rows.begin(), rows.end(), named), end; at != end; ++at) {
+    const std::string path = at->str();
+    text += (text.empty() ? "" : " ") + MaskedNames(path) + "=" + ContentClass(path);
+    unlink(path.c_str());
+  }
+  return text;
 }
 
 // The lines as the console lays them out: each from the start of a row, wrapping at 80.
@@ -135,6 +161,10 @@ struct FileCase {
   std::vector<const char*> notes;
   const char* files;    // the program's directory afterwards
   const char* rescues;  // the rescue directory afterwards
+  // The files the rows name directly in /tmp (removed afterwards), and the program's
+  // directory where the other user moved it to.
+  const char* elsewhere = "";
+  const char* moved = "";
 };
 
 void PrintTo(const FileCase& shape, std::ostream* out) { *out << shape.name; }
@@ -178,6 +208,26 @@ void ReplaceTableWith(const Places& places, const std::string& bytes) {
   if (!WriteBytes(fresh, bytes) || rename(fresh.c_str(), places.table.c_str()) != 0) std::abort();
 }
 
+void LockTableAndDirectory(const Places& p) {
+  chmod(p.table.c_str(), 0444);
+  chmod(p.directory.c_str(), 0555);
+}
+
+// A move of the other user's, made as nobody in a child of its own.
+void AsTheOtherUser(const std::function<bool()>& move) {
+  if (InUnprivilegedChild([&] { return std::string(move() ? "done" : std::strerror(errno)); }) != "done") std::abort();
+}
+
+// The table's name given to something made at a fresh name, by a rename as mv -T does.
+bool SwapTableFor(const Places& p, const std::function<bool(const std::string&)>& make) {
+  const std::string fresh = p.directory + "/.swap";
+  return make(fresh) && rename(fresh.c_str(), p.table.c_str()) == 0;
+}
+
+std::function<bool(const std::string&)> LinkTo(const std::string& target) {
+  return [target](const std::string& fresh) { return symlink(target.c_str(), fresh.c_str()) == 0; };
+}
+
 const FileCase FileCases[] = {
     {"Replaced", Nothing, false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node)", ""},
     {"OwnerAndGroupKeptAsRoot",
@@ -197,6 +247,15 @@ const FileCase FileCases[] = {
     {"UserAttributeCopied",
      [](const Places& p) { return setxattr(p.table.c_str(), "user.origin", "lab", 3, 0) == 0; }, false,
      NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node xattr=user.origin)", ""},
+    // A capability that the user may not give: the save writes in place rather than drop it
+    // (and the write in place, by that user, takes it away as the system does).
+    {"CapabilityNobodyCannotCopyWritesInPlace",
+     [](const Places& p) {
+       const uint32_t capability[5] = {0x02000001, 1u << 10, 0, 0, 0};  // cap_net_bind_service+ep
+       return HandDirectoryToNobody(p) &&
+              setxattr(p.table.c_str(), "security.capability", capability, sizeof capability, 0) == 0;
+     },
+     true, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)", ""},
     {"AclCopied",
      [](const Places& p) {
        const std::string acl = AclGivingNobodyReadWrite();
@@ -207,23 +266,24 @@ const FileCase FileCases[] = {
      [](const Places& p) {
        if (unlink(p.table.c_str()) != 0 || mkfifo(p.table.c_str(), 0644) != 0) std::abort();
      },
-     1, "Error writing file ", {"Your changes are in {T}.rescue"}, "mnemo.tbl=fifo mnemo.tbl.rescue=new", ""},
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"}, "mnemo.tbl=fifo mnemo.tbl.rescue=new", ""},
     {"LinkToADeviceIsNotWritten",
      [](const Places& p) { return mknod((p.directory + "/node").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, false,
      [](const Places& p) {
        if (unlink(p.table.c_str()) != 0 || symlink("node", p.table.c_str()) != 0) std::abort();
      },
-     1, "Error writing file ", {"Your changes are in {D}/node.rescue"}, "mnemo.tbl=link node=device node.rescue=new", ""},
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"},
+     "mnemo.tbl=link mnemo.tbl.rescue=new node=device", ""},
     {"DirectoryInItsPlace", Nothing, false,
      [](const Places& p) {
        if (unlink(p.table.c_str()) != 0 || mkdir(p.table.c_str(), 0755) != 0) std::abort();
      },
-     1, "Error writing file ", {"Your changes are in {T}.rescue"}, "mnemo.tbl=dir mnemo.tbl.rescue=new", ""},
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"}, "mnemo.tbl=dir mnemo.tbl.rescue=new", ""},
     {"RescueNameTakenGivesANewOne", [](const Places& p) { return WriteBytes(p.table + ".rescue", "mine"); }, false,
      [](const Places& p) {
        if (unlink(p.table.c_str()) != 0 || mkdir(p.table.c_str(), 0755) != 0) std::abort();
      },
-     1, "Error writing file ", {"Your changes are in {T}.rescue.1"},
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue.1"},
      "mnemo.tbl=dir mnemo.tbl.rescue=4B mnemo.tbl.rescue.1=new", ""},
     {"ReadOnlyFile", HandDirectoryToNobody, true, [](const Places& p) { chmod(p.table.c_str(), 0444); }, 1,
      "Can't open file ", {"Your changes are in {T}.rescue"},
@@ -236,22 +296,29 @@ const FileCase FileCases[] = {
      },
      false, NothingBeforeYes, 1, "Error writing file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"},
      "mnemo.tbl=old(644 root:root same node)", "mnemo.tbl.rescue.*=new"},
-    {"ReadOnlyMountRescuedInTheTemporaryDirectory", [](const Places&) { return PrivateMounts(); }, false,
+    // The directory's own mount made read-only: the save goes through the handle opened on it.
+    {"ReadOnlyMountRescuedInTheTemporaryDirectory",
      [](const Places& p) {
-       if (mount(p.directory.c_str(), p.directory.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-           mount(nullptr, p.directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-         std::abort();
+       return PrivateMounts() && mount(p.directory.c_str(), p.directory.c_str(), nullptr, MS_BIND, nullptr) == 0;
+     },
+     false,
+     [](const Places& p) {
+       if (mount(nullptr, p.directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) std::abort();
      },
      1, "Can't open file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"}, "mnemo.tbl=old(644 root:root same node)",
      "mnemo.tbl.rescue.*=new"},
-    {"NoRescuePossible",
+    {"UnwritableTemporaryDirectoryRescuesInTmp",
      [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.rescues.c_str(), 0755) == 0; }, true,
-     [](const Places& p) {
-       chmod(p.table.c_str(), 0444);
-       chmod(p.directory.c_str(), 0555);
-     },
-     1, "Can't open file ", {"Your changes could not be written to a rescue file either."},
-     "mnemo.tbl=old(444 nobody:nobody same node)", ""},
+     LockTableAndDirectory, 1, "Can't open file ", {"Your changes are in /tmp/mnemo.tbl.rescue.*"},
+     "mnemo.tbl=old(444 nobody:nobody same node)", "", "/tmp/mnemo.tbl.rescue.*=new"},
+    {"MissingTemporaryDirectoryRescuesInTmp",
+     [](const Places& p) { return HandDirectoryToNobody(p) && setenv("TMPDIR", (p.rescues + "/none").c_str(), 1) == 0; },
+     true, LockTableAndDirectory, 1, "Can't open file ", {"Your changes are in /tmp/mnemo.tbl.rescue.*"},
+     "mnemo.tbl=old(444 nobody:nobody same node)", "", "/tmp/mnemo.tbl.rescue.*=new"},
+    {"TemporaryDirectoryAFileRescuesInTmp",
+     [](const Places& p) { return HandDirectoryToNobody(p) && setenv("TMPDIR", p.table.c_str(), 1) == 0; }, true,
+     LockTableAndDirectory, 1, "Can't open file ", {"Your changes are in /tmp/mnemo.tbl.rescue.*"},
+     "mnemo.tbl=old(444 nobody:nobody same node)", "", "/tmp/mnemo.tbl.rescue.*=new"},
     {"FileSizeLimitGivesAnError",
      [](const Places&) {
        const rlimit limit = {4096, 4096};
@@ -262,29 +329,113 @@ const FileCase FileCases[] = {
      "mnemo.tbl=old(644 root:root same node)", ""},
     {"ChangedOnDiskIsKept", Nothing, false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
      {"The table was changed since it was read; that version is kept in {T}~"},
-     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside", ""},
-    {"ChangedOnDiskTwiceReplacesTheOldKeptVersion", [](const Places& p) { return WriteBytes(p.table + "~", "older"); },
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside(644 root:root)", ""},
+    // An older kept version is never written over: the next numbered name takes this one.
+    {"ChangedOnDiskTwiceKeepsBothVersions", [](const Places& p) { return WriteBytes(p.table + "~", "older"); },
+     false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
+     {"The table was changed since it was read; that version is kept in {D}/mnemo.tbl.~1~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl.~1~=outside(644 root:root) mnemo.tbl~=5B(644 root:root)", ""},
+    {"ChangedOnDiskAlreadyKeptIsNamed", [](const Places& p) { return WriteBytes(p.table + "~", OutsideTable); },
      false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
      {"The table was changed since it was read; that version is kept in {T}~"},
-     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside", ""},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside(644 root:root)", ""},
     {"ChangedOnDiskInAReadOnlyDirectoryIsKeptInTheTemporaryDirectory", HandDirectoryToNobody, true,
      [](const Places& p) {
        if (!WriteBytes(p.table, OutsideTable)) std::abort();
        chmod(p.directory.c_str(), 0555);
      },
      0, "", {"The table was changed since it was read; that version is kept in {R}/mnemo.tbl~.*"},
-     "mnemo.tbl=new(644 nobody:nobody same node)", "mnemo.tbl~.*=outside"},
+     "mnemo.tbl=new(644 nobody:nobody same node)", "mnemo.tbl~.*=outside(600 nobody:nobody)"},
+    // A version that cannot even be read (root's, 0600) cannot be kept either.
     {"ChangedOnDiskAndNotKeptIsLeftAlone",
-     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.rescues.c_str(), 0755) == 0; }, true,
      [](const Places& p) {
-       if (!WriteBytes(p.table, OutsideTable)) std::abort();
-       chmod(p.directory.c_str(), 0555);
+       const std::string other = p.directory + "/roots.tbl";
+       return HandDirectoryToNobody(p) && WriteBytes(other, OutsideTable) && chmod(other.c_str(), 0600) == 0;
+     },
+     true,
+     [](const Places& p) {
+       if (rename((p.directory + "/roots.tbl").c_str(), p.table.c_str()) != 0) std::abort();
      },
      1, "Error writing file ",
      {"The table was changed since it was read, and that version could not be kept; it is left as it is.",
-      "Your changes could not be written to a rescue file either."},
-     "mnemo.tbl=outside(644 nobody:nobody same node)", ""},
+      "Your changes are in {T}.rescue"},
+     "mnemo.tbl=unreadable(600 root:root same node) mnemo.tbl.rescue=new", ""},
+    // The other user's moves between the load and Y, against root saving in their directory.
+    {"SwapToASetUidProgramIsKeptWithoutItsRights", HandDirectoryToNobody, false,
+     [](const Places& p) {
+       AsTheOtherUser([&] { return SwapTableFor(p, [](const std::string& fresh) {
+         return WriteBytes(fresh, OutsideTable) && chmod(fresh.c_str(), 04755) == 0;
+       }); });
+     },
+     0, "", {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 nobody:nobody new node) mnemo.tbl~=outside(644 root:root)", ""},
+    {"SwapToALinkToAnotherFileWritesNothing", HandDirectoryToNobody, false,
+     [](const Places& p) {
+       AsTheOtherUser([&] { return SwapTableFor(p, LinkTo(p.victims + "/victim")); });
+     },
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"}, "mnemo.tbl=link mnemo.tbl.rescue=new", ""},
+    {"SwapToALinkToAMissingFileCreatesNothing", HandDirectoryToNobody, false,
+     [](const Places& p) {
+       AsTheOtherUser([&] { return SwapTableFor(p, LinkTo(p.victims + "/missing")); });
+     },
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"}, "mnemo.tbl=link mnemo.tbl.rescue=new", ""},
+    {"SwapToALinkLoopRescuesBesideTheTable", HandDirectoryToNobody, false,
+     [](const Places& p) {
+       AsTheOtherUser([&] { return SwapTableFor(p, LinkTo("mnemo.tbl")); });
+     },
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"}, "mnemo.tbl=link mnemo.tbl.rescue=new", ""},
+    // A second hard link sends the save in place, which must not follow the swapped name.
+    {"SwapInTheInPlacePathWritesNothing",
+     [](const Places& p) { return HandDirectoryToNobody(p) && link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0; },
+     false,
+     [](const Places& p) {
+       AsTheOtherUser([&] { return SwapTableFor(p, LinkTo(p.victims + "/victim")); });
+     },
+     1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"},
+     "mnemo.tbl=link mnemo.tbl.rescue=new other.tbl=old", ""},
+    // The directory moved away and another put in its place: the save goes to the one read.
+    {"DirectoryReplacedSavesIntoTheDirectoryRead", HandDirectoryToNobody, false,
+     [](const Places& p) {
+       AsTheOtherUser([&] {
+         return rename(p.directory.c_str(), (p.directory + ".moved").c_str()) == 0 &&
+                mkdir(p.directory.c_str(), 0755) == 0 && symlink((p.victims + "/victim").c_str(), p.table.c_str()) == 0;
+       });
+     },
+     0, "", {}, "mnemo.tbl=link", "", "", "mnemo.tbl=new(644 nobody:nobody new node)"},
+    // Made write-only by its owner, who runs the program: it cannot be read back, and is
+    // unchanged all the same (its bytes, after the save, are unreadable to that user too).
+    {"WriteOnlyTableIsSaved", HandDirectoryToNobody, true, [](const Places& p) { chmod(p.table.c_str(), 0200); }, 0, "",
+     {}, "mnemo.tbl=unreadable(200 nobody:nobody new node)", ""},
+    {"FileSizeLimitDuringAWriteInPlaceLeavesTheOldTable",
+     [](const Places& p) {
+       const rlimit limit = {2048, 2048};
+       std::signal(SIGXFSZ, SIG_IGN);  // as the program does
+       return link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0 && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+     },
+     false, NothingBeforeYes, 1, "Error writing file ", {"Your changes could not be written to a rescue file either."},
+     "mnemo.tbl=old(644 root:root same node) other.tbl=old", ""},
+    // The set-id bits come back after the write, which clears them for anyone but root.
+    {"NobodysSetUidTableKeepsItsBits",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.table.c_str(), 04644) == 0; }, true,
+     NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(4644 nobody:nobody new node)", ""},
+    {"NobodysSetGidTableKeepsItsBits",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.table.c_str(), 02674) == 0; }, true,
+     NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(2674 nobody:nobody new node)", ""},
+    {"NobodysSetIdTableKeepsBothBits",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.table.c_str(), 06775) == 0; }, true,
+     NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(6775 nobody:nobody new node)", ""},
 };
+
+// The store changed to image and the answer Y: what the program does at the end.
+int SaveAnsweringYes(const std::string& image) {
+  SetStoreImage(image);
+  Store.tablesModified = true;
+  ScriptText("Y");
+  return RunUntilExit([] {
+    ShutDown();
+    EndProgram(0);
+  });
+}
 
 class FileCaseTest : public ShellTest, public ::testing::WithParamInterface<FileCase> {
  protected:
@@ -294,65 +445,73 @@ class FileCaseTest : public ShellTest, public ::testing::WithParamInterface<File
     ASSERT_NE(mkdtemp(name), nullptr);
     rescues = name;
     ASSERT_EQ(chmod(rescues.c_str(), 0777), 0);
+    char other[] = "/tmp/mnemo-victims-XXXXXX";
+    ASSERT_NE(mkdtemp(other), nullptr);
+    victims = other;
+    ASSERT_EQ(chmod(victims.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteBytes(victims + "/victim", VictimBytes));
+    ASSERT_EQ(stat((victims + "/victim").c_str(), &victim), 0);
   }
   void TearDown() override {
     std::filesystem::remove_all(rescues);
+    std::filesystem::remove_all(victims);
+    std::filesystem::remove_all(directory + ".moved");
     ShellTest::TearDown();
   }
+  // What became of root's directory: empty when it holds its one file as it was.
+  std::string VictimsChanged() const {
+    struct stat now;
+    const std::string path = victims + "/victim";
+    if (NamesIn(victims) == "victim" && stat(path.c_str(), &now) == 0 && now.st_ino == victim.st_ino &&
+        now.st_mode == victim.st_mode && now.st_uid == victim.st_uid && ReadWholeFile(path) == VictimBytes)
+      return "";
+    return "root's directory changed: " + NamesIn(victims);
+  }
   std::string rescues;
+  std::string victims;
+  struct stat victim = {};
 };
+
+
 
 TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
   const FileCase& shape = GetParam();
   if (geteuid() != 0) GTEST_SKIP() << "the cases need root for other users and mounts";
-  const Places places = {directory, TablePath(), rescues};
+  const Places places = {directory, TablePath(), rescues, victims};
   WriteTable(OldTable);
   ASSERT_EQ(chmod(TablePath().c_str(), 0644), 0);
   const std::string report = InChild([&] {
+    setenv("TMPDIR", places.rescues.c_str(), 1);
     if (!shape.prepare(places)) return std::string("skip: ") + std::strerror(errno);
     if (shape.asNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) return std::string("skip: no user nobody");
-    setenv("TMPDIR", places.rescues.c_str(), 1);
     FindProgramDirectory();
     if (RunUntilExit(LoadTableFile) != -1) return "load failed: " + ScreenRowText(1);
     shape.beforeYes(places);
     // The node the save finds: written in place, or replaced by a new one.
     struct stat loaded;
     stat(places.table.c_str(), &loaded);
-    SetStoreImage(NewTable);
-    Store.tablesModified = true;
-    ScriptText("Y");
-    const int code = RunUntilExit([] {
-      ShutDown();
-      EndProgram(0);
-    });
+    const int code = SaveAnsweringYes(NewTable);
     // Looked at here: a private mount is gone once the child ends.
+    const std::string moved = places.directory + ".moved";
     return std::to_string(code) + "\n" + RowsFromTheQuestion() + "\n" + Describe(places.directory, loaded.st_ino, false) +
-           "\n" + Describe(places.rescues, 0, true);
+           "\n" + Describe(places.rescues, 0, true) + "\n" +
+           (std::filesystem::exists(moved) ? Describe(moved, loaded.st_ino, false) : "") + "\n" +
+           TakeFilesNamedInTmp(RawRowsFromTheQuestion());
   });
   if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << "not allowed here: " << report.substr(6);
   std::vector<std::string> lines = {Question + shape.message + (std::string(shape.message).empty() ? "" : TablePath())};
   for (const char* note : shape.notes) lines.push_back(Expand(note, places));
   const std::string expected = std::to_string(shape.exitCode) + "\n" + LaidOut(lines) + "\n" +
-                               Expand(shape.files, places) + "\n" + Expand(shape.rescues, places);
+                               Expand(shape.files, places) + "\n" + Expand(shape.rescues, places) + "\n" +
+                               Expand(shape.moved, places) + "\n" + shape.elsewhere;
   EXPECT_EQ(report, expected);
+  EXPECT_EQ(VictimsChanged(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileCaseTest, ::testing::ValuesIn(FileCases),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-// The store as loaded, then changed, and the answer Y: what the program does at the end.
-class TableSaveTest : public ShellTest {
- protected:
-  int SaveAnsweringYes(const std::string& image) {
-    SetStoreImage(image);
-    Store.tablesModified = true;
-    ScriptText("Y");
-    return RunUntilExit([] {
-      ShutDown();
-      EndProgram(0);
-    });
-  }
-};
+using TableSaveTest = ShellTest;
 
 TEST_F(TableSaveTest, YesReplacesTheWholeFileAtItsSize) {
   WriteAndLoadTable(PatternImage(1, 6000));
@@ -472,6 +631,70 @@ TEST_F(TableSaveTest, ChangedTableBehindALinkIsKeptBesideItsTarget) {
   EXPECT_EQ(ReadWholeFile(target), NewTable);
   EXPECT_EQ(ReadWholeFile(target + "~"), OutsideTable);
   EXPECT_EQ(NamesIn(directory + "/real"), "real.tbl real.tbl~");
+}
+
+}  // namespace
+
+namespace {
+
+// One editor of several on the same table: it loads, then saves its own image on its turn.
+struct Editor {
+  pid_t id = -1;
+  int turn = -1;    // the parent writes a byte when it is this one's turn
+  int report = -1;  // "loaded", then what the save showed
+};
+
+std::string ReadReport(int from) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t got; (got = read(from, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+Editor StartEditor(const std::string& image) {
+  int turn[2], report[2];
+  if (pipe(turn) != 0 || pipe(report) != 0) std::abort();
+  Editor editor = {fork(), turn[1], report[0]};
+  if (editor.id == 0) {
+    close(turn[1]);
+    close(report[0]);
+    const bool loaded = RunUntilExit(LoadTableFile) == -1;
+    if (write(report[1], loaded ? "L" : "F", 1) != 1) _exit(2);
+    char go;
+    if (read(turn[0], &go, 1) != 1) _exit(2);
+    const int code = SaveAnsweringYes(image);
+    const std::string text = std::to_string(code) + "|" + RowsFromTheQuestion();
+    if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(turn[0]);
+  close(report[1]);
+  char loaded = 0;
+  if (read(editor.report, &loaded, 1) != 1 || loaded != 'L') std::abort();
+  return editor;
+}
+
+// Each saves after the one before: every session's table ends up in a file.
+TEST_F(TableSaveTest, ThreeSavesInTurnKeepBothEarlierVersions) {
+  WriteTable(OldTable);
+  FindProgramDirectory();
+  std::vector<Editor> editors;
+  for (int seed = 10; seed < 13; ++seed) editors.push_back(StartEditor(PatternImage(seed)));
+  std::vector<std::string> shown;
+  for (Editor& editor : editors) {
+    ASSERT_EQ(write(editor.turn, "g", 1), 1);
+    close(editor.turn);
+    shown.push_back(ReadReport(editor.report));
+    close(editor.report);
+    waitpid(editor.id, nullptr, 0);
+  }
+  const std::string kept = "The table was changed since it was read; that version is kept in ";
+  EXPECT_EQ(shown, (std::vector<std::string>{"0|" + LaidOut({Question}), "0|" + LaidOut({Question, kept + TablePath() + "~"}),
+                                             "0|" + LaidOut({Question, kept + directory + "/mnemo.tbl.~1~"})}));
+  EXPECT_EQ(ReadWholeFile(TablePath()), PatternImage(12));
+  EXPECT_EQ(ReadWholeFile(TablePath() + "~"), PatternImage(10));
+  EXPECT_EQ(ReadWholeFile(directory + "/mnemo.tbl.~1~"), PatternImage(11));
+  EXPECT_EQ(NamesIn(directory), "mnemo.tbl mnemo.tbl.~1~ mnemo.tbl~");
 }
 
 }  // namespace
