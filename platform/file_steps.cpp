@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,8 +43,17 @@ int OpenDirectory(const std::string& directory) {
 
 int OpenParentDirectory(const std::string& path, std::string& name) {
   name = BaseNameOfPath(path);
-  if (name.empty() || name == "." || name == "..") {
-    errno = name.empty() ? ENOENT : EISDIR;
+  if (name.empty()) {
+    // "DIR/" names a directory, or a file that is none, or nothing; the error says which.
+    const int handle = OpenDirectory(path);
+    if (handle >= 0) {
+      close(handle);
+      errno = EISDIR;
+    }
+    return -1;
+  }
+  if (name == "." || name == "..") {
+    errno = EISDIR;
     return -1;
   }
   return OpenDirectory(DirectoryOfPath(path));
@@ -76,7 +86,14 @@ void FlushDirectory(int directory) {
 FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode) {
   const int file = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           static_cast<mode_t>(mode));
-  if (file < 0) return FailedAt(FileStep::Open, errno);
+  if (file < 0) {
+    // A directory in the way is told as one, not as a file that exists.
+    int error = errno;
+    struct stat status;
+    if (error == EEXIST && fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+      error = EISDIR;
+    return FailedAt(FileStep::Open, error);
+  }
   bool written = WriteWhole(file, bytes) && fsync(file) == 0;
   int error = written ? 0 : errno;
   if (close(file) != 0 && written) {
