@@ -3,11 +3,9 @@
 // running the installed editor, and nothing left after the uninstall but empty standard
 // directories.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -86,11 +84,12 @@ const Layout Layouts[] = {
 class Install : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mnemo-install-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = fs::canonical(pattern).string();
+    scratch = FreshDirectory("mnemo-install-test");
+    ASSERT_FALSE(scratch.empty());
   }
-  void TearDown() override { fs::remove_all(scratch); }
+  void TearDown() override {
+    if (!scratch.empty()) fs::remove_all(scratch);
+  }
 
   std::string scratch;
 };

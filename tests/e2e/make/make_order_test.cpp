@@ -2,12 +2,8 @@
 // this checkout's committed HEAD with a build directory of its own: a plain make builds and
 // starts nothing, make run makes the table mnemo.tbl at the clone's root when it is missing
 // (every time) and edits it, make clean leaves it, and git ignores it.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,9 +27,8 @@ constexpr int KeyMs = 5000;
 class MakeOrder : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mnemo-make-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = fs::canonical(pattern).string();
+    scratch = FreshDirectory("mnemo-make-test");
+    ASSERT_FALSE(scratch.empty());
     clone = scratch + "/clone";
     build = scratch + "/build";
     table = clone + "/mnemo.tbl";
@@ -42,7 +37,9 @@ class MakeOrder : public testing::Test {
     const MakeRun cloned = Run({"git", "clone", "-q", MNEMO_SOURCE_DIR, clone});
     ASSERT_EQ(cloned.code, 0) << cloned.output;
   }
-  void TearDown() override { fs::remove_all(scratch); }
+  void TearDown() override {
+    if (!scratch.empty()) fs::remove_all(scratch);
+  }
 
   MakeRun Run(const std::vector<std::string>& argv) const { return RunQuietly(argv, scratch + "/run.log"); }
   MakeRun Make(const std::string& target) const {
