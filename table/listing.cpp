@@ -97,8 +97,10 @@ struct StrayBytes {
   std::string_view bytes;
   std::string_view what;
 };
+// Text written elsewhere may open with one; anywhere else it is a stray.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr StrayBytes StrayReturn = {"\r", "a carriage return not at the line end"};
-constexpr StrayBytes NamedStrays[] = {{"\xEF\xBB\xBF", "a UTF-8 byte-order mark"}, StrayReturn};
+constexpr StrayBytes NamedStrays[] = {{ByteOrderMark, "a UTF-8 byte-order mark"}, StrayReturn};
 
 // "unexpected byte \x0D (a carriage return ...) in WHERE".
 std::string StrayMessage(const StrayBytes& stray, std::string_view where) {
@@ -110,13 +112,15 @@ std::string StrayMessage(const StrayBytes& stray, std::string_view where) {
 // The message for the first byte of a bare field that is no visible character, or an empty
 // text. Bytes beyond ASCII are stray only where a name is not read: a name may be quoted.
 std::string StrayByteError(std::string_view field, std::string_view role, bool inName) {
-  const std::string where = std::string(role) + ": " + QuotedText(field);
+  const auto message = [&](const StrayBytes& stray) {
+    return StrayMessage(stray, std::string(role) + ": " + QuotedText(field));
+  };
   for (std::size_t at = 0; at < field.size(); ++at) {
     for (const StrayBytes& stray : NamedStrays)
-      if (field.substr(at).starts_with(stray.bytes)) return StrayMessage(stray, where);
+      if (field.substr(at).starts_with(stray.bytes)) return message(stray);
     const auto code = static_cast<unsigned char>(field[at]);
-    if (code < 0x20 || code == 0x7F) return StrayMessage({field.substr(at, 1), "a control character"}, where);
-    if (code > 0x7F && !inName) return StrayMessage({field.substr(at, 1), "not ASCII"}, where);
+    if (code < 0x20 || code == 0x7F) return message({field.substr(at, 1), "a control character"});
+    if (code > 0x7F && !inName) return message({field.substr(at, 1), "not ASCII"});
   }
   return {};
 }
@@ -206,15 +210,12 @@ bool IsBlankLine(std::string_view text) {
   return line.AtEnd();
 }
 
-// A line without its end: a line feed, or a carriage return and a line feed as written
-// elsewhere, or the end of the text, with or without a carriage return before it.
+// A carriage return before the line feed (or the text's end) belongs to the line end, as
+// a Windows checkout writes it.
 std::string_view WithoutLineEnd(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
-
-// Text as written elsewhere may open with a byte-order mark.
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
