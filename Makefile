@@ -1,5 +1,6 @@
-# make run: install what building needs, build the two programs, start the editor on the
-#           table beside it (a default one is made the first time).
+# make: install what building needs and build the two programs; nothing is started.
+# make run: build them, make the table mnemo.tbl here with mnemo-table new when there is
+#           none, and edit it with mnemo-table edit. make clean leaves it.
 # make test: install what the tests need too, build everything, run every test.
 # make install / make uninstall: PREFIX (default /usr/local) and DESTDIR as usual.
 BUILD ?= build
@@ -12,11 +13,17 @@ BINDIR = $(DESTDIR)$(PREFIX)/bin
 LIBEXECDIR = $(DESTDIR)$(PREFIX)/libexec/mnemo
 MANDIR = $(DESTDIR)$(PREFIX)/share/man/man1
 MANPAGES = doc/mnemo.1 doc/mnemo-table.1
+# The table make run edits: in the clone, out of the build directory, ignored by git.
+TABLE = mnemo.tbl
 
 .PHONY: run programs everything test build-deps test-deps bench fuzz install uninstall clean
 
+.DEFAULT_GOAL := programs
+
+# A table, or a link by its name, that is there is edited as it is.
 run: programs
-	$(BUILD)/mnemo
+	@test -e $(TABLE) || test -L $(TABLE) || $(BUILD)/mnemo-table new $(TABLE)
+	$(BUILD)/mnemo-table edit $(TABLE)
 
 # Configured once; a build directory that `make test` configured keeps its tests.
 programs: build-deps

@@ -1,7 +1,14 @@
+#include <cstdio>
+
 #include "platform/terminal/terminal_backend.h"
 #include "shell/program.h"
 
-int main() {
+int main(int argc, char**) {
+  // The editor edits the table beside itself; a file named here would not be the one edited.
+  if (argc > 1) {
+    std::fputs("mnemo: no arguments are taken; to edit a table elsewhere: mnemo-table edit FILE\n", stderr);
+    return 2;
+  }
   InstallTerminalBackend();
   RunProgram();
 }

@@ -97,6 +97,40 @@ std::string Shown(std::string_view field, bool quoted = false) {
   return (quoted ? QuotedText(head) : std::string(head)) + cut;
 }
 
+// Bytes a field cannot hold, by what they are, so that a listing from elsewhere is told
+// what is wrong with it rather than that a field is.
+struct StrayBytes {
+  std::string_view bytes;
+  std::string_view what;
+};
+// Text written elsewhere may open with one; anywhere else it is a stray.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr StrayBytes StrayReturn = {"\r", "a carriage return not at the line end"};
+constexpr StrayBytes NamedStrays[] = {{ByteOrderMark, "a UTF-8 byte-order mark"}, StrayReturn};
+
+// "unexpected byte \x0D (a carriage return ...) in WHERE".
+std::string StrayMessage(const StrayBytes& stray, std::string_view where) {
+  const std::string quoted = QuotedText(stray.bytes);
+  return std::string("unexpected byte") + (stray.bytes.size() > 1 ? "s " : " ") + quoted.substr(1, quoted.size() - 2) +
+         " (" + std::string(stray.what) + ") in " + std::string(where);
+}
+
+// The message for the first byte of a bare field that is no visible character, or an empty
+// text. Bytes beyond ASCII are stray only where a name is not read: a name may be quoted.
+std::string StrayByteError(std::string_view field, std::string_view role, bool inName) {
+  const auto message = [&](const StrayBytes& stray) {
+    return StrayMessage(stray, std::string(role) + ": " + Shown(field, true));
+  };
+  for (std::size_t at = 0; at < field.size(); ++at) {
+    for (const StrayBytes& stray : NamedStrays)
+      if (field.substr(at).starts_with(stray.bytes)) return message(stray);
+    const auto code = static_cast<unsigned char>(field[at]);
+    if (code < 0x20 || code == 0x7F) return message({field.substr(at, 1), "a control character"});
+    if (code > 0x7F && !inName) return message({field.substr(at, 1), "not ASCII"});
+  }
+  return {};
+}
+
 // A quoted name from its opening quote on; the error, or an empty text when it is good.
 std::string ReadQuotedName(LineCursor& line, std::string& name) {
   line.rest.remove_prefix(1);
@@ -124,9 +158,15 @@ std::string ReadQuotedName(LineCursor& line, std::string& name) {
 std::string ReadName(LineCursor& line, std::string& name) {
   if (line.rest.front() == '"') return ReadQuotedName(line, name);
   name = line.Field();
+  if (std::string error = StrayByteError(name, "the name", true); !error.empty()) return error;
   // A bare name is one the dump itself would write bare.
   if (NameNotation(name) != name) return "name must be quoted: " + Shown(name, true);
   return {};
+}
+
+std::string UnexpectedText(std::string_view field) {
+  std::string error = StrayByteError(field, "the text after the name", false);
+  return error.empty() ? "unexpected text: " + Shown(field) : error;
 }
 
 // Reads an entry line: its position once table and opcode are read (else -1), the entry,
@@ -136,11 +176,13 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   LineCursor line{text};
   line.SkipSeparators();
   const std::string_view tableField = line.Field();
+  if (std::string error = StrayByteError(tableField, "the table number", false); !error.empty()) return error;
   const std::optional<int> kind = TableNumber(tableField);
   if (!kind) return "unknown table: " + Shown(tableField);
   line.SkipSeparators();
   if (line.AtEnd()) return "missing opcode";
   const std::string_view opcodeField = line.Field();
+  if (std::string error = StrayByteError(opcodeField, "the opcode", false); !error.empty()) return error;
   const std::optional<int> index = OpcodeIndex(opcodeField, *kind);
   if (!index) return "unknown opcode in table " + std::to_string(*kind) + ": " + Shown(opcodeField);
   position = LayoutOfKind(*kind).fileOffset / 8 + *index;
@@ -152,18 +194,19 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   if (name.size() > sizeof entry.name) return "name longer than 7 bytes: " + Shown(name, true);
   name.resize(sizeof entry.name, ' ');
   name.copy(entry.name, sizeof entry.name);
-  if (!line.AtEnd() && !IsSeparator(line.rest.front())) return "unexpected text: " + Shown(line.Field());
+  if (!line.AtEnd() && !IsSeparator(line.rest.front())) return UnexpectedText(line.Field());
 
   line.SkipSeparators();
   entry.operands = 0;
   if (!line.AtEnd()) {
     const std::string_view kindsField = line.Field();
+    if (std::string error = StrayByteError(kindsField, "the operand kinds", false); !error.empty()) return error;
     const std::optional<uint8_t> operands = OperandByte(kindsField);
     if (!operands) return "unknown operand kinds: " + Shown(kindsField);
     entry.operands = *operands;
     line.SkipSeparators();
   }
-  if (!line.AtEnd()) return "unexpected text: " + Shown(line.Field());
+  if (!line.AtEnd()) return UnexpectedText(line.Field());
   return {};
 }
 
@@ -171,6 +214,13 @@ bool IsBlankLine(std::string_view text) {
   LineCursor line{text};
   line.SkipSeparators();
   return line.AtEnd();
+}
+
+// A carriage return before the line feed (or the text's end) belongs to the line end, as
+// a Windows checkout writes it.
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
 }
 
 }  // namespace
@@ -199,16 +249,22 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
   };
   std::array<int, StoreEntryCount> lineOf = {};  // 0: not seen yet
   int lineNumber = 0;
+  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view lineText = text.substr(start, end - start);
+    const std::string_view lineText = WithoutLineEnd(text.substr(start, end - start));
     start = end + 1;
     ++lineNumber;
     if (lineText.size() > MaxListingLine) {
       report(lineNumber, "line longer than " + std::to_string(MaxListingLine) + " bytes");
       continue;
     }
-    if (IsBlankLine(lineText)) continue;
+    if (IsBlankLine(lineText)) {
+      // Else a listing with carriage returns for line ends would be one long comment.
+      if (const std::size_t at = lineText.find('\r'); at != std::string_view::npos)
+        report(lineNumber, StrayMessage(StrayReturn, "a comment, column " + std::to_string(at + 1)));
+      continue;
+    }
     int position = -1;
     MnemonicEntry entry;
     std::string error = ReadEntryLine(lineText, position, entry);

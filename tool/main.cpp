@@ -14,9 +14,10 @@ namespace {
 
 using Arguments = std::vector<std::string_view>;
 
+// What is wrong in one line and where to look; the whole usage would bury the line.
 int UsageError(const std::string& message) {
   Complain(message);
-  WriteError(UsageText());
+  WriteError("Try '" + std::string(ToolName) + " --help'.\n");
   return ExitUsage;
 }
 
@@ -28,10 +29,11 @@ const Command* FindCommand(std::string_view name) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
-// --help or --version wherever it stands before "--"; empty when neither does.
+// --help (or -h) or --version wherever it stands before "--"; empty when neither does.
 std::string_view InfoRequest(const Arguments& arguments) {
   for (const std::string_view argument : arguments) {
     if (argument == "--") break;
+    if (argument == "-h") return "--help";
     if (argument == "--help" || argument == "--version") return argument;
   }
   return {};

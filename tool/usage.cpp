@@ -19,7 +19,7 @@ constexpr std::string_view Closing =
 
 std::string UsageText() {
   const std::string name(ToolName);
-  std::string text = "Usage: " + name + " COMMAND ARGUMENTS...\n       " + name + " --help | --version\n\nCommands:\n";
+  std::string text = "Usage: " + name + " COMMAND ARGUMENTS...\n       " + name + " -h | --help | --version\n\nCommands:\n";
   for (const Command& command : ToolCommands()) {
     std::string line = "  " + std::string(command.name) + ' ' + std::string(command.arguments);
     line.resize(std::max(CommandColumns, line.size() + 1), ' ');

@@ -1,5 +1,5 @@
 #pragma once
-// The usage of every command, as --help prints it and a usage error repeats it.
+// The usage of every command, as --help prints it.
 #include <string>
 
 std::string UsageText();

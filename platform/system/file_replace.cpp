@@ -240,7 +240,7 @@ FileResult CreateFileAtomically(const std::string& path, std::string_view bytes,
   // system without the exclusive rename takes a new hard link instead.
   if (result.Ok() && renameat2(directory, temporary.c_str(), directory, name.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL || linkat(directory, temporary.c_str(), directory, name.c_str(), 0) != 0)
-      result = FailedAt(FileStep::Open, errno);
+      result = FailedAt(FileStep::Open, errno == EEXIST ? TakenNameError(directory, name) : errno);
     unlinkat(directory, temporary.c_str(), 0);
   }
   if (result.Ok()) FlushDirectory(directory);

@@ -1,8 +1,8 @@
 #include "platform/system/file_steps.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,8 +43,17 @@ int OpenDirectory(const std::string& directory) {
 
 int OpenParentDirectory(const std::string& path, std::string& name) {
   name = BaseNameOfPath(path);
-  if (name.empty() || name == "." || name == "..") {
-    errno = name.empty() ? ENOENT : EISDIR;
+  if (name.empty()) {
+    // "DIR/" names a directory, or a file that is none, or nothing; the error says which.
+    const int handle = OpenDirectory(path);
+    if (handle >= 0) {
+      close(handle);
+      errno = EISDIR;
+    }
+    return -1;
+  }
+  if (name == "." || name == "..") {
+    errno = EISDIR;
     return -1;
   }
   return OpenDirectory(DirectoryOfPath(path));
@@ -86,11 +95,17 @@ void FlushDirectory(int directory) {
   close(readable);
 }
 
+int TakenNameError(int directory, const std::string& name) {
+  struct stat status;
+  const bool isDirectory = fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+  return isDirectory ? EISDIR : EEXIST;
+}
+
 FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode,
                         bool exactMode) {
   const int file = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           static_cast<mode_t>(exactMode ? 0600 & mode : mode));
-  if (file < 0) return FailedAt(FileStep::Open, errno);
+  if (file < 0) return FailedAt(FileStep::Open, errno == EEXIST ? TakenNameError(directory, name) : errno);
   bool written = WriteWhole(file, bytes) && (!exactMode || fchmod(file, static_cast<mode_t>(mode)) == 0) &&
                  fsync(file) == 0;
   int error = written ? 0 : errno;

@@ -22,6 +22,9 @@ bool ReadLinkAt(int directory, const std::string& name, std::string& text);
 bool WriteWhole(int descriptor, std::string_view bytes);
 // A directory's entries reach the disk; best effort, as some file systems cannot.
 void FlushDirectory(int directory);
+// The error for a name that is taken where a new file was to be: EISDIR when a directory
+// holds it (told as one, not as a file that exists), else EEXIST.
+int TakenNameError(int directory, const std::string& name);
 // Creates name in directory (it must not exist), writes and flushes the bytes, and removes
 // it again when that fails. The permission bits are mode under the umask, or with exactMode
 // exactly mode, given once the bytes are written (a write would clear set-id bits).

@@ -2,15 +2,10 @@
 // programs and the two manual pages with their modes, nothing rebuilt, the installed tool
 // running the installed editor, and nothing left after the uninstall but empty standard
 // directories.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -20,6 +15,7 @@
 
 #include "harness/sandbox.h"
 #include "harness/vterm_terminal.h"
+#include "support/make_run.h"
 #include "support/table_image.h"
 
 namespace e2e {
@@ -27,40 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct MakeRun {
-  int code = -1;
-  std::string output;  // standard output and standard error together
-};
-
-// The variables an outer make or the user may have set that would steer this one.
-constexpr const char* SteeringVariables[] = {"MAKEFLAGS", "MFLAGS",  "MAKELEVEL", "MAKEOVERRIDES", "DESTDIR",
-                                             "PREFIX",    "BUILD",   "JOBS",      "CMAKE_FLAGS"};
-
 // make -C <source dir> with these arguments, with the build dir of this test run.
 MakeRun Make(const std::vector<std::string>& arguments, const std::string& scratch) {
   std::vector<std::string> argv = {"make", "-C", MNEMO_SOURCE_DIR};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(std::string("BUILD=") + MNEMO_BUILD_DIR);
-  const std::string log = scratch + "/make.log";
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(125);
-    for (const char* variable : SteeringVariables) unsetenv(variable);
-    std::vector<char*> pointers;
-    for (std::string& argument : argv) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    execvp(pointers[0], pointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  MakeRun run;
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.output = ReadFileBytes(log);
-  return run;
+  return RunQuietly(argv, scratch + "/make.log");
 }
 
 // Every entry under root by its relative path: a directory as "dir", anything else as its
@@ -116,11 +84,12 @@ const Layout Layouts[] = {
 class Install : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mnemo-install-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = fs::canonical(pattern).string();
+    scratch = FreshDirectory("mnemo-install-test");
+    ASSERT_FALSE(scratch.empty());
   }
-  void TearDown() override { fs::remove_all(scratch); }
+  void TearDown() override {
+    if (!scratch.empty()) fs::remove_all(scratch);
+  }
 
   std::string scratch;
 };

@@ -126,6 +126,38 @@ TEST(ListingRoundTripTest, RandomTablesComeBackByteForByte) {
   }
 }
 
+// A listing as a Windows checkout writes it: CR LF line ends, perhaps a byte-order mark
+// first, perhaps no line end after the last line; it loads to the same table.
+TEST(ListingLoadTest, CarriageReturnLineEndsAndAByteOrderMark) {
+  TableImage image;
+  auto* bytes = reinterpret_cast<unsigned char*>(&image);
+  std::mt19937 random(20261225);
+  for (std::size_t index = 0; index < sizeof image; ++index) bytes[index] = static_cast<unsigned char>(random());
+  const std::string listing = DumpListing(image);
+  std::string crlf;
+  for (const char byte : listing) crlf += byte == '\n' ? "\r\n" : std::string(1, byte);
+  const std::string variants[] = {crlf, "\xEF\xBB\xBF" + crlf, "\xEF\xBB\xBF" + listing,
+                                  crlf.substr(0, crlf.size() - 1), crlf.substr(0, crlf.size() - 2)};
+  for (const std::string& text : variants) {
+    TableImage loaded;
+    const std::vector<ListingError> errors = LoadListing(text, loaded);
+    ASSERT_TRUE(errors.empty()) << errors[0].line << ": " << errors[0].message;
+    EXPECT_TRUE(SameTable(loaded, image));
+    EXPECT_EQ(DumpListing(loaded), listing);
+  }
+}
+
+// A mark anywhere but at the start is a stray, and so is a second one.
+TEST(ListingLoadTest, ByteOrderMarkOnlyAtTheVeryStart) {
+  const std::string text = "\xEF\xBB\xBF\xEF\xBB\xBF" + DumpListing(DefaultTable());
+  TableImage loaded;
+  const std::vector<ListingError> errors = LoadListing(text, loaded);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].line, 1);
+  EXPECT_EQ(errors[0].message,
+            R"(unexpected bytes \xEF\xBB\xBF (a UTF-8 byte-order mark) in the table number: "\xEF\xBB\xBF")");
+}
+
 struct InputCase {
   std::string line;       // in place of entry 1 05's line
   std::string canonical;  // that entry's line in the dump of what was loaded
@@ -164,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{R"(1 05 "\x1b\xff")", R"(1 05 "\x1B\xFF")"},
                       InputCase{"1 05 \"A\tB\"", R"(1 05 "A\x09B")"},
                       InputCase{R"(1 05 "AB   ")", "1 05 AB"},
-                      InputCase{R"(1 05 "A\"\\")", R"(1 05 "A\"\\")"}));
+                      InputCase{R"(1 05 "A\"\\")", R"(1 05 "A\"\\")"},
+                      InputCase{"1 05 JMP\r", "1 05 JMP"},
+                      InputCase{"1 05 JMP byte # ends in CR LF\r", "1 05 JMP     byte"}));
 
 // Entry 4 8A in lower case, with the comments and blank lines a hand-kept listing holds.
 TEST(ListingLoadTest, AnyOrderLowerCaseOpcodesCommentsAndBlankLines) {
@@ -217,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"0 05 X", "unknown table: 0"},
         BadLineCase{"11 05 X", "unknown table: 11"},
         BadLineCase{"JMP rel", "unknown table: JMP"},
-        BadLineCase{"\x01 05 X", R"(unknown table: "\x01")"},
+        BadLineCase{"\x01 05 X", R"(unexpected byte \x01 (a control character) in the table number: "\x01")"},
+        BadLineCase{"\xEF\xBB\xBF" "1 05 X", R"(unexpected bytes \xEF\xBB\xBF (a UTF-8 byte-order mark) in the table number: "\xEF\xBB\xBF1")"},
+        BadLineCase{"\xC2\xA0" "1 05 X", R"(unexpected byte \xC2 (not ASCII) in the table number: "\xC2\xA01")"},
+        BadLineCase{"1 \r05 X", R"(unexpected byte \x0D (a carriage return not at the line end) in the opcode: "\x0D05")"},
         BadLineCase{"4 7F X", "unknown opcode in table 4: 7F"},
         BadLineCase{"3 40 X", "unknown opcode in table 3: 40"},
         BadLineCase{"2 80 X", "unknown opcode in table 2: 80"},
@@ -237,11 +274,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{R"(1 05 A"B)", R"(name must be quoted: "A\"B")"},
         BadLineCase{R"(1 05 A\B)", R"(name must be quoted: "A\\B")"},
         BadLineCase{"1 05 CAF\xC3\x89", R"(name must be quoted: "CAF\xC3\x89")"},
-        BadLineCase{"1 05 JMP\r", R"(name must be quoted: "JMP\x0D")"},
+        BadLineCase{"1 05 JMP\r\r", R"(unexpected byte \x0D (a carriage return not at the line end) in the name: "JMP\x0D")"},
+        BadLineCase{"1 05 JMP\rbyte", R"(unexpected byte \x0D (a carriage return not at the line end) in the name: "JMP\x0Dbyte")"},
+        BadLineCase{"1 05 \x7FJMP", R"(unexpected byte \x7F (a control character) in the name: "\x7FJMP")"},
+        BadLineCase{"# a comment\r1 05 X", R"(unexpected byte \x0D (a carriage return not at the line end) in a comment, column 12)"},
+        BadLineCase{"1 05 \"AB\"C\x02", R"(unexpected byte \x02 (a control character) in the text after the name: "C\x02")"},
         BadLineCase{R"(1 05 "AB"CD)", "unexpected text: CD"},
         BadLineCase{"1 05 X bytes", "unknown operand kinds: bytes"},
-        BadLineCase{"1 05 X rel\x0B", R"(unknown operand kinds: "rel\x0B")"},
-        BadLineCase{"1 05 X Byt\x05", R"(unknown operand kinds: "Byt\x05")"},
+        BadLineCase{"1 05 X rel\x0B", R"(unexpected byte \x0B (a control character) in the operand kinds: "rel\x0B")"},
+        BadLineCase{"1 05 X Byt\x05", R"(unexpected byte \x05 (a control character) in the operand kinds: "Byt\x05")"},
+        BadLineCase{"1 05 X b\xC3\xBFte", R"(unexpected byte \xC3 (not ASCII) in the operand kinds: "b\xC3\xBFte")"},
         BadLineCase{"1 05 X byte,", "unknown operand kinds: byte,"},
         BadLineCase{"1 05 X ,byte", "unknown operand kinds: ,byte"},
         BadLineCase{"1 05 X byte,word,set", "unknown operand kinds: byte,word,set"},
@@ -256,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A message quotes no more than 60 bytes of a field, however long it is.
         BadLineCase{"1 05 " + std::string(100, 'A'), "name longer than 7 bytes: \"" + std::string(60, 'A') + "\"..."},
         BadLineCase{std::string(100, 'x') + " 05 X", "unknown table: " + std::string(60, 'x') + "..."},
-        BadLineCase{"1 05 X " + std::string(59, 'b') + "\x01" "c", "unknown operand kinds: \"" + std::string(59, 'b') + "\\x01\"..."},
+        BadLineCase{"1 05 X " + std::string(59, 'b') + "\x01" "c",
+                    "unexpected byte \\x01 (a control character) in the operand kinds: \"" + std::string(59, 'b') +
+                        "\\x01\"..."},
         BadLineCase{"1 05 " + std::string(MaxListingLine, 'A'), "line longer than 65536 bytes"}));
 
 // A line of 64 KiB is read as any other; one byte more makes it an error of its own.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "tool_fixture.h"
 
 namespace {
@@ -89,6 +91,31 @@ TEST_F(ToolTest, ManyErrorsShowTheFirstFiftyAndTheirCount) {
   EXPECT_EQ(lines[49], "<stdin>:50: unknown table: x");
   // 70 bad lines and the 576 entries they leave out.
   EXPECT_EQ(lines[50], "mnemo-table: <stdin>: 646 errors (the first 50 shown); t.tbl not written");
+  EXPECT_TRUE(Names().empty());
+}
+
+// A listing as a Windows checkout leaves it: CR LF line ends and a byte-order mark first.
+TEST_F(ToolTest, LoadTakesCarriageReturnLineEndsAndAByteOrderMark) {
+  std::string listing;
+  for (const char byte : ListingOf(PatternImage(3))) listing += byte == '\n' ? "\r\n" : std::string(1, byte);
+  WriteFile("l.txt", "\xEF\xBB\xBF" + listing);
+  const RunResult result = Tool({"load", "l.txt", "t.tbl"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile("t.tbl"), PatternImage(3));
+  // dump writes line feeds only and no mark, as before.
+  EXPECT_EQ(Tool({"dump", "t.tbl"}).out, ListingOf(PatternImage(3)));
+}
+
+// A listing whose lines end in carriage returns alone is named as such, not as 576 lost entries.
+TEST_F(ToolTest, LoadNamesAStrayCarriageReturn) {
+  std::string listing = ListingOf(DefaultImage());
+  std::replace(listing.begin(), listing.end(), '\n', '\r');
+  const RunResult result = Tool({"load", "-", "t.tbl"}, listing);
+  EXPECT_EQ(result.code, 1);
+  const std::vector<std::string> lines = LinesOf(result.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "<stdin>:1: unexpected byte \\x0D (a carriage return not at the line end) in a comment, column 20");
   EXPECT_TRUE(Names().empty());
 }
 

@@ -22,15 +22,20 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
   return static_cast<bool>(out.flush());
 }
 
+std::string FreshDirectory(std::string_view prefix) {
+  std::error_code error;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(error) / (std::string(prefix) + "-XXXXXX")).string();
+  if (error || mkdtemp(pattern.data()) == nullptr) return {};
+  const std::string real = std::filesystem::canonical(pattern, error).string();
+  return error ? pattern : real;
+}
+
 Sandbox::Sandbox(const std::string& program, std::string_view copyName,
                  std::string_view programDirectory) {
   std::error_code error;
-  std::string pattern =
-      (std::filesystem::temp_directory_path(error) / "mnemo-e2e-XXXXXX").string();
-  if (error || mkdtemp(pattern.data()) == nullptr) return;
-  // The program names its directory as the system resolves it, links taken out.
-  root_ = std::filesystem::canonical(pattern, error).string();
-  if (error) root_ = pattern;
+  root_ = FreshDirectory("mnemo-e2e");
+  if (root_.empty()) return;
   directory_ = root_;
   if (!programDirectory.empty()) {
     directory_ += "/" + std::string(programDirectory);

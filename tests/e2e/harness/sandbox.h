@@ -12,6 +12,9 @@ namespace e2e {
 // Whole file as bytes; found is false when it cannot be read.
 std::string ReadFileBytes(const std::string& path, bool* found = nullptr);
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
+// A new empty directory in the temporary directory, named prefix-XXXXXX, by its real path
+// (programs name their directory as the system resolves it); empty when none can be made.
+std::string FreshDirectory(std::string_view prefix);
 
 class Sandbox {
  public:

@@ -1,0 +1,145 @@
+// make, make run and make clean in that order, as a new user types them, in a fresh clone of
+// this checkout's committed HEAD with a build directory of its own: a plain make builds and
+// starts nothing, make run makes the table mnemo.tbl at the clone's root when it is missing
+// (every time) and edits it, make clean leaves it, and git ignores it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/keys.h"
+#include "harness/sandbox.h"
+#include "harness/vterm_terminal.h"
+#include "support/make_run.h"
+#include "support/table_image.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A build takes its time, the more on a loaded machine.
+constexpr int BuildMs = 280000;
+constexpr int KeyMs = 5000;
+
+class MakeOrder : public testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = FreshDirectory("mnemo-make-test");
+    ASSERT_FALSE(scratch.empty());
+    clone = scratch + "/clone";
+    build = scratch + "/build";
+    table = clone + "/mnemo.tbl";
+    if (Run({"git", "-C", MNEMO_SOURCE_DIR, "rev-parse", "--verify", "-q", "HEAD"}).code != 0)
+      GTEST_SKIP() << MNEMO_SOURCE_DIR << " is not a git checkout";
+    const MakeRun cloned = Run({"git", "clone", "-q", MNEMO_SOURCE_DIR, clone});
+    ASSERT_EQ(cloned.code, 0) << cloned.output;
+  }
+  void TearDown() override {
+    if (!scratch.empty()) fs::remove_all(scratch);
+  }
+
+  MakeRun Run(const std::vector<std::string>& argv) const { return RunQuietly(argv, scratch + "/run.log"); }
+  MakeRun Make(const std::string& target) const {
+    std::vector<std::string> argv = {"make", "-C", clone, "BUILD=" + build, "JOBS=4"};
+    if (!target.empty()) argv.push_back(target);
+    return Run(argv);
+  }
+
+  // make run in a terminal, with what steers an outer make taken away; null when the
+  // editor's menu did not come.
+  std::unique_ptr<VtermTerminal> StartMakeRun() const {
+    LaunchOptions options;
+    options.program = "/usr/bin/env";
+    for (const std::string& variable : SteeringVariables) options.arguments.insert(options.arguments.end(), {"-u", variable});
+    options.arguments.insert(options.arguments.end(), {"make", "-C", clone, "BUILD=" + build, "JOBS=4", "run"});
+    auto terminal = std::make_unique<VtermTerminal>(options);
+    if (!terminal->Started() || !terminal->WaitForRowText(1, "Enter Your selection:", BuildMs)) {
+      ADD_FAILURE() << "no menu:\n" << terminal->ScreenText();
+      return nullptr;
+    }
+    terminal->Settle(80);
+    return terminal;
+  }
+
+  // Leaves the editor's menu unchanged; make ends with the editor.
+  static void QuitUnchanged(VtermTerminal& terminal) {
+    terminal.Send("0\r");
+    const ExitStatus status = terminal.WaitForExit(KeyMs);
+    EXPECT_TRUE(status.exited) << terminal.ScreenText();
+    EXPECT_EQ(status.code, 0) << terminal.ScreenText();
+  }
+
+  std::string DefaultTable() const {
+    const std::string path = scratch + "/default.tbl";
+    EXPECT_EQ(Run({build + "/mnemo-table", "new", path}).code, 0);
+    return ReadFileBytes(path);
+  }
+
+  std::string scratch, clone, build, table;
+};
+
+TEST_F(MakeOrder, PlainMakeBuildsMakeRunMakesAndEditsTheTableMakeCleanKeepsIt) {
+  // Standard input is no terminal: an editor started here would fail.
+  const MakeRun made = Make("");
+  ASSERT_EQ(made.code, 0) << made.output;
+  EXPECT_TRUE(fs::exists(build + "/mnemo"));
+  EXPECT_TRUE(fs::exists(build + "/mnemo-table"));
+  EXPECT_EQ(made.output.find("mnemo:"), std::string::npos) << made.output;
+  EXPECT_FALSE(fs::exists(table)) << "a plain make made the table";
+  EXPECT_FALSE(fs::exists(build + "/mnemo.tbl")) << "a table in the build directory";
+  const std::string defaultTable = DefaultTable();
+  ASSERT_EQ(defaultTable.size(), 4608u);
+
+  {
+    SCOPED_TRACE("make run, no table yet");
+    std::unique_ptr<VtermTerminal> terminal = StartMakeRun();
+    ASSERT_TRUE(terminal);
+    QuitUnchanged(*terminal);
+    EXPECT_EQ(ReadFileBytes(table), defaultTable);
+    const MakeRun status = Run({"git", "-C", clone, "status", "--porcelain"});
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(status.output, "") << "git sees the table";
+  }
+
+  ASSERT_TRUE(WriteFileBytes(table, FixtureTable()));
+  const MakeRun cleaned = Make("clean");
+  ASSERT_EQ(cleaned.code, 0) << cleaned.output;
+  EXPECT_FALSE(fs::exists(build));
+  EXPECT_EQ(ReadFileBytes(table), FixtureTable()) << "make clean touched the table";
+
+  {
+    SCOPED_TRACE("make run after make clean: a build, then the kept table edited and saved");
+    std::unique_ptr<VtermTerminal> terminal = StartMakeRun();
+    ASSERT_TRUE(terminal);
+    terminal->Send("3\r");
+    ASSERT_TRUE(terminal->WaitForText("<esc> quit", KeyMs)) << terminal->ScreenText();
+    terminal->Settle(80);
+    terminal->Send("c");
+    terminal->Settle(80);
+    terminal->Send(keys::Escape);
+    terminal->Pump(keys::EscapeSilenceMs);
+    ASSERT_TRUE(terminal->WaitForRowText(1, "Enter Your selection:", KeyMs)) << terminal->ScreenText();
+    terminal->Settle(80);
+    terminal->Send("0\r");
+    ASSERT_TRUE(terminal->WaitForRowText(25, "Update changes? (Y/N)", KeyMs)) << terminal->ScreenText();
+    terminal->Send("Y");
+    const ExitStatus status = terminal->WaitForExit(KeyMs);
+    EXPECT_EQ(status.code, 0) << terminal->ScreenText();
+    EXPECT_EQ(ReadFileBytes(table), FixtureTableWithStdCleared());
+  }
+
+  {
+    SCOPED_TRACE("make run with the table deleted");
+    ASSERT_TRUE(fs::remove(table));
+    std::unique_ptr<VtermTerminal> terminal = StartMakeRun();
+    ASSERT_TRUE(terminal);
+    QuitUnchanged(*terminal);
+    EXPECT_EQ(ReadFileBytes(table), defaultTable);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
