@@ -1,10 +1,28 @@
-// merge BASE OURS THEIRS: a three-way merge entry by entry into OURS, as a git merge driver
-// wants it; each conflict is a line "1 05  base | ours | theirs".
+// merge BASE OURS THEIRS [MARKER-SIZE] [PATH]: a three-way merge entry by entry into OURS, as
+// a git merge driver wants it, given git's %O %A %B and optionally %L and %P. Conflicts are
+// reported on standard error, under the path git merges (%P) when given.
+#include <algorithm>
+
 #include "table/entry_changes.h"
-#include "table/listing_notation.h"
 #include "tool/commands.h"
+#include "tool/conflict_report.h"
 #include "tool/table_files.h"
 #include "tool/tool_messages.h"
+
+namespace {
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// git's %P: the fifth operand, or a fourth that is no marker size (%L, all digits).
+std::string MergedPath(const std::vector<std::string>& operands) {
+  if (operands.size() == 5) return operands[4];
+  if (operands.size() == 4 && !AllDigits(operands[3])) return operands[3];
+  return std::string();
+}
+
+}  // namespace
 
 int RunMerge(const CommandLine& line) {
   const std::string& oursPath = line.operands[1];
@@ -15,10 +33,9 @@ int RunMerge(const CommandLine& line) {
   const std::vector<int> conflicts = MergeEntries(base, ours, theirs, merged);
   // An OURS that stays as it is is left alone, file times and all.
   if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged)) return ExitTrouble;
-  std::string text;
-  for (const int position : conflicts)
-    text += EntryAddress(position) + "  " + EntryColumn(base.entries[position]) + " | " +
-            EntryColumn(ours.entries[position]) + " | " + EntryText(theirs.entries[position]) + '\n';
-  if (!PrintOut(text)) return ExitTrouble;
-  return conflicts.empty() ? ExitSuccess : ExitDifferent;
+  if (conflicts.empty()) return ExitSuccess;
+  const std::string path = MergedPath(line.operands);
+  Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
+  WriteError(ConflictLines(base, ours, theirs, conflicts) + (path.empty() ? "" : ResolveCommands(path)));
+  return ExitDifferent;
 }

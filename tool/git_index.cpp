@@ -1,0 +1,95 @@
+#include "tool/git_index.h"
+
+#include <string_view>
+
+#include "table/table_file.h"
+#include "tool/shell_word.h"
+#include "tool/table_files.h"
+#include "tool/tool_messages.h"
+
+namespace {
+
+constexpr std::string_view StageNames[] = {"", "base", "ours", "theirs"};
+
+struct StageEntry {
+  int stage;
+  std::string object;
+  std::string path;
+};
+
+// "MODE OBJECT STAGE\tPATH" records of ls-files -u -z.
+std::vector<StageEntry> ParseStages(const std::string& output) {
+  std::vector<StageEntry> entries;
+  for (std::size_t start = 0; start < output.size();) {
+    std::size_t end = output.find('\0', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string_view record(output.data() + start, end - start);
+    const std::size_t tab = record.find('\t');
+    const std::size_t first = record.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : record.find(' ', first + 1);
+    if (tab != std::string_view::npos && second != std::string_view::npos && second + 2 == tab)
+      entries.push_back({record[second + 1] - '0', std::string(record.substr(first + 1, second - first - 1)),
+                         std::string(record.substr(tab + 1))});
+    start = end + 1;
+  }
+  return entries;
+}
+
+bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& image) {
+  const ProgramOutput blob = RunGit({"cat-file", "blob", entry.object});
+  if (!blob.started) return false;
+  const std::string named = path + " (" + std::string(StageNames[entry.stage]) + ")";
+  if (blob.code != 0) {
+    Complain("cannot read " + named + " from git");
+    return false;
+  }
+  if (!TableFromBytes(blob.out, image)) {
+    Complain(NotATableText(named, static_cast<long long>(blob.out.size())));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ProgramOutput RunGit(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"git"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const ProgramOutput result = CaptureProgramOutput(argv);
+  if (!result.started) Complain("cannot run git" + ReasonText(result.error));
+  return result;
+}
+
+bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
+  const ProgramOutput listed = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--", path});
+  if (!listed.started) return false;
+  if (listed.code != 0) {
+    Complain("cannot ask git about " + path);
+    return false;
+  }
+  const std::vector<StageEntry> entries = ParseStages(listed.out);
+  if (entries.empty()) {
+    Complain(path + " is not unmerged in git: no conflict to show or resolve");
+    return false;
+  }
+  TableImage* images[] = {nullptr, &tables.base, &tables.ours, &tables.theirs};
+  bool found[4] = {};
+  for (const StageEntry& entry : entries) {
+    if (entry.path != entries[0].path) {
+      Complain(path + " names more than one unmerged file; name one");
+      return false;
+    }
+    if (entry.stage < 1 || entry.stage > 3) continue;
+    if (!ReadStage(path, entry, *images[entry.stage])) return false;
+    found[entry.stage] = true;
+  }
+  for (int stage = 1; stage <= 3; ++stage) {
+    if (found[stage]) continue;
+    // Added on both sides, or deleted on one: no entry-by-entry merge of that.
+    Complain(path + " has no " + std::string(StageNames[stage]) + " version in git (" +
+             (stage == 1 ? "added on both sides" : "deleted on one side") + "); take a side with git checkout --ours " +
+             ShellWord(path) + " or --theirs, or git rm");
+    return false;
+  }
+  return true;
+}

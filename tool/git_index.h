@@ -1,0 +1,22 @@
+#pragma once
+// git as the tool asks it: run as a child program in the working directory, and the three
+// versions of an unmerged table read from its index.
+#include <string>
+#include <vector>
+
+#include "platform/program_output.h"
+#include "table/table_store.h"
+
+// git with the arguments; when it cannot be run at all, says so (started is false).
+ProgramOutput RunGit(const std::vector<std::string>& arguments);
+
+// The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
+struct UnmergedTables {
+  TableImage base;
+  TableImage ours;
+  TableImage theirs;
+};
+
+// The three versions of the path that git shows as unmerged; false after the message when
+// it is not unmerged, a version is missing or is not a table.
+bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables);
