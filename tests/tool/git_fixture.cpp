@@ -57,6 +57,12 @@ RunResult GitTest::Git(const std::vector<std::string>& arguments) const {
   return Run(argv);
 }
 
+RunResult GitTest::GitTool(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv = {ToolPath()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return Run(argv);
+}
+
 void GitTest::Commit(const std::string& message) const {
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
   const RunResult result = Git({"commit", "-q", "-m", message});
@@ -64,7 +70,7 @@ void GitTest::Commit(const std::string& message) const {
 }
 
 RunResult GitTest::GitSetup(const std::vector<std::string>& options) const {
-  std::vector<std::string> argv = {ToolPath(), "git-setup"};
-  argv.insert(argv.end(), options.begin(), options.end());
-  return Run(argv);
+  std::vector<std::string> arguments = {"git-setup"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return GitTool(arguments);
 }

@@ -17,6 +17,8 @@ class GitTest : public ToolTest {
   // argv run in the repository (or in directory), with Variables().
   RunResult Run(const std::vector<std::string>& argv, const std::string& in = "") const;
   RunResult Git(const std::vector<std::string>& arguments) const;
+  // The tool with these arguments, run as Run runs a program.
+  RunResult GitTool(const std::vector<std::string>& arguments) const;
   void Commit(const std::string& message) const;
   // mnemo-table git-setup with these options; the tool is on PATH when toolOnPath is.
   RunResult GitSetup(const std::vector<std::string>& options = {}) const;

@@ -131,7 +131,7 @@ TEST_F(GitSetupTest, PreCommitHookChecksTheStagedTables) {
   ASSERT_EQ(stat(PathOf(".git/hooks/pre-commit").c_str(), &facts), 0);
   EXPECT_TRUE(facts.st_mode & S_IXUSR);
 
-  const RunResult probe = Tool({"check", "-"}, DefaultImage());
+  const RunResult probe = Run({ToolPath(), "check", "-"}, DefaultImage());
   const bool stubbed = probe.err.find("unknown command: check") != std::string::npos;
   const std::string log = home + "/check.log";
   if (stubbed) {
