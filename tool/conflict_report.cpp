@@ -37,6 +37,6 @@ std::string ConflictLines(const TableImage& base, const TableImage& ours, const 
 
 std::string ResolveCommands(const std::string& path) {
   const std::string file = ShellWord(path);
-  return "take a side with --theirs, --ours or --base, for all of them or for the entries named after it (1:05):\n"
+  return "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
          "    " + std::string(ToolName) + " resolve " + file + " --theirs && git add " + file + '\n';
 }

@@ -17,7 +17,7 @@ const std::string Lines =
     "1:05   ***_05            | JUMP    byte      | JP\n"
     "2:10   LYC_10            | LDY     word      | LDX     byte\n";
 const std::string Commands =
-    "take a side with --theirs, --ours or --base, for all of them or for the entries named after it (1:05):\n"
+    "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
     "    mnemo-table resolve mnemo.tbl --theirs && git add mnemo.tbl\n";
 const std::string Report = "mnemo-table: mnemo.tbl: 2 conflicting entries (ours kept)\n" + Lines + Commands;
 

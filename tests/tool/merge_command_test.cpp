@@ -73,7 +73,7 @@ TEST_F(MergeTest, MarkerSizeAndPathAreTaken) {
     EXPECT_EQ(result.code, 1) << each.named;
     const std::string quoted = each.named.find(' ') == std::string::npos ? each.named : "'" + each.named + "'";
     const std::string resolve =
-        "take a side with --theirs, --ours or --base, for all of them or for the entries named after it (1:05):\n"
+        "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
         "    mnemo-table resolve " + quoted + " --theirs && git add " + quoted + "\n";
     EXPECT_EQ(result.err, "mnemo-table: " + each.named + ": 2 conflicting entries (ours kept)\n" + ConflictLines +
                               (each.named == "ours.tbl" ? "" : resolve));
