@@ -95,11 +95,11 @@ std::string FindOnPath(const std::string& name) {
   for (std::size_t start = 0; start <= path.size();) {
     std::size_t end = path.find(':', start);
     if (end == std::string_view::npos) end = path.size();
-    // An empty element is the working directory, as the shell takes it.
-    const std::string directory = end == start ? "." : std::string(path.substr(start, end - start));
-    const std::string candidate = directory + '/' + name;
+    const std::string_view directory = path.substr(start, end - start);
+    const std::string candidate = std::string(directory) + '/' + name;
     struct stat facts;
-    if (stat(candidate.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) && access(candidate.c_str(), X_OK) == 0)
+    if (directory.starts_with('/') && stat(candidate.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
       return candidate;
     start = end + 1;
   }

@@ -15,7 +15,8 @@ struct ProgramOutput {
 // Runs arguments[0], looked up on PATH when it holds no '/', and waits for it.
 ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments);
 
-// The first executable file of that name in a directory of PATH; empty when none.
+// The first executable file of that name in a directory of PATH; empty when none. Only
+// absolute directories count: what is found must be found from any working directory.
 std::string FindOnPath(const std::string& name);
 // Whether the two paths name the same file (links followed); false when either is missing.
 bool SameFile(const std::string& first, const std::string& second);

@@ -4,6 +4,7 @@
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
 #include "tool/git_index.h"
+#include "tool/shell_word.h"
 #include "tool/tool_messages.h"
 
 int RunConflicts(const CommandLine& line) {
@@ -14,7 +15,7 @@ int RunConflicts(const CommandLine& line) {
   const std::vector<int> conflicts = MergeEntries(tables.base, tables.ours, tables.theirs, merged);
   std::string text = ConflictHeader(path, conflicts.size()) + '\n';
   if (conflicts.empty())
-    text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + path + " --ours writes it\n";
+    text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + ShellWord(path) + " --ours writes it\n";
   else
     text += ConflictLines(tables.base, tables.ours, tables.theirs, conflicts) + ResolveCommands(path);
   if (!PrintOut(text)) return ExitTrouble;

@@ -83,12 +83,16 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
     if (!ReadStage(path, entry, *images[entry.stage])) return false;
     found[entry.stage] = true;
   }
+  const std::string file = ShellWord(path);
   for (int stage = 1; stage <= 3; ++stage) {
     if (found[stage]) continue;
-    // Added on both sides, or deleted on one: no entry-by-entry merge of that.
-    Complain(path + " has no " + std::string(StageNames[stage]) + " version in git (" +
-             (stage == 1 ? "added on both sides" : "deleted on one side") + "); take a side with git checkout --ours " +
-             ShellWord(path) + " or --theirs, or git rm");
+    // No entry-by-entry merge of these: the whole file is the question.
+    if (stage == 1)
+      Complain(path + " was added on both sides (git has no base version): take one with git checkout --ours " + file +
+               " or --theirs");
+    else
+      Complain(path + " was deleted on one side (git has no " + std::string(StageNames[stage]) +
+               " version): keep it with git add " + file + ", or delete it with git rm " + file);
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
 #include "tool/git_index.h"
+#include "tool/shell_word.h"
 #include "tool/table_files.h"
 #include "tool/tool_messages.h"
 
@@ -85,9 +86,8 @@ int RunResolve(const CommandLine& line) {
   }
   if (line.operands.size() == 1) chosen = conflicts;
   TableImage current;
-  const bool haveCurrent = ReadTableFile(path, current, TableAccess::Reading).Ok();
-  for (const int position : conflicts)
-    if (haveCurrent) merged.entries[position] = current.entries[position];
+  if (ReadTableFile(path, current, TableAccess::Editing).Ok())
+    for (const int position : conflicts) merged.entries[position] = current.entries[position];
   for (const int position : chosen) merged.entries[position] = (tables.*(side->image)).entries[position];
   if (!WriteTableArgument(path, merged)) return ExitTrouble;
   std::string text = path + ": " + std::to_string(chosen.size()) + " of " + std::to_string(conflicts.size()) +
@@ -99,5 +99,5 @@ int RunResolve(const CommandLine& line) {
     text += "; as the file held them:";
     for (const int position : left) text += ' ' + EntryName(position);
   }
-  return PrintOut(text + "; git add " + path + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
+  return PrintOut(text + "; git add " + ShellWord(path) + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
 }

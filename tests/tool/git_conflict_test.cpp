@@ -1,6 +1,8 @@
 // Conflicting entries in a merge, a rebase and a cherry-pick: the driver's report on
 // stderr, conflicts listing them from git's index, resolve taking a side per entry, and the
 // commit that follows holding exactly the lines expected.
+#include <filesystem>
+
 #include "git_fixture.h"
 
 namespace {
@@ -27,17 +29,21 @@ class GitConflictTest : public GitTest {
     GitTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(GitSetup().code, 0);
-    WriteFile("mnemo.tbl", Base);
+    if (!folder.empty()) std::filesystem::create_directory(PathOf(folder));
+    const std::string table = folder.empty() ? "mnemo.tbl" : folder + "/mnemo.tbl";
+    WriteFile(table, Base);
     Commit("default table");
     ASSERT_EQ(Git({"checkout", "-q", "-b", "other"}).code, 0);
-    WriteFile("mnemo.tbl", TheirFar);
+    WriteFile(table, TheirFar);
     Commit("their far change");
-    WriteFile("mnemo.tbl", TheirNear);
+    WriteFile(table, TheirNear);
     Commit("their near change");
     ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
-    WriteFile("mnemo.tbl", Ours);
+    WriteFile(table, Ours);
     Commit("our change");
   }
+
+  std::string folder;  // where the table is, from the top of the work tree
 
   // The git command stops at the conflict, and its stderr holds the driver's report.
   void ExpectConflict(const std::vector<std::string>& command) const {
@@ -160,6 +166,48 @@ TEST_F(GitConflictTest, RefusalsWriteNothing) {
     EXPECT_EQ(result.err, each.message);
     EXPECT_EQ(ReadFile("mnemo.tbl"), merged);
   }
+}
+
+// A table deleted on one side has no entries to merge; the message says what git offers.
+TEST_F(GitConflictTest, DeletedOnOneSideIsNamed) {
+  ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
+  ASSERT_EQ(Git({"rm", "-q", "mnemo.tbl"}).code, 0);
+  ASSERT_EQ(Git({"commit", "-q", "-m", "table gone"}).code, 0);
+  ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+  EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
+  const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
+  EXPECT_EQ(listed.code, 2);
+  EXPECT_EQ(listed.err,
+            "mnemo-table: mnemo.tbl was deleted on one side (git has no theirs version): keep it with git add "
+            "mnemo.tbl, or delete it with git rm mnemo.tbl\n");
+  EXPECT_EQ(ReadFile("mnemo.tbl"), Ours);
+}
+
+// The report names the path from the top, quoted for the shell; conflicts and resolve take
+// the path from where they run.
+class GitConflictInFolderTest : public GitConflictTest {
+ protected:
+  void SetUp() override {
+    folder = "my tables";
+    GitConflictTest::SetUp();
+  }
+};
+
+TEST_F(GitConflictInFolderTest, PathFromTheTopAndFromTheFolder) {
+  const RunResult stopped = Git({"merge", "--no-edit", "other"});
+  EXPECT_NE(stopped.code, 0);
+  EXPECT_NE(stopped.err.find("mnemo-table: my tables/mnemo.tbl: 2 conflicting entries (ours kept)\n" + Lines +
+                             "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
+                             "    mnemo-table resolve 'my tables/mnemo.tbl' --theirs && git add 'my tables/mnemo.tbl'\n"),
+            std::string::npos)
+      << stopped.err;
+  const RunResult listed = RunProgram({ToolPath(), "conflicts", "mnemo.tbl"},
+                                      {.directory = PathOf(folder), .variables = Variables()});
+  EXPECT_EQ(listed.code, 1) << listed.err;
+  EXPECT_EQ(listed.out, "mnemo.tbl: 2 conflicting entries\n" + Lines + Commands);
+  const RunResult resolved = GitTool({"resolve", "my tables/mnemo.tbl", "--ours", "2:10"});
+  EXPECT_EQ(resolved.code, 0) << resolved.err;
+  EXPECT_EQ(ReadFile("my tables/mnemo.tbl"), WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00));
 }
 
 }  // namespace
