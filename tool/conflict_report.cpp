@@ -38,5 +38,6 @@ std::string ConflictLines(const TableImage& base, const TableImage& ours, const 
 std::string ResolveCommands(const std::string& path) {
   const std::string file = ShellWord(path);
   return "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
-         "    " + std::string(ToolName) + " resolve " + file + " --theirs && git add " + file + '\n';
+         "    " +
+         std::string(ToolName) + " resolve " + file + " --theirs && git add " + file + '\n';
 }

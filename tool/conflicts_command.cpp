@@ -15,7 +15,8 @@ int RunConflicts(const CommandLine& line) {
   const std::vector<int> conflicts = MergeEntries(tables.base, tables.ours, tables.theirs, merged);
   std::string text = ConflictHeader(path, conflicts.size()) + '\n';
   if (conflicts.empty())
-    text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + ShellWord(path) + " --ours writes it\n";
+    text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + ShellWord(path) +
+            " --ours writes it\n";
   else
     text += ConflictLines(tables.base, tables.ours, tables.theirs, conflicts) + ResolveCommands(path);
   if (!PrintOut(text)) return ExitTrouble;

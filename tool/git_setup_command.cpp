@@ -7,6 +7,7 @@
 #include "platform/directory_path.h"
 #include "platform/files.h"
 #include "platform/program_output.h"
+#include "platform/unlinked_file.h"
 #include "tool/commands.h"
 #include "tool/git_index.h"
 #include "tool/shell_word.h"
@@ -50,7 +51,8 @@ std::string ToolCommand() {
   const std::string name = byPath ? invoked : BaseNameOfPath(invoked);
   const std::string found = FindOnPath(name);
   const std::string self = byPath ? ProcessExecutablePath() : invoked;
-  if (!name.empty() && !found.empty() && SameFile(found, self)) return ShellWord(name);
+  if (self.empty() || (!found.empty() && SameFile(found, self)))
+    return ShellWord(name.empty() ? std::string(ToolName) : name);
   return ShellWord(AbsolutePath(self));
 }
 
@@ -73,11 +75,28 @@ bool HasLine(const std::string& text, std::string_view wanted) {
   return false;
 }
 
-bool AddAttributeLine(Setup& setup, const std::string& file) {
+// The repository's .gitattributes may belong to someone else: a link there is refused and
+// never followed (git reads none in a work tree either), and the file is replaced by name,
+// with its permission bits less any execute or set-id bit. The user's own attributes file
+// is read and replaced through a link, as a home kept in links wants.
+FileResult ReadAttributes(const std::string& file, bool ownFile, std::string& text, unsigned& mode) {
+  if (!ownFile) return ReadUnlinkedFile(file, text, AttributesLimit, mode);
+  return ReadFileContents(file, text, {.limit = AttributesLimit});
+}
+
+FileResult WriteAttributes(const std::string& file, bool ownFile, const std::string& text, unsigned mode) {
+  const int made = MakeDirectoryPath(DirectoryOfPath(AbsolutePath(file)));
+  if (made != 0) return {FileStep::Open, made};
+  return ownFile ? ReplaceFileContents(file, text) : ReplaceName(file, text, mode & 0666);
+}
+
+bool AddAttributeLine(Setup& setup, const std::string& file, bool ownFile) {
   std::string text;
-  const FileResult read = ReadFileContents(file, text, {.limit = AttributesLimit});
+  unsigned mode = 0644;
+  const FileResult read = ReadAttributes(file, ownFile, text, mode);
   if (!read.Ok() && read.error != ENOENT) {
-    Complain(CannotText("read", file, read.error));
+    Complain(CannotText("read", file, read.error) +
+             (read.error == ELOOP ? " (a symbolic link, which git ignores)" : ""));
     return false;
   }
   if (HasLine(text, AttributeLine)) {
@@ -86,8 +105,7 @@ bool AddAttributeLine(Setup& setup, const std::string& file) {
   }
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += std::string(AttributeLine) + '\n';
-  const int made = MakeDirectoryPath(DirectoryOfPath(AbsolutePath(file)));
-  const FileResult written = made != 0 ? FileResult{FileStep::Open, made} : ReplaceFileContents(file, text);
+  const FileResult written = WriteAttributes(file, ownFile, text, mode);
   if (!written.Ok()) {
     Complain(CannotText("write", file, written.error));
     return false;
@@ -127,26 +145,34 @@ std::string UserAttributesFile() {
   return std::string(home != nullptr ? home : "") + "/.config/git/attributes";
 }
 
+// The hook, with @TOOL@ for the tool's command.
+constexpr std::string_view HookTemplate = R"(#!/bin/sh
+# Made by mnemo-table git-setup --pre-commit: a commit is refused when @TOOL@ check
+# finds fault with the staged version of a table (a file whose merge attribute is mnemo).
+# git commit --no-verify commits all the same.
+git -c core.quotePath=false diff --cached --name-only --diff-filter=ACMR |
+{
+  status=0
+  while IFS= read -r path; do
+    case $(git check-attr --cached merge -- "$path") in
+    *': merge: mnemo') ;;
+    *) continue ;;
+    esac
+    if ! git show ":$path" | @TOOL@ check -; then
+      echo "pre-commit: the staged $path does not pass @TOOL@ check" >&2
+      status=1
+    fi
+  done
+  exit $status
+}
+)";
+
 std::string HookText(const std::string& tool) {
-  return "#!/bin/sh\n"
-         "# Made by mnemo-table git-setup --pre-commit: a commit is refused when " + tool + " check\n"
-         "# finds fault with the staged version of a table (a file whose merge attribute is mnemo).\n"
-         "# git commit --no-verify commits all the same.\n"
-         "git -c core.quotePath=false diff --cached --name-only --diff-filter=ACMR |\n"
-         "{\n"
-         "  status=0\n"
-         "  while IFS= read -r path; do\n"
-         "    case $(git check-attr --cached merge -- \"$path\") in\n"
-         "    *': merge: mnemo') ;;\n"
-         "    *) continue ;;\n"
-         "    esac\n"
-         "    if ! git show \":$path\" | " + tool + " check -; then\n"
-         "      echo \"pre-commit: the staged $path does not pass " + tool + " check\" >&2\n"
-         "      status=1\n"
-         "    fi\n"
-         "  done\n"
-         "  exit $status\n"
-         "}\n";
+  constexpr std::string_view Marker = "@TOOL@";
+  std::string text(HookTemplate);
+  for (std::size_t at = text.find(Marker); at != std::string::npos; at = text.find(Marker, at + tool.size()))
+    text.replace(at, Marker.size(), tool);
+  return text;
 }
 
 bool InstallHook(Setup& setup) {
@@ -158,10 +184,12 @@ bool InstallHook(Setup& setup) {
   }
   const std::string hook = Trimmed(located.out);
   const int made = MakeDirectoryPath(DirectoryOfPath(AbsolutePath(hook)));
-  const FileResult created = made != 0 ? FileResult{FileStep::Open, made} : CreateFileContents(hook, HookText(setup.tool), 0777);
+  const FileResult created =
+      made != 0 ? FileResult{FileStep::Open, made} : CreateFileContents(hook, HookText(setup.tool), 0777);
   if (created.error == EEXIST) {
-    Note(setup, "left alone: the pre-commit hook " + hook + " is already there; to check tables, add:\n    git show :mnemo.tbl | " +
-                    setup.tool + " check -",
+    Note(setup,
+         "left alone: the pre-commit hook " + hook +
+             " is already there; to check tables, add:\n    git show :mnemo.tbl | " + setup.tool + " check -",
          false);
     return true;
   }
@@ -190,7 +218,7 @@ int RunGitSetup(const CommandLine& line) {
     }
     attributes = Trimmed(top.out) + "/.gitattributes";
   }
-  bool done = AddAttributeLine(setup, attributes);
+  bool done = AddAttributeLine(setup, attributes, global);
   for (const Setting& setting : Settings) done = done && MakeSetting(setup, setting);
   if (done && line.Has("--pre-commit")) done = InstallHook(setup);
   if (!setup.changed && done) setup.report += "nothing changed: git was set up for tables already\n";

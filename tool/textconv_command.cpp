@@ -60,10 +60,10 @@ int RunTextconv(const CommandLine& line) {
   const std::string& path = line.operands[0];
   std::string bytes;
   FileFacts facts;
-  const FileResult read = path == "-" ? ReadStandardInput(bytes)
-                                      : ReadFileContents(path, bytes, {.regularOnly = false,
-                                                                      .limit = TableFileSize + ShownBytesLimit},
-                                                         &facts);
+  const FileResult read =
+      path == "-"
+          ? ReadStandardInput(bytes)
+          : ReadFileContents(path, bytes, {.regularOnly = false, .limit = TableFileSize + ShownBytesLimit}, &facts);
   if (!read.Ok()) {
     Complain(CannotText("read", path, read.error));
     return ExitFailure;

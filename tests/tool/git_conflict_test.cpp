@@ -74,24 +74,27 @@ class GitConflictTest : public GitTest {
 TEST_F(GitConflictTest, MergeThenOneEntryTakenFromTheirs) {
   ExpectConflict({"merge", "--no-edit", "other"});
   // git checkout -m merges again after a resolve.
-  Resolve({"--theirs"}, "mnemo.tbl: 2 of 2 conflicting entries taken from theirs; git add mnemo.tbl marks it resolved\n");
+  Resolve({"--theirs"},
+          "mnemo.tbl: 2 of 2 conflicting entries taken from theirs; git add mnemo.tbl marks it resolved\n");
   ASSERT_EQ(Git({"checkout", "-m", "mnemo.tbl"}).code, 0);
   EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00));
 
-  Resolve({"--theirs", "1:05"}, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; as the file held them: 2:10; "
-                                "git add mnemo.tbl marks it resolved\n");
+  Resolve({"--theirs", "1:05"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; as the file held them: 2:10; "
+          "git add mnemo.tbl marks it resolved\n");
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult commit = Git({"commit", "-q", "--no-edit"});
   ASSERT_EQ(commit.code, 0) << commit.err;
   EXPECT_EQ(CommitDiff("HEAD^1", "HEAD"), (std::vector<std::string>{"-1 05 JUMP    byte", "+1 05 JP", "-3 00 Std_00",
-                                                                     "+3 00 ABS", "-4 80 FP__80", "+4 80 FADD"}));
+                                                                    "+3 00 ABS", "-4 80 FP__80", "+4 80 FADD"}));
 }
 
 // In a rebase, ours is the branch rebased onto and theirs the commit replayed.
 TEST_F(GitConflictTest, RebaseTakesTheReplayedCommit) {
   ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
   ExpectConflict({"rebase", "main"});
-  Resolve({"--theirs"}, "mnemo.tbl: 2 of 2 conflicting entries taken from theirs; git add mnemo.tbl marks it resolved\n");
+  Resolve({"--theirs"},
+          "mnemo.tbl: 2 of 2 conflicting entries taken from theirs; git add mnemo.tbl marks it resolved\n");
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult done = Git({"rebase", "--continue"});
   ASSERT_EQ(done.code, 0) << done.err;
@@ -105,10 +108,12 @@ TEST_F(GitConflictTest, RebaseTakesTheReplayedCommit) {
 // (git checkout --theirs would bring it in). Sides taken per entry, one resolve after another.
 TEST_F(GitConflictTest, CherryPickTakesASidePerEntry) {
   ExpectConflict({"cherry-pick", "other"});
-  Resolve({"--theirs", "2:10"}, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; as the file held them: 1:05; "
-                                "git add mnemo.tbl marks it resolved\n");
-  Resolve({"--base", "1:05"}, "mnemo.tbl: 1 of 2 conflicting entries taken from base; as the file held them: 2:10; "
-                              "git add mnemo.tbl marks it resolved\n");
+  Resolve({"--theirs", "2:10"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; as the file held them: 1:05; "
+          "git add mnemo.tbl marks it resolved\n");
+  Resolve({"--base", "1:05"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from base; as the file held them: 2:10; "
+          "git add mnemo.tbl marks it resolved\n");
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult done = Git({"cherry-pick", "--continue"});
   ASSERT_EQ(done.code, 0) << done.err;
@@ -137,8 +142,11 @@ TEST_F(GitConflictTest, RefusalsWriteNothing) {
     std::string message;
   };
   const Case beforeMerge[] = {
-      {{"conflicts", "mnemo.tbl"}, 2, "mnemo-table: mnemo.tbl is not unmerged in git: no conflict to show or resolve\n"},
-      {{"resolve", "mnemo.tbl", "--ours"}, 2,
+      {{"conflicts", "mnemo.tbl"},
+       2,
+       "mnemo-table: mnemo.tbl is not unmerged in git: no conflict to show or resolve\n"},
+      {{"resolve", "mnemo.tbl", "--ours"},
+       2,
        "mnemo-table: mnemo.tbl is not unmerged in git: no conflict to show or resolve\n"},
   };
   for (const Case& each : beforeMerge) {
@@ -150,14 +158,18 @@ TEST_F(GitConflictTest, RefusalsWriteNothing) {
   const std::string merged = ReadFile("mnemo.tbl");
   const Case cases[] = {
       {{"resolve", "mnemo.tbl"}, 2, "mnemo-table: resolve: name one side: --ours, --theirs or --base\n"},
-      {{"resolve", "mnemo.tbl", "--ours", "--theirs"}, 2,
+      {{"resolve", "mnemo.tbl", "--ours", "--theirs"},
+       2,
        "mnemo-table: resolve: name one side: --ours, --theirs or --base\n"},
-      {{"resolve", "mnemo.tbl", "--ours", "5:00"}, 2,
+      {{"resolve", "mnemo.tbl", "--ours", "5:00"},
+       2,
        "mnemo-table: resolve: not an entry: 5:00 (write table:opcode, as 1:05)\n"},
-      {{"resolve", "mnemo.tbl", "--ours", "4:7F"}, 2,
+      {{"resolve", "mnemo.tbl", "--ours", "4:7F"},
+       2,
        "mnemo-table: resolve: not an entry: 4:7F (write table:opcode, as 1:05)\n"},
       {{"resolve", "mnemo.tbl", "--ours", "4:80"}, 2, "mnemo-table: 4:80 is no conflicting entry of mnemo.tbl\n"},
-      {{"conflicts", "nothing.tbl"}, 2,
+      {{"conflicts", "nothing.tbl"},
+       2,
        "mnemo-table: nothing.tbl is not unmerged in git: no conflict to show or resolve\n"},
   };
   for (const Case& each : cases) {
@@ -196,13 +208,14 @@ class GitConflictInFolderTest : public GitConflictTest {
 TEST_F(GitConflictInFolderTest, PathFromTheTopAndFromTheFolder) {
   const RunResult stopped = Git({"merge", "--no-edit", "other"});
   EXPECT_NE(stopped.code, 0);
-  EXPECT_NE(stopped.err.find("mnemo-table: my tables/mnemo.tbl: 2 conflicting entries (ours kept)\n" + Lines +
-                             "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
-                             "    mnemo-table resolve 'my tables/mnemo.tbl' --theirs && git add 'my tables/mnemo.tbl'\n"),
-            std::string::npos)
+  EXPECT_NE(
+      stopped.err.find("mnemo-table: my tables/mnemo.tbl: 2 conflicting entries (ours kept)\n" + Lines +
+                       "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
+                       "    mnemo-table resolve 'my tables/mnemo.tbl' --theirs && git add 'my tables/mnemo.tbl'\n"),
+      std::string::npos)
       << stopped.err;
-  const RunResult listed = RunProgram({ToolPath(), "conflicts", "mnemo.tbl"},
-                                      {.directory = PathOf(folder), .variables = Variables()});
+  const RunResult listed =
+      RunProgram({ToolPath(), "conflicts", "mnemo.tbl"}, {.directory = PathOf(folder), .variables = Variables()});
   EXPECT_EQ(listed.code, 1) << listed.err;
   EXPECT_EQ(listed.out, "mnemo.tbl: 2 conflicting entries\n" + Lines + Commands);
   const RunResult resolved = GitTool({"resolve", "my tables/mnemo.tbl", "--ours", "2:10"});

@@ -27,8 +27,8 @@ TEST_F(GitHistoryTest, LogShowsEveryVersion) {
   EXPECT_EQ(log.code, 0) << log.err;
   EXPECT_EQ(log.err, "");
   const std::vector<std::string> lines = ChangedLines(log.out);
-  const std::vector<std::string> renamed = {"-# not a table: 4 bytes", "-00000000  63 75 74 0a" + std::string(36, ' ') +
-                                                                           "  |cut.|"};
+  const std::vector<std::string> renamed = {"-# not a table: 4 bytes",
+                                            "-00000000  63 75 74 0a" + std::string(36, ' ') + "  |cut.|"};
   // Newest first: the rename from the cut version brings the whole listing back.
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), renamed) << log.out;
@@ -53,10 +53,10 @@ TEST_F(GitHistoryTest, ShowAndDiffOfABadVersion) {
   EXPECT_EQ(lines.back(), "+# not a table: 0 bytes");
   const RunResult diff = Git({"diff", "HEAD~1", "HEAD~2"});
   EXPECT_EQ(diff.code, 0) << diff.err;
-  EXPECT_EQ(ChangedLines(diff.out), (std::vector<std::string>{"-# not a table: 4 bytes",
-                                                              "-00000000  63 75 74 0a" + std::string(36, ' ') +
-                                                                  "  |cut.|",
-                                                              "+# not a table: 0 bytes"}));
+  EXPECT_EQ(
+      ChangedLines(diff.out),
+      (std::vector<std::string>{"-# not a table: 4 bytes", "-00000000  63 75 74 0a" + std::string(36, ' ') + "  |cut.|",
+                                "+# not a table: 0 bytes"}));
   // A working file cut short.
   WriteFile("mnemo.tbl", "x");
   const RunResult working = Git({"diff"});

@@ -1,6 +1,7 @@
 // git-setup: the attribute line and the drivers made once, in the repository or for the
 // user, naming the tool as git can find it; the pre-commit hook installed only where none is.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -35,11 +36,12 @@ TEST_F(GitSetupTest, TwiceInRepositoryMakesEachThingOnce) {
   EXPECT_EQ(first.code, 0) << first.err;
   EXPECT_EQ(first.err, "");
   const std::string attributes = directory + "/.gitattributes";
-  EXPECT_EQ(first.out, "added to " + attributes + ": mnemo.tbl diff=mnemo merge=mnemo\n"
-                       "set: diff.mnemo.textconv = " + ToolPath() + " textconv\n"
-                       "set: diff.mnemo.cachetextconv = true\n"
-                       "set: merge.mnemo.name = mnemo tables, entry by entry\n"
-                       "set: merge.mnemo.driver = " + ToolPath() + " merge %O %A %B %L %P\n");
+  const std::string expected = "added to " + attributes + ": mnemo.tbl diff=mnemo merge=mnemo\n" +  //
+                               "set: diff.mnemo.textconv = " + ToolPath() + " textconv\n" +         //
+                               "set: diff.mnemo.cachetextconv = true\n" +                           //
+                               "set: merge.mnemo.name = mnemo tables, entry by entry\n" +           //
+                               "set: merge.mnemo.driver = " + ToolPath() + " merge %O %A %B %L %P\n";
+  EXPECT_EQ(first.out, expected);
   EXPECT_EQ(ReadFile(".gitattributes"), "*.txt text\nmnemo.tbl diff=mnemo merge=mnemo\n");
   EXPECT_EQ(Config("--local"), Expected(ToolPath()));
 
@@ -71,6 +73,28 @@ TEST_F(GitSetupTest, OnPathTheNameReplacesTheOldRecipe) {
       << result.out;
   EXPECT_EQ(ReadFile(".gitattributes"), "mnemo.tbl diff=mnemo merge=mnemo\n");
   EXPECT_EQ(Config("--local"), Expected("mnemo-table"));
+}
+
+// The work tree may be someone else's: a .gitattributes that is a link is never followed
+// (git reads none either); a file's permission bits stay, less execute bits.
+TEST_F(GitSetupTest, RepositoryAttributesAreTheNameItself) {
+  WriteFile("elsewhere", "kept\n");
+  ASSERT_EQ(symlink(PathOf("elsewhere").c_str(), PathOf(".gitattributes").c_str()), 0);
+  const RunResult linked = GitSetup();
+  EXPECT_EQ(linked.code, 1);
+  EXPECT_EQ(linked.err, "mnemo-table: cannot read " + directory +
+                            "/.gitattributes: Too many levels of symbolic links (a symbolic link, which git ignores)\n");
+  EXPECT_EQ(ReadFile("elsewhere"), "kept\n");
+  EXPECT_EQ(Config("--local"), std::vector<std::string>(4, ""));
+
+  ASSERT_EQ(unlink(PathOf(".gitattributes").c_str()), 0);
+  WriteFile(".gitattributes", "*.c diff=cpp\n");
+  ASSERT_EQ(chmod(PathOf(".gitattributes").c_str(), 0750), 0);
+  EXPECT_EQ(GitSetup().code, 0);
+  EXPECT_EQ(ReadFile(".gitattributes"), "*.c diff=cpp\nmnemo.tbl diff=mnemo merge=mnemo\n");
+  struct stat facts;
+  ASSERT_EQ(lstat(PathOf(".gitattributes").c_str(), &facts), 0);
+  EXPECT_EQ(facts.st_mode & 07777, 0640u);
 }
 
 TEST_F(GitSetupTest, OutsideRepositoryIsRefused) {
@@ -108,14 +132,15 @@ TEST_F(GitSetupTest, GlobalGoesToTheScratchHome) {
 // what it reads, and finds fault with anything shorter than a table; every other command
 // is the real tool's.
 void WriteStubTool(const std::string& path, const std::string& log) {
-  const std::string script = "#!/bin/sh\n"
-                             "if [ \"$1\" = check ]; then\n"
-                             "  size=$(wc -c | tr -d ' ')\n"
-                             "  echo \"$* $size\" >> '" + log + "'\n"
-                             "  [ \"$size\" -ge 4608 ]\n"
-                             "  exit\n"
-                             "fi\n"
-                             "exec '" + ToolPath() + "' \"$@\"\n";
+  const std::string script = "#!/bin/sh\nlog='" + log + "'\ntool='" + ToolPath() + "'\n" + R"(
+if [ "$1" = check ]; then
+  size=$(wc -c | tr -d ' ')
+  echo "$* $size" >> "$log"
+  [ "$size" -ge 4608 ]
+  exit
+fi
+exec "$tool" "$@"
+)";
   FILE* file = std::fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fputs(script.c_str(), file);
@@ -165,8 +190,7 @@ TEST_F(GitSetupTest, PreCommitHookChecksTheStagedTables) {
   WriteFile(".git/hooks/pre-commit", "#!/bin/sh\nexit 0\n");
   const RunResult again = GitSetup({"--pre-commit"});
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_NE(again.out.find("left alone: the pre-commit hook .git/hooks/pre-commit is already there"),
-            std::string::npos)
+  EXPECT_NE(again.out.find("left alone: the pre-commit hook .git/hooks/pre-commit is already there"), std::string::npos)
       << again.out;
   EXPECT_EQ(ReadFile(".git/hooks/pre-commit"), "#!/bin/sh\nexit 0\n");
 }

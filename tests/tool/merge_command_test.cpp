@@ -74,7 +74,8 @@ TEST_F(MergeTest, MarkerSizeAndPathAreTaken) {
     const std::string quoted = each.named.find(' ') == std::string::npos ? each.named : "'" + each.named + "'";
     const std::string resolve =
         "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
-        "    mnemo-table resolve " + quoted + " --theirs && git add " + quoted + "\n";
+        "    mnemo-table resolve " +
+        quoted + " --theirs && git add " + quoted + "\n";
     EXPECT_EQ(result.err, "mnemo-table: " + each.named + ": 2 conflicting entries (ours kept)\n" + ConflictLines +
                               (each.named == "ours.tbl" ? "" : resolve));
     EXPECT_EQ(ReadFile("ours.tbl"), WithEntry(ConflictOurs, 4, 0x80, "FADD", 0x00));

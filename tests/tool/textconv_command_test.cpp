@@ -17,11 +17,11 @@ TEST_F(TextconvTest, EveryContentIsShown) {
   const Case cases[] = {
       {"empty", "", "# not a table: 0 bytes\n"},
       {"one byte", "\n", "# not a table: 1 byte\n00000000  0a" + std::string(45, ' ') + "  |.|\n"},
-      {"short",
-       "Version 2 of the table\x7F",
+      {"short", "Version 2 of the table\x7F",
        "# not a table: 23 bytes\n"
        "00000000  56 65 72 73 69 6f 6e 20 32 20 6f 66 20 74 68 65  |Version 2 of the|\n"
-       "00000010  20 74 61 62 6c 65 7f" + std::string(27, ' ') + "  | table.|\n"},
+       "00000010  20 74 61 62 6c 65 7f" +
+           std::string(27, ' ') + "  | table.|\n"},
       {"a table", table, ListingOf(table)},
       {"longer than a table", table + "end",
        ListingOf(table) + "# after the table: 3 bytes\n00001200  65 6e 64" + std::string(39, ' ') + "  |end|\n"},
