@@ -82,7 +82,7 @@ int RunResolve(const CommandLine& line) {
       Complain(line.operands[index] + " is no conflicting entry of " + path);
       return ExitTrouble;
     }
-    chosen.push_back(position);
+    if (!Contains(chosen, position)) chosen.push_back(position);
   }
   if (line.operands.size() == 1) chosen = conflicts;
   TableImage current;
