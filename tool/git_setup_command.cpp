@@ -213,7 +213,7 @@ int RunGitSetup(const CommandLine& line) {
     const ProgramOutput top = RunGit({"rev-parse", "--show-toplevel"});
     if (!top.started) return ExitFailure;
     if (top.code != 0 || Trimmed(top.out).empty()) {
-      Complain("git-setup: not in a git work tree (git-setup --global sets up all your repositories)");
+      Complain("git-setup: git finds no work tree here (git-setup --global sets up all your repositories)");
       return ExitFailure;
     }
     attributes = Trimmed(top.out) + "/.gitattributes";

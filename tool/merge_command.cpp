@@ -22,19 +22,25 @@ std::string MergedPath(const std::vector<std::string>& operands) {
   return std::string();
 }
 
+// In git, the trouble is a conflict of the whole file: say which, and what it holds.
+int Trouble(const std::string& path) {
+  if (!path.empty()) Complain(path + ": not merged entry by entry; the file holds ours");
+  return ExitTrouble;
+}
+
 }  // namespace
 
 int RunMerge(const CommandLine& line) {
   const std::string& oursPath = line.operands[1];
+  const std::string path = MergedPath(line.operands);
   TableImage base, ours, theirs, merged;
   if (!ReadTableArgument(line.operands[0], base) || !ReadTableArgument(oursPath, ours) ||
       !ReadTableArgument(line.operands[2], theirs))
-    return ExitTrouble;
+    return Trouble(path);
   const std::vector<int> conflicts = MergeEntries(base, ours, theirs, merged);
   // An OURS that stays as it is is left alone, file times and all.
-  if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged)) return ExitTrouble;
+  if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged)) return Trouble(path);
   if (conflicts.empty()) return ExitSuccess;
-  const std::string path = MergedPath(line.operands);
   Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
   WriteError(ConflictLines(base, ours, theirs, conflicts) + (path.empty() ? "" : ResolveCommands(path)));
   return ExitDifferent;

@@ -101,7 +101,7 @@ TEST_F(GitSetupTest, OutsideRepositoryIsRefused) {
   std::filesystem::remove_all(directory + "/.git");
   const RunResult result = GitSetup();
   EXPECT_EQ(result.code, 1);
-  EXPECT_NE(result.err.find("git-setup: not in a git work tree (git-setup --global sets up all your repositories)"),
+  EXPECT_NE(result.err.find("git-setup: git finds no work tree here (git-setup --global sets up all your repositories)"),
             std::string::npos)
       << result.err;
   EXPECT_EQ(Names(), std::set<std::string>{});
