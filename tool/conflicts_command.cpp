@@ -19,6 +19,9 @@ int RunConflicts(const CommandLine& line) {
             " --ours writes it\n";
   else
     text += ConflictLines(tables.base, tables.ours, tables.theirs, conflicts) + ResolveCommands(path);
+  if (!HasMergeDriver(path))
+    text += "git has no entry-by-entry merge for " + path + " here: after " + std::string(ToolName) +
+            " git-setup, git checkout -m " + ShellWord(path) + " merges it so\n";
   if (!PrintOut(text)) return ExitTrouble;
   return conflicts.empty() ? ExitSuccess : ExitDifferent;
 }

@@ -97,3 +97,13 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
   }
   return true;
 }
+
+bool HasMergeDriver(const std::string& path) {
+  const ProgramOutput attribute = RunGit({"check-attr", "-z", "merge", "--", path});
+  // "PATH\0merge\0VALUE\0"
+  const std::size_t end = attribute.out.size() > 0 ? attribute.out.size() - 1 : 0;
+  const std::size_t start = attribute.out.rfind('\0', end > 0 ? end - 1 : 0);
+  if (!attribute.Succeeded() || start == std::string::npos || end <= start + 1) return false;
+  const std::string driver = attribute.out.substr(start + 1, end - start - 1);
+  return RunGit({"config", "--get", "merge." + driver + ".driver"}).Succeeded();
+}

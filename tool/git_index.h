@@ -20,3 +20,7 @@ struct UnmergedTables {
 // The three versions of the path that git shows as unmerged; false after the message when
 // it is not unmerged, a version is missing or is not a table.
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables);
+
+// Whether git merges the path with a driver it has a command for (its merge attribute
+// names one that is configured); false also when git cannot tell.
+bool HasMergeDriver(const std::string& path);

@@ -129,6 +129,10 @@ TEST_F(GitConflictTest, WithoutDriversSetupAndMergeAgain) {
   const RunResult merge = Git({"merge", "--no-edit", "other"});
   EXPECT_NE(merge.code, 0);
   EXPECT_EQ(ReadFile("mnemo.tbl"), Ours);
+  EXPECT_EQ(GitTool({"conflicts", "mnemo.tbl"}).out,
+            "mnemo.tbl: 2 conflicting entries\n" + Lines + Commands +
+                "git has no entry-by-entry merge for mnemo.tbl here: after mnemo-table git-setup, git checkout -m "
+                "mnemo.tbl merges it so\n");
   ASSERT_EQ(GitSetup().code, 0);
   ASSERT_EQ(Git({"checkout", "-m", "mnemo.tbl"}).code, 0);
   EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00));
