@@ -43,17 +43,17 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// The program's name when PATH finds this very program by it, else the absolute path it
-// was run as.
+// The program's name when PATH finds this very program by it, else the path it was run as
+// when that is absolute, else its real path: git runs it from elsewhere.
 std::string ToolCommand() {
   const std::string invoked = InvocationPath();
   const bool byPath = invoked.find('/') == std::string::npos;
   const std::string name = byPath ? invoked : BaseNameOfPath(invoked);
   const std::string found = FindOnPath(name);
-  const std::string self = byPath ? ProcessExecutablePath() : invoked;
+  const std::string self = invoked.starts_with('/') ? invoked : ProcessExecutablePath();
   if (self.empty() || (!found.empty() && SameFile(found, self)))
     return ShellWord(name.empty() ? std::string(ToolName) : name);
-  return ShellWord(AbsolutePath(self));
+  return ShellWord(self);
 }
 
 void Note(Setup& setup, const std::string& line, bool changed) {

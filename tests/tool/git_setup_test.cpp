@@ -97,6 +97,19 @@ TEST_F(GitSetupTest, RepositoryAttributesAreTheNameItself) {
   EXPECT_EQ(facts.st_mode & 07777, 0640u);
 }
 
+// Run by a relative path, the tool is named by its real path, which holds from anywhere.
+TEST_F(GitSetupTest, RelativePathBecomesAbsolute) {
+  toolOnPath = false;
+  const std::string relative = std::filesystem::relative(ToolPath(), directory).string();
+  ASSERT_EQ(Run({relative, "git-setup"}).code, 0);
+  const std::string real = std::filesystem::canonical(ToolPath()).string();
+  EXPECT_EQ(Config("--local"), Expected(real));
+  WriteFile("mnemo.tbl", DefaultImage());
+  Commit("table");
+  WriteFile("mnemo.tbl", WithEntry(DefaultImage(), 1, 0x05, "JMP", 0x78));
+  EXPECT_EQ(ChangedLines(Git({"diff"}).out), (std::vector<std::string>{"-1 05 ***_05", "+1 05 JMP     rel+,rel-"}));
+}
+
 TEST_F(GitSetupTest, OutsideRepositoryIsRefused) {
   std::filesystem::remove_all(directory + "/.git");
   const RunResult result = GitSetup();
