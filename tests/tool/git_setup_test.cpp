@@ -82,8 +82,9 @@ TEST_F(GitSetupTest, RepositoryAttributesAreTheNameItself) {
   ASSERT_EQ(symlink(PathOf("elsewhere").c_str(), PathOf(".gitattributes").c_str()), 0);
   const RunResult linked = GitSetup();
   EXPECT_EQ(linked.code, 1);
-  EXPECT_EQ(linked.err, "mnemo-table: cannot read " + directory +
-                            "/.gitattributes: Too many levels of symbolic links (a symbolic link, which git ignores)\n");
+  EXPECT_EQ(linked.err,
+            "mnemo-table: cannot read " + directory +
+                "/.gitattributes: Too many levels of symbolic links (a symbolic link, which git ignores)\n");
   EXPECT_EQ(ReadFile("elsewhere"), "kept\n");
   EXPECT_EQ(Config("--local"), std::vector<std::string>(4, ""));
 
@@ -114,8 +115,9 @@ TEST_F(GitSetupTest, OutsideRepositoryIsRefused) {
   std::filesystem::remove_all(directory + "/.git");
   const RunResult result = GitSetup();
   EXPECT_EQ(result.code, 1);
-  EXPECT_NE(result.err.find("git-setup: git finds no work tree here (git-setup --global sets up all your repositories)"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("git-setup: git finds no work tree here (git-setup --global sets up all your repositories)"),
+      std::string::npos)
       << result.err;
   EXPECT_EQ(Names(), std::set<std::string>{});
 }
