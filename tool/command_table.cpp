@@ -1,18 +1,27 @@
 #include <algorithm>
 
+#include "table/table_store.h"
 #include "tool/commands.h"
 
 namespace {
 
 constexpr std::string_view NewOptions[] = {"--force"};
+constexpr std::string_view GitSetupOptions[] = {"--global", "--pre-commit"};
+constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
 
 constexpr Command Commands[] = {
     {"new", "FILE [--force]", "write the default table; --force replaces FILE", 1, 1, 0, NewOptions, RunNew},
     {"dump", "FILE", "print the table as a listing", 1, 1, -1, {}, RunDump},
     {"load", "LISTING FILE", "write FILE from LISTING when all of it is valid", 2, 2, 1, {}, RunLoad},
     {"diff", "OLD NEW", "print the entries that differ (exit 1 when some do)", 2, 2, -1, {}, RunDiff},
-    {"merge", "BASE OURS THEIRS", "merge entry by entry into OURS (exit 1 on conflicts)", 3, 3, 1, {}, RunMerge},
+    {"merge", "BASE OURS THEIRS [%L] [%P]", "merge entries into OURS (exit 1 on conflicts)", 3, 5, 1, {}, RunMerge},
     {"edit", "FILE", "run the editor on FILE (exit status: the editor's)", 1, 1, 0, {}, RunEdit},
+    {"textconv", "FILE", "the listing for git; hex for what is no table", 1, 1, -1, {}, RunTextconv},
+    {"git-setup", "[--global] [--pre-commit]", "set git up to show and merge tables", 0, 0, -1, GitSetupOptions,
+     RunGitSetup},
+    {"conflicts", "FILE", "list the conflicting entries of FILE unmerged in git", 1, 1, -1, {}, RunConflicts},
+    {"resolve", "FILE --SIDE [ENTRY...]", "--ours, --theirs or --base for FILE's conflicts", 1, 1 + StoreEntryCount, 0,
+     ResolveOptions, RunResolve},
 };
 
 }  // namespace

@@ -39,3 +39,7 @@ int RunLoad(const CommandLine& line);
 int RunDiff(const CommandLine& line);
 int RunMerge(const CommandLine& line);
 int RunEdit(const CommandLine& line);
+int RunTextconv(const CommandLine& line);
+int RunGitSetup(const CommandLine& line);
+int RunConflicts(const CommandLine& line);
+int RunResolve(const CommandLine& line);

@@ -10,10 +10,11 @@ namespace {
 constexpr std::size_t CommandColumns = 26;
 
 constexpr std::string_view Closing =
-    "A file read (dump's FILE, LISTING, OLD, NEW, BASE, THEIRS) may be - for standard input,\n"
-    "one of them at most; messages then name it <stdin>.\n"
-    "Exit status: 0 success; 1 failure, or diff found differences, or merge left conflicts;\n"
-    "2 a usage error, or diff or merge could not read or write a table.\n";
+    "A file read (the FILE of dump and textconv, LISTING, OLD, NEW, BASE, THEIRS) may be - for\n"
+    "standard input, one of them at most; messages then name it <stdin>.\n"
+    "Exit status: 0 success; 1 failure, or diff found differences, or merge or conflicts found\n"
+    "conflicts; 2 a usage error, or diff, merge, conflicts or resolve could not read or write\n"
+    "a table.\n";
 
 }  // namespace
 

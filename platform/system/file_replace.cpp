@@ -247,3 +247,11 @@ FileResult CreateFileAtomically(const std::string& path, std::string_view bytes,
   ReleasePin(place);
   return result;
 }
+
+FileResult ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  PinnedFile pin;
+  FileResult result = PinFile(path, pin, true);
+  if (result.Ok()) result = ReplacePinnedContents(pin, bytes);
+  ReleasePin(pin);
+  return result;
+}

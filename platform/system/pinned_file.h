@@ -76,3 +76,5 @@ std::string PathBesidePinned(const PinnedFile& pin, const std::string& name);
 // the new file is made what the pinned file was, and never written in place. Where it holds
 // a link or anything but a regular file, nothing is written (Write step, NameTakenError).
 FileResult ReplacePinnedContents(const PinnedFile& pin, std::string_view bytes);
+// The same for the file at path, pinned for the call; a missing file is made.
+FileResult ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -1,4 +1,5 @@
-// merge BASE OURS THEIRS: each side's changes into OURS, conflicts told and kept as ours.
+// merge BASE OURS THEIRS [%L] [%P]: each side's changes into OURS, conflicts reported and
+// kept as ours.
 #include "tool_fixture.h"
 
 namespace {
@@ -32,18 +33,54 @@ TEST_F(MergeTest, ChangesOfBothSidesMergeCleanly) {
   ExpectOnlyOursWritten(theirs);
 }
 
-TEST_F(MergeTest, ConflictKeepsOursAndIsPrinted) {
-  const std::string ours = WithEntry(WithEntry(Base, 1, 0x05, "JUMP", 0x10), 3, 0x3F, "LAST", 0x00);
-  const std::string theirs = WithEntry(WithEntry(WithEntry(Base, 1, 0x05, "JP", 0x00), 3, 0x3F, "LAST", 0x33), 4, 0x80,
-                                       "FADD", 0x00);
-  const RunResult result = Merge(ours, theirs);
+const std::string ConflictOurs = WithEntry(WithEntry(Base, 1, 0x05, "JUMP", 0x10), 3, 0x3F, "LAST", 0x00);
+const std::string ConflictTheirs =
+    WithEntry(WithEntry(WithEntry(Base, 1, 0x05, "JP", 0x00), 3, 0x3F, "LAST", 0x33), 4, 0x80, "FADD", 0x00);
+const std::string ConflictLines =
+    "entry  base              | ours              | theirs\n"
+    "1:05   ***_05            | JUMP    byte      | JP\n"
+    "3:3F   Std_3F            | LAST              | LAST    word,word\n";
+
+TEST_F(MergeTest, ConflictKeepsOursAndIsReported) {
+  const RunResult result = Merge(ConflictOurs, ConflictTheirs);
   EXPECT_EQ(result.code, 1);
-  EXPECT_EQ(result.out,
-            "1 05  ***_05            | JUMP    byte      | JP\n"
-            "3 3F  Std_3F            | LAST              | LAST    word,word\n");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadFile("ours.tbl"), WithEntry(ours, 4, 0x80, "FADD", 0x00));
-  ExpectOnlyOursWritten(theirs);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "mnemo-table: ours.tbl: 2 conflicting entries (ours kept)\n" + ConflictLines);
+  EXPECT_EQ(ReadFile("ours.tbl"), WithEntry(ConflictOurs, 4, 0x80, "FADD", 0x00));
+  ExpectOnlyOursWritten(ConflictTheirs);
+}
+
+// git's %L (the marker size, all digits) and %P (the path merged) may follow, %P alone too;
+// the report then names the path and ends with the command that resolves the conflicts.
+TEST_F(MergeTest, MarkerSizeAndPathAreTaken) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"7"}, "ours.tbl"},
+      {{"7", "tables/mnemo.tbl"}, "tables/mnemo.tbl"},
+      {{"tables/mnemo.tbl"}, "tables/mnemo.tbl"},
+      {{"12", "my tables/mnemo.tbl"}, "my tables/mnemo.tbl"},
+  };
+  for (const Case& each : cases) {
+    WriteFile("base.tbl", Base);
+    WriteFile("ours.tbl", ConflictOurs);
+    WriteFile("theirs.tbl", ConflictTheirs);
+    std::vector<std::string> arguments = {"merge", "base.tbl", "ours.tbl", "theirs.tbl"};
+    arguments.insert(arguments.end(), each.extra.begin(), each.extra.end());
+    const RunResult result = Tool(arguments);
+    EXPECT_EQ(result.code, 1) << each.named;
+    const std::string quoted = each.named.find(' ') == std::string::npos ? each.named : "'" + each.named + "'";
+    const std::string resolve =
+        "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
+        "    mnemo-table resolve " +
+        quoted + " --theirs && git add " + quoted + "\n";
+    EXPECT_EQ(result.err, "mnemo-table: " + each.named + ": 2 conflicting entries (ours kept)\n" + ConflictLines +
+                              (each.named == "ours.tbl" ? "" : resolve));
+    EXPECT_EQ(ReadFile("ours.tbl"), WithEntry(ConflictOurs, 4, 0x80, "FADD", 0x00));
+  }
+  EXPECT_EQ(Tool({"merge", "base.tbl", "ours.tbl", "theirs.tbl", "7", "p", "x"}).code, 2);
 }
 
 TEST_F(MergeTest, TroubleWritesNothing) {

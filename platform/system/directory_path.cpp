@@ -1,0 +1,15 @@
+#include "platform/system/directory_path.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+int MakeDirectoryPath(const std::string& path) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    if (end == std::string::npos) break;
+  }
+  struct stat facts;
+  if (stat(path.c_str(), &facts) != 0) return errno;
+  return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Running a helper program (git) to read what it prints: its standard output captured, its
+// standard error left on ours, standard input empty. No shell is involved.
+#include <string>
+#include <vector>
+
+struct ProgramOutput {
+  bool started = false;  // false: it could not be run; error tells why
+  int error = 0;
+  int code = 0;  // the exit code; 128 and the signal when a signal ended it
+  std::string out;
+  bool Succeeded() const { return started && code == 0; }
+};
+
+// Runs arguments[0], looked up on PATH when it holds no '/', and waits for it.
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments);
+
+// The first executable file of that name in a directory of PATH; empty when none. Only
+// absolute directories count: what is found must be found from any working directory.
+std::string FindOnPath(const std::string& name);
+// Whether the two paths name the same file (links followed); false when either is missing.
+bool SameFile(const std::string& first, const std::string& second);
+// The path this program was started by, as its caller gave it (argv[0]).
+std::string InvocationPath();

@@ -1,0 +1,109 @@
+#include "tool/git_index.h"
+
+#include <string_view>
+
+#include "table/table_file.h"
+#include "tool/shell_word.h"
+#include "tool/table_files.h"
+#include "tool/tool_messages.h"
+
+namespace {
+
+constexpr std::string_view StageNames[] = {"", "base", "ours", "theirs"};
+
+struct StageEntry {
+  int stage;
+  std::string object;
+  std::string path;
+};
+
+// "MODE OBJECT STAGE\tPATH" records of ls-files -u -z.
+std::vector<StageEntry> ParseStages(const std::string& output) {
+  std::vector<StageEntry> entries;
+  for (std::size_t start = 0; start < output.size();) {
+    std::size_t end = output.find('\0', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string_view record(output.data() + start, end - start);
+    const std::size_t tab = record.find('\t');
+    const std::size_t first = record.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : record.find(' ', first + 1);
+    if (tab != std::string_view::npos && second != std::string_view::npos && second + 2 == tab)
+      entries.push_back({record[second + 1] - '0', std::string(record.substr(first + 1, second - first - 1)),
+                         std::string(record.substr(tab + 1))});
+    start = end + 1;
+  }
+  return entries;
+}
+
+bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& image) {
+  const ProgramOutput blob = RunGit({"cat-file", "blob", entry.object});
+  if (!blob.started) return false;
+  const std::string named = path + " (" + std::string(StageNames[entry.stage]) + ")";
+  if (blob.code != 0) {
+    Complain("cannot read " + named + " from git");
+    return false;
+  }
+  if (!TableFromBytes(blob.out, image)) {
+    Complain(NotATableText(named, static_cast<long long>(blob.out.size())));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ProgramOutput RunGit(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"git"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const ProgramOutput result = CaptureProgramOutput(argv);
+  if (!result.started) Complain("cannot run git" + ReasonText(result.error));
+  return result;
+}
+
+bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
+  const ProgramOutput listed = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--", path});
+  if (!listed.started) return false;
+  if (listed.code != 0) {
+    Complain("cannot ask git about " + path);
+    return false;
+  }
+  const std::vector<StageEntry> entries = ParseStages(listed.out);
+  if (entries.empty()) {
+    Complain(path + " is not unmerged in git: no conflict to show or resolve");
+    return false;
+  }
+  TableImage* images[] = {nullptr, &tables.base, &tables.ours, &tables.theirs};
+  bool found[4] = {};
+  for (const StageEntry& entry : entries) {
+    if (entry.path != entries[0].path) {
+      Complain(path + " names more than one unmerged file; name one");
+      return false;
+    }
+    if (entry.stage < 1 || entry.stage > 3) continue;
+    if (!ReadStage(path, entry, *images[entry.stage])) return false;
+    found[entry.stage] = true;
+  }
+  const std::string file = ShellWord(path);
+  for (int stage = 1; stage <= 3; ++stage) {
+    if (found[stage]) continue;
+    // No entry-by-entry merge of these: the whole file is the question.
+    if (stage == 1)
+      Complain(path + " was added on both sides (git has no base version): take one with git checkout --ours " + file +
+               " or --theirs");
+    else
+      Complain(path + " was deleted on one side (git has no " + std::string(StageNames[stage]) +
+               " version): keep it with git add " + file + ", or delete it with git rm " + file);
+    return false;
+  }
+  return true;
+}
+
+bool HasMergeDriver(const std::string& path) {
+  const ProgramOutput attribute = RunGit({"check-attr", "-z", "merge", "--", path});
+  // "PATH\0merge\0VALUE\0"
+  const std::size_t end = attribute.out.size() > 0 ? attribute.out.size() - 1 : 0;
+  const std::size_t start = attribute.out.rfind('\0', end > 0 ? end - 1 : 0);
+  if (!attribute.Succeeded() || start == std::string::npos || end <= start + 1) return false;
+  const std::string driver = attribute.out.substr(start + 1, end - start - 1);
+  return RunGit({"config", "--get", "merge." + driver + ".driver"}).Succeeded();
+}

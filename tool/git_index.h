@@ -1,0 +1,26 @@
+#pragma once
+// git as the tool asks it: run as a child program in the working directory, and the three
+// versions of an unmerged table read from its index.
+#include <string>
+#include <vector>
+
+#include "platform/system/program_output.h"
+#include "table/table_store.h"
+
+// git with the arguments; when it cannot be run at all, says so (started is false).
+ProgramOutput RunGit(const std::vector<std::string>& arguments);
+
+// The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
+struct UnmergedTables {
+  TableImage base;
+  TableImage ours;
+  TableImage theirs;
+};
+
+// The three versions of the path that git shows as unmerged; false after the message when
+// it is not unmerged, a version is missing or is not a table.
+bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables);
+
+// Whether git merges the path with a driver it has a command for (its merge attribute
+// names one that is configured); false also when git cannot tell.
+bool HasMergeDriver(const std::string& path);
