@@ -20,8 +20,12 @@ std::string SizeText(long long size) { return std::to_string(size) + " bytes, a 
 
 }  // namespace
 
+TableFileResult ReadTableInput(const std::string& path, TableImage& image) {
+  return path == "-" ? ReadInputTable(image) : ReadTableFile(path, image, TableAccess::Reading);
+}
+
 bool ReadTableArgument(const std::string& path, TableImage& image) {
-  const TableFileResult result = path == "-" ? ReadInputTable(image) : ReadTableFile(path, image, TableAccess::Reading);
+  const TableFileResult result = ReadTableInput(path, image);
   if (result.failure == TableFileFailure::TooShort) {
     Complain(NotATableText(path, result.fileSize));
     return false;

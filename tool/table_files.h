@@ -2,12 +2,15 @@
 // The table files the commands name, read and written with the commands' messages.
 #include <string>
 
+#include "table/table_file.h"
 #include "table/table_store.h"
 
 // The table in the file ("-": standard input). A file shorter than a table is refused; of a
 // longer one the first 4608 bytes are the table, and a warning says so. False, after the
 // message, when there is no table.
 bool ReadTableArgument(const std::string& path, TableImage& image);
+// The same read without a message, for a command that tells of a file in its own words.
+TableFileResult ReadTableInput(const std::string& path, TableImage& image);
 // "FILE is not a table: N bytes, a table has 4608".
 std::string NotATableText(const std::string& path, long long size);
 // Replaces the file with the table by the atomic save; false after the message.

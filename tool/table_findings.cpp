@@ -1,0 +1,120 @@
+#include "tool/table_findings.h"
+
+#include <cstring>
+
+#include "table/listing_notation.h"
+#include "tool/table_entries.h"
+
+namespace {
+
+struct TableSpan {
+  int first;  // position
+  int count;
+};
+
+// The message of one kind of mistake for the entry at a position, or an empty text.
+using EntryCheck = std::string (*)(const TableImage& image, TableSpan table, int position);
+
+constexpr int ListedDuplicates = 8;
+
+bool SameName(const MnemonicEntry& a, const MnemonicEntry& b) { return std::memcmp(a.name, b.name, sizeof a.name) == 0; }
+
+std::string ShownName(const MnemonicEntry& entry) { return NameNotation(TrimmedName(entry)); }
+
+// 0-15 for an upper-case hexadecimal digit; far out of any table's range for anything else.
+int HexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1000;
+}
+
+// The position whose default name the entry's name is, or -1.
+int DefaultNameOwner(const MnemonicEntry& entry) {
+  for (int kind = 1; kind <= TableKindCount; ++kind) {
+    const TableLayout& layout = LayoutOfKind(kind);
+    if (std::memcmp(entry.name, layout.clearPrefix, 4) != 0) continue;
+    const int index = HexDigitValue(entry.name[4]) * 16 + HexDigitValue(entry.name[5]) - layout.numberOffset;
+    if (index >= 0 && index < layout.entryCount && SameName(entry, DefaultEntry(kind, index)))
+      return FirstPositionOfKind(kind) + index;
+  }
+  return -1;
+}
+
+// Told once, at the first of the entries that share the name; default names are left to
+// the copied-entry check.
+std::string DuplicateName(const TableImage& image, TableSpan table, int position) {
+  const MnemonicEntry& entry = image.entries[position];
+  if (DefaultNameOwner(entry) >= 0) return {};
+  for (int earlier = table.first; earlier < position; ++earlier)
+    if (SameName(image.entries[earlier], entry)) return {};
+  std::string others;
+  int count = 0;
+  for (int later = position + 1; later < table.first + table.count; ++later) {
+    if (!SameName(image.entries[later], entry)) continue;
+    if (++count <= ListedDuplicates) others += (count > 1 ? ", " : "") + EntryAddress(later);
+  }
+  if (count == 0) return {};
+  if (count > ListedDuplicates) others += " and " + std::to_string(count - ListedDuplicates) + " more";
+  return "duplicate name " + ShownName(entry) + " (also " + others + ")";
+}
+
+std::string HiddenSecondKind(const TableImage& image, TableSpan, int position) {
+  const uint8_t operands = image.entries[position].operands;
+  if (operands >> 4 != 0 || operands == 0) return {};
+  return "operands " + KindsNotation(operands) + ": the second kind is hidden behind a first kind of none";
+}
+
+std::string UnnamedKinds(const TableImage& image, TableSpan, int position) {
+  const uint8_t operands = image.entries[position].operands;
+  std::string codes;
+  for (const int code : {operands >> 4, operands & 0x0F})
+    if (code != 0 && OperandKindName(code).empty()) codes += (codes.empty() ? "" : " and ") + std::to_string(code);
+  if (codes.empty()) return {};
+  const bool both = codes.find(' ') != std::string::npos;
+  return std::string(both ? "unnamed operand kinds " : "unnamed operand kind ") + codes + " (" + KindsNotation(operands) + ")";
+}
+
+std::string BytesOutsidePrintable(const TableImage& image, TableSpan, int position) {
+  const MnemonicEntry& entry = image.entries[position];
+  if (IsPlainName(std::string_view(entry.name, sizeof entry.name))) return {};
+  return "name " + QuotedText(TrimmedName(entry)) + " holds bytes outside blank to ~";
+}
+
+std::string LeadingBlank(const TableImage& image, TableSpan, int position) {
+  const MnemonicEntry& entry = image.entries[position];
+  if (entry.name[0] != ' ') return {};
+  if (TrimmedName(entry).empty()) return "empty name";
+  return "name " + QuotedText(TrimmedName(entry)) + " begins with a blank";
+}
+
+std::string CopiedDefaultName(const TableImage& image, TableSpan, int position) {
+  const int owner = DefaultNameOwner(image.entries[position]);
+  if (owner < 0 || owner == position) return {};
+  return "name " + ShownName(image.entries[position]) + " is the default name of " + EntryAddress(owner) +
+         " (a copied entry)";
+}
+
+// The clear command leaves no operands: a default name with kinds is half an edit.
+std::string DefaultNameWithOperands(const TableImage& image, TableSpan, int position) {
+  const MnemonicEntry& entry = image.entries[position];
+  if (entry.operands == 0 || DefaultNameOwner(entry) != position) return {};
+  return "default name " + ShownName(entry) + " with operands " + KindsNotation(entry.operands);
+}
+
+constexpr EntryCheck EntryChecks[] = {
+    DuplicateName, HiddenSecondKind, UnnamedKinds, BytesOutsidePrintable, LeadingBlank, CopiedDefaultName,
+    DefaultNameWithOperands,
+};
+
+}  // namespace
+
+std::vector<Finding> FindingsOfTable(const TableImage& image, int kind) {
+  const TableSpan table = {FirstPositionOfKind(kind), LayoutOfKind(kind).entryCount};
+  std::vector<Finding> findings;
+  for (int position = table.first; position < table.first + table.count; ++position)
+    for (const EntryCheck check : EntryChecks) {
+      std::string message = check(image, table, position);
+      if (!message.empty()) findings.push_back({position, std::move(message)});
+    }
+  return findings;
+}
