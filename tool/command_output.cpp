@@ -1,0 +1,12 @@
+#include "tool/command_output.h"
+
+#include "platform/files.h"
+#include "tool/tool_messages.h"
+
+bool DeliverOutput(const CommandLine& line, std::string_view text) {
+  const std::string* path = line.Value("-o");
+  if (path == nullptr || *path == "-") return PrintOut(text);
+  const FileResult result = ReplaceFileContents(*path, text);
+  if (!result.Ok()) Complain(CannotText("write", *path, result.error));
+  return result.Ok();
+}
