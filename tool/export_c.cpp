@@ -75,7 +75,8 @@ std::string TableArray(const TableImage& image, int kind) {
             CLiteral(TrimmedName(entry)) + ", " + std::to_string(entry.operands >> 4) + ", " +
             std::to_string(entry.operands & 0x0F) + "},\n";
   }
-  return text + "};\n\n";
+  text += "};\n\n";
+  return text;
 }
 
 }  // namespace
@@ -89,5 +90,6 @@ std::string CHeaderExport(const TableImage& image, std::string_view source) {
                      "   " + KindsComment() + ";\n   9 and 11-14 have no name. */\n"
                      "struct mnemo_entry {\n    const char *name;\n    unsigned char first;\n    unsigned char second;\n};\n\n";
   for (int kind = 1; kind <= TableKindCount; ++kind) text += TableArray(image, kind);
-  return text + "#endif\n";
+  text += "#endif\n";
+  return text;
 }

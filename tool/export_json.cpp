@@ -4,6 +4,9 @@
 
 namespace {
 
+// Enough for a table of long names, so the text grows without copies.
+constexpr std::size_t ExpectedSize = StoreEntryCount * 192;
+
 // A JSON string of UTF-8 text: quotes, backslashes and controls escaped.
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
@@ -43,6 +46,7 @@ std::string EntryObject(const MnemonicEntry& entry, int opcode) {
 
 std::string JsonExport(const TableImage& image, std::string_view) {
   std::string json = "{\n";
+  json.reserve(ExpectedSize);
   for (int kind = 1; kind <= TableKindCount; ++kind) {
     json += "  \"" + std::string(ExportTableNames[kind - 1]) + "\": [\n";
     const int first = FirstPositionOfKind(kind);
@@ -52,5 +56,6 @@ std::string JsonExport(const TableImage& image, std::string_view) {
               (position + 1 < first + count ? ",\n" : "\n");
     json += kind < TableKindCount ? "  ],\n" : "  ]\n";
   }
-  return json + "}\n";
+  json += "}\n";
+  return json;
 }

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int Columns = 16;
+// Enough for a page of long names, so the text grows without copies.
+constexpr std::size_t ExpectedSize = 256 * 1024;
 
 struct HtmlEscape {
   char byte;
@@ -121,9 +123,9 @@ std::string LegendHtml(const TableCounts& counts) {
   return html + "<li><span class=\"sw free\"></span>free: " + std::to_string(counts.free) + "</li></ul>\n";
 }
 
-std::string MatrixHtml(const PageContext& page, int kind) {
+void AppendMatrix(std::string& html, const PageContext& page, int kind) {
   const TableLayout& layout = LayoutOfKind(kind);
-  std::string html = "<table class=\"matrix\"><thead><tr><th></th>";
+  html += "<table class=\"matrix\"><thead><tr><th></th>";
   for (int column = 0; column < Columns; ++column) html += "<th>" + HexText(column, 1).String().substr(1) + "</th>";
   html += "</tr></thead><tbody>\n";
   const int first = FirstPositionOfKind(kind);
@@ -132,18 +134,19 @@ std::string MatrixHtml(const PageContext& page, int kind) {
     for (int column = 0; column < Columns; ++column) html += CellHtml(page, first + row * Columns + column);
     html += "</tr>\n";
   }
-  return html + "</tbody></table>\n";
+  html += "</tbody></table>\n";
 }
 
-std::string SectionHtml(const PageContext& page, int kind) {
+void AppendSection(std::string& html, const PageContext& page, int kind) {
   const TableLayout& layout = LayoutOfKind(kind);
   const TableCounts counts = CountTable(page, kind);
   std::string heading = std::to_string(kind) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
                         " opcodes, " + std::to_string(layout.entryCount - counts.free) + " used, " +
                         std::to_string(counts.free) + " free";
   if (page.old != nullptr) heading += ", " + std::to_string(counts.changed) + " changed";
-  return "<section id=\"t" + std::to_string(kind) + "\"><h2>" + Html(heading) + "</h2>\n" + MatrixHtml(page, kind) +
-         LegendHtml(counts) + "</section>\n";
+  html += "<section id=\"t" + std::to_string(kind) + "\"><h2>" + Html(heading) + "</h2>\n";
+  AppendMatrix(html, page, kind);
+  html += LegendHtml(counts) + "</section>\n";
 }
 
 std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
@@ -165,11 +168,14 @@ std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
 
 std::string MapPage(const TableImage& image, MapSources sources) {
   const PageContext page = {image, sources.old};
-  std::string html =
+  std::string html;
+  html.reserve(ExpectedSize);
+  html +=
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
       "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" + MapStyleSheet() +
       SignatureRules(SignaturesInUse(image)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
-  for (int kind = 1; kind <= TableKindCount; ++kind) html += SectionHtml(page, kind);
-  return html + "</body></html>\n";
+  for (int kind = 1; kind <= TableKindCount; ++kind) AppendSection(html, page, kind);
+  html += "</body></html>\n";
+  return html;
 }

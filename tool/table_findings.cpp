@@ -1,5 +1,6 @@
 #include "tool/table_findings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "table/listing_notation.h"
@@ -7,17 +8,40 @@
 
 namespace {
 
-struct TableSpan {
+// A table, and for each of its entries the next one of the same name (-1 for none) and
+// whether an earlier one has that name: found by sorting, so a check costs no more than a
+// listing.
+struct TableFacts {
   int first;  // position
   int count;
+  std::vector<int> nextSameName;  // by index in the table
+  std::vector<bool> nameSeenBefore;
 };
 
 // The message of one kind of mistake for the entry at a position, or an empty text.
-using EntryCheck = std::string (*)(const TableImage& image, TableSpan table, int position);
+using EntryCheck = std::string (*)(const TableImage& image, const TableFacts& table, int position);
 
 constexpr int ListedDuplicates = 8;
 
 bool SameName(const MnemonicEntry& a, const MnemonicEntry& b) { return std::memcmp(a.name, b.name, sizeof a.name) == 0; }
+
+TableFacts FactsOfTable(const TableImage& image, int kind) {
+  TableFacts table = {FirstPositionOfKind(kind), LayoutOfKind(kind).entryCount, {}, {}};
+  table.nextSameName.assign(table.count, -1);
+  table.nameSeenBefore.assign(table.count, false);
+  std::vector<int> order(table.count);
+  for (int index = 0; index < table.count; ++index) order[index] = index;
+  const MnemonicEntry* entries = image.entries + table.first;
+  std::stable_sort(order.begin(), order.end(), [entries](int a, int b) {
+    return std::memcmp(entries[a].name, entries[b].name, sizeof entries[a].name) < 0;
+  });
+  for (int at = 1; at < table.count; ++at)
+    if (SameName(entries[order[at - 1]], entries[order[at]])) {
+      table.nextSameName[order[at - 1]] = order[at];
+      table.nameSeenBefore[order[at]] = true;
+    }
+  return table;
+}
 
 std::string ShownName(const MnemonicEntry& entry) { return NameNotation(TrimmedName(entry)); }
 
@@ -42,29 +66,25 @@ int DefaultNameOwner(const MnemonicEntry& entry) {
 
 // Told once, at the first of the entries that share the name; default names are left to
 // the copied-entry check.
-std::string DuplicateName(const TableImage& image, TableSpan table, int position) {
+std::string DuplicateName(const TableImage& image, const TableFacts& table, int position) {
   const MnemonicEntry& entry = image.entries[position];
-  if (DefaultNameOwner(entry) >= 0) return {};
-  for (int earlier = table.first; earlier < position; ++earlier)
-    if (SameName(image.entries[earlier], entry)) return {};
+  const int index = position - table.first;
+  if (table.nameSeenBefore[index] || table.nextSameName[index] < 0 || DefaultNameOwner(entry) >= 0) return {};
   std::string others;
   int count = 0;
-  for (int later = position + 1; later < table.first + table.count; ++later) {
-    if (!SameName(image.entries[later], entry)) continue;
-    if (++count <= ListedDuplicates) others += (count > 1 ? ", " : "") + EntryAddress(later);
-  }
-  if (count == 0) return {};
+  for (int later = table.nextSameName[index]; later >= 0; later = table.nextSameName[later])
+    if (++count <= ListedDuplicates) others += (count > 1 ? ", " : "") + EntryAddress(table.first + later);
   if (count > ListedDuplicates) others += " and " + std::to_string(count - ListedDuplicates) + " more";
   return "duplicate name " + ShownName(entry) + " (also " + others + ")";
 }
 
-std::string HiddenSecondKind(const TableImage& image, TableSpan, int position) {
+std::string HiddenSecondKind(const TableImage& image, const TableFacts&, int position) {
   const uint8_t operands = image.entries[position].operands;
   if (operands >> 4 != 0 || operands == 0) return {};
   return "operands " + KindsNotation(operands) + ": the second kind is hidden behind a first kind of none";
 }
 
-std::string UnnamedKinds(const TableImage& image, TableSpan, int position) {
+std::string UnnamedKinds(const TableImage& image, const TableFacts&, int position) {
   const uint8_t operands = image.entries[position].operands;
   std::string codes;
   for (const int code : {operands >> 4, operands & 0x0F})
@@ -74,20 +94,20 @@ std::string UnnamedKinds(const TableImage& image, TableSpan, int position) {
   return std::string(both ? "unnamed operand kinds " : "unnamed operand kind ") + codes + " (" + KindsNotation(operands) + ")";
 }
 
-std::string BytesOutsidePrintable(const TableImage& image, TableSpan, int position) {
+std::string BytesOutsidePrintable(const TableImage& image, const TableFacts&, int position) {
   const MnemonicEntry& entry = image.entries[position];
   if (IsPlainName(std::string_view(entry.name, sizeof entry.name))) return {};
   return "name " + QuotedText(TrimmedName(entry)) + " holds bytes outside blank to ~";
 }
 
-std::string LeadingBlank(const TableImage& image, TableSpan, int position) {
+std::string LeadingBlank(const TableImage& image, const TableFacts&, int position) {
   const MnemonicEntry& entry = image.entries[position];
   if (entry.name[0] != ' ') return {};
   if (TrimmedName(entry).empty()) return "empty name";
   return "name " + QuotedText(TrimmedName(entry)) + " begins with a blank";
 }
 
-std::string CopiedDefaultName(const TableImage& image, TableSpan, int position) {
+std::string CopiedDefaultName(const TableImage& image, const TableFacts&, int position) {
   const int owner = DefaultNameOwner(image.entries[position]);
   if (owner < 0 || owner == position) return {};
   return "name " + ShownName(image.entries[position]) + " is the default name of " + EntryAddress(owner) +
@@ -95,7 +115,7 @@ std::string CopiedDefaultName(const TableImage& image, TableSpan, int position) 
 }
 
 // The clear command leaves no operands: a default name with kinds is half an edit.
-std::string DefaultNameWithOperands(const TableImage& image, TableSpan, int position) {
+std::string DefaultNameWithOperands(const TableImage& image, const TableFacts&, int position) {
   const MnemonicEntry& entry = image.entries[position];
   if (entry.operands == 0 || DefaultNameOwner(entry) != position) return {};
   return "default name " + ShownName(entry) + " with operands " + KindsNotation(entry.operands);
@@ -109,7 +129,7 @@ constexpr EntryCheck EntryChecks[] = {
 }  // namespace
 
 std::vector<Finding> FindingsOfTable(const TableImage& image, int kind) {
-  const TableSpan table = {FirstPositionOfKind(kind), LayoutOfKind(kind).entryCount};
+  const TableFacts table = FactsOfTable(image, kind);
   std::vector<Finding> findings;
   for (int position = table.first; position < table.first + table.count; ++position)
     for (const EntryCheck check : EntryChecks) {
