@@ -14,7 +14,7 @@ int RunMap(const CommandLine& line) {
     return ExitUsage;
   }
   if (oldPath != nullptr && !ReadTableArgument(*oldPath, old)) return ExitFailure;
-  const std::string oldName = oldPath != nullptr ? ShownPath(*oldPath) : std::string();
-  const MapSources sources = {ShownPath(line.operands[0]), oldPath != nullptr ? &old : nullptr, oldName};
+  const MapSources sources = {ShownPath(line.operands[0]), oldPath != nullptr ? &old : nullptr,
+                              oldPath != nullptr ? ShownPath(*oldPath) : std::string()};
   return DeliverOutput(line, MapPage(image, sources)) ? ExitSuccess : ExitFailure;
 }

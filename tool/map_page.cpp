@@ -113,14 +113,16 @@ TableCounts CountTable(const PageContext& page, int kind) {
   return counts;
 }
 
-std::string LegendHtml(const TableCounts& counts) {
+std::string LegendHtml(const PageContext& page, const TableCounts& counts) {
   std::string html = "<ul class=\"legend\">";
   for (int operands = 0; operands < 256; ++operands)
     if (counts.bySignature[operands] > 0)
       html += "<li><span class=\"sw " + SignatureClass(static_cast<uint8_t>(operands)) + "\"></span>" +
               Html(SignatureText(static_cast<uint8_t>(operands))) + ": " + std::to_string(counts.bySignature[operands]) +
               "</li>";
-  return html + "<li><span class=\"sw free\"></span>free: " + std::to_string(counts.free) + "</li></ul>\n";
+  html += "<li><span class=\"sw free\"></span>free: " + std::to_string(counts.free) + "</li>";
+  if (page.old != nullptr) html += "<li><span class=\"sw was\"></span>changed: " + std::to_string(counts.changed) + "</li>";
+  return html + "</ul>\n";
 }
 
 void AppendMatrix(std::string& html, const PageContext& page, int kind) {
@@ -146,7 +148,7 @@ void AppendSection(std::string& html, const PageContext& page, int kind) {
   if (page.old != nullptr) heading += ", " + std::to_string(counts.changed) + " changed";
   html += "<section id=\"t" + std::to_string(kind) + "\"><h2>" + Html(heading) + "</h2>\n";
   AppendMatrix(html, page, kind);
-  html += LegendHtml(counts) + "</section>\n";
+  html += LegendHtml(page, counts) + "</section>\n";
 }
 
 std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
@@ -166,7 +168,7 @@ std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
 
 }  // namespace
 
-std::string MapPage(const TableImage& image, MapSources sources) {
+std::string MapPage(const TableImage& image, const MapSources& sources) {
   const PageContext page = {image, sources.old};
   std::string html;
   html.reserve(ExpectedSize);

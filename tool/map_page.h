@@ -3,14 +3,13 @@
 // high nibble, columns by the low one), cells coloured by operand signature, free opcodes
 // drawn as free; with an older table, the changed cells outlined and their old entries shown.
 #include <string>
-#include <string_view>
 
 #include "table/table_store.h"
 
 struct MapSources {
-  std::string_view tableName;    // as messages name it
-  const TableImage* old;         // nullptr without --diff
-  std::string_view oldName;
+  std::string tableName;  // as messages name it
+  const TableImage* old;  // nullptr without --diff
+  std::string oldName;
 };
 
-std::string MapPage(const TableImage& image, MapSources sources);
+std::string MapPage(const TableImage& image, const MapSources& sources);

@@ -46,6 +46,7 @@ std::string MapStyleSheet() {
          "ul.legend li{height:20px;line-height:20px;margin-right:14px;white-space:pre}\n"
          ".sw{display:inline-block;width:36px;height:14px;vertical-align:-3px;border:1px solid #999;margin-right:4px}\n"
          ".sw.free{border-style:dashed;border-color:#bbb;background:#fff}\n"
+         ".sw.was{outline:3px solid #d00;outline-offset:-3px;background:#fff}\n"
          "@page{size:landscape;margin:8mm}\n"
          "@media print{body{zoom:.72}header{height:auto}section{break-inside:avoid}"
          "section+section{break-before:page}}\n";

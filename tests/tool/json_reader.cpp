@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "harness/utf8.h"
+
 namespace {
 
 struct Reader {
@@ -28,23 +30,6 @@ struct Reader {
     if (text.substr(at, word.size()) != word) return Fail("unknown word");
     at += word.size();
     return true;
-  }
-  static void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
   }
   bool Hex4(unsigned& code) {
     if (at + 4 > text.size()) return Fail("short \\u escape");
@@ -83,7 +68,7 @@ struct Reader {
           if (!Word("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return Fail("lone high surrogate");
           code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
-        AppendUtf8(out, code);
+        e2e::AppendUtf8(out, static_cast<char32_t>(code));
       } else {
         return Fail("unknown escape");
       }

@@ -221,6 +221,8 @@ TEST_F(MapTest, TheDiffOutlinesExactlyTheChangedCellsWithTheirOldEntries) {
   EXPECT_EQ(changed, (std::map<std::string, std::string>{
                          {"c1-05", "was JMP rel+,rel-"}, {"c2-10", "was LX byte"}, {"c4-81", "was free"}}));
   EXPECT_NE(dom.find("<span class=\"changes\" id=\"changes\">3 entries changed from old.tbl</span>"), std::string::npos);
+  EXPECT_NE(dom.find("<h1>Opcode map of t.tbl</h1>"), std::string::npos);
+  EXPECT_NE(dom.find("<li><span class=\"sw was\"></span>changed: 1</li>"), std::string::npos);
 }
 
 TEST_F(MapTest, EachTablePrintsOnALandscapePageOfItsOwn) {
@@ -236,6 +238,15 @@ TEST_F(MapTest, EachTablePrintsOnALandscapePageOfItsOwn) {
   double left = 0, bottom = 0, right = 0, top = 0;
   ASSERT_EQ(std::sscanf(box.c_str(), "%lf %lf %lf %lf", &left, &bottom, &right, &top), 4) << box;
   EXPECT_GT(right - left, top - bottom) << "landscape";
+}
+
+// A file's name is shown as safely as a name: no markup, no control character.
+TEST_F(ToolTest, MapShowsTheFileNameEscaped) {
+  WriteFile("a<b>&\"c\x1B.tbl", DefaultImage());
+  const RunResult made = Tool({"map", "a<b>&\"c\x1B.tbl"});
+  EXPECT_EQ(made.code, 0);
+  EXPECT_NE(made.out.find("<h1>Opcode map of a&lt;b&gt;&amp;&quot;c\xE2\x86\x90.tbl</h1>"), std::string::npos);
+  EXPECT_NE(made.out.find("<title>Opcode map of a&lt;b&gt;&amp;&quot;c\xE2\x86\x90.tbl</title>"), std::string::npos);
 }
 
 TEST_F(ToolTest, MapReportsWhatItCannotRead) {
