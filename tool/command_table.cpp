@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <limits>
 
 #include "tool/commands.h"
 
 namespace {
+
+constexpr int AnyNumber = std::numeric_limits<int>::max();
 
 constexpr std::string_view NewOptions[] = {"--force"};
 constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
@@ -16,7 +19,7 @@ constexpr Command Commands[] = {
     {"diff", "OLD NEW", "print the entries that differ (exit 1 when some do)", 2, 2, -1, {}, RunDiff},
     {"merge", "BASE OURS THEIRS", "merge entry by entry into OURS (exit 1 on conflicts)", 3, 3, 1, {}, RunMerge},
     {"edit", "FILE", "run the editor on FILE (exit status: the editor's)", 1, 1, 0, {}, RunEdit},
-    {"check", "FILE...", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 1, 1000000, -1,
+    {"check", "FILE...", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 1, AnyNumber, -1,
      CheckOptions, RunCheck},
     {"export", "FILE --format F", "the table as json, csv or c for a build (-o OUT: into OUT)", 1, 1, -1,
      ExportOptions, RunExport},
