@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t CommandColumns = 26;
 
 constexpr std::string_view Closing =
-    "A file read (dump's FILE, LISTING, OLD, NEW, BASE, THEIRS) may be - for standard input,\n"
-    "one of them at most; messages then name it <stdin>.\n"
+    "A file read (the FILE of dump, check, export and map, LISTING, OLD, NEW, BASE, THEIRS)\n"
+    "may be - for standard input, one of them at most; messages then name it <stdin>.\n"
     "Exit status: 0 success; 1 failure, or diff found differences, or merge left conflicts,\n"
     "or check found mistakes; 2 a usage error, or diff, merge or check could not read or\n"
     "write a table.\n";
