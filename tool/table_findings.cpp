@@ -8,39 +8,40 @@
 
 namespace {
 
-// A table, and for each of its entries the next one of the same name (-1 for none) and
-// whether an earlier one has that name: found by sorting, so a check costs no more than a
+// Entries grouped by a key of their names: for each, the next one with the same key (-1 for
+// none) and whether an earlier one has it. Found by sorting, so a check costs no more than a
 // listing.
+struct NameGroups {
+  std::vector<int> next;  // by index in the table
+  std::vector<bool> seenBefore;
+};
+
 struct TableFacts {
   int first;  // position
   int count;
-  std::vector<int> nextSameName;  // by index in the table
-  std::vector<bool> nameSeenBefore;
+  NameGroups sameName;
+  NameGroups sameLetters;  // names alike but for the case of ASCII letters; default names apart
 };
 
 // The message of one kind of mistake for the entry at a position, or an empty text.
 using EntryCheck = std::string (*)(const TableImage& image, const TableFacts& table, int position);
 
-constexpr int ListedDuplicates = 8;
+constexpr int ListedOthers = 8;
 
 bool SameName(const MnemonicEntry& a, const MnemonicEntry& b) { return std::memcmp(a.name, b.name, sizeof a.name) == 0; }
 
-TableFacts FactsOfTable(const TableImage& image, int kind) {
-  TableFacts table = {FirstPositionOfKind(kind), LayoutOfKind(kind).entryCount, {}, {}};
-  table.nextSameName.assign(table.count, -1);
-  table.nameSeenBefore.assign(table.count, false);
-  std::vector<int> order(table.count);
-  for (int index = 0; index < table.count; ++index) order[index] = index;
-  const MnemonicEntry* entries = image.entries + table.first;
-  std::stable_sort(order.begin(), order.end(), [entries](int a, int b) {
-    return std::memcmp(entries[a].name, entries[b].name, sizeof entries[a].name) < 0;
-  });
-  for (int at = 1; at < table.count; ++at)
-    if (SameName(entries[order[at - 1]], entries[order[at]])) {
-      table.nextSameName[order[at - 1]] = order[at];
-      table.nameSeenBefore[order[at]] = true;
+NameGroups GroupByKey(const std::vector<std::string>& keys) {
+  const int count = static_cast<int>(keys.size());
+  NameGroups groups = {std::vector<int>(count, -1), std::vector<bool>(count, false)};
+  std::vector<int> order(count);
+  for (int index = 0; index < count; ++index) order[index] = index;
+  std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+  for (int at = 1; at < count; ++at)
+    if (keys[order[at - 1]] == keys[order[at]]) {
+      groups.next[order[at - 1]] = order[at];
+      groups.seenBefore[order[at]] = true;
     }
-  return table;
+  return groups;
 }
 
 std::string ShownName(const MnemonicEntry& entry) { return NameNotation(TrimmedName(entry)); }
@@ -64,18 +65,56 @@ int DefaultNameOwner(const MnemonicEntry& entry) {
   return -1;
 }
 
+TableFacts FactsOfTable(const TableImage& image, int kind) {
+  TableFacts table = {FirstPositionOfKind(kind), LayoutOfKind(kind).entryCount, {}, {}};
+  std::vector<std::string> exact, letters;
+  for (int position = table.first; position < table.first + table.count; ++position) {
+    const MnemonicEntry& entry = image.entries[position];
+    exact.emplace_back(entry.name, sizeof entry.name);
+    std::string folded = exact.back();
+    for (char& byte : folded)
+      if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+    // A default name is its own group: a name like it is a copy, which another check tells.
+    letters.push_back(DefaultNameOwner(entry) >= 0 ? '\1' + std::to_string(position) : '\0' + folded);
+  }
+  table.sameName = GroupByKey(exact);
+  table.sameLetters = GroupByKey(letters);
+  return table;
+}
+
 // Told once, at the first of the entries that share the name; default names are left to
 // the copied-entry check.
 std::string DuplicateName(const TableImage& image, const TableFacts& table, int position) {
   const MnemonicEntry& entry = image.entries[position];
   const int index = position - table.first;
-  if (table.nameSeenBefore[index] || table.nextSameName[index] < 0 || DefaultNameOwner(entry) >= 0) return {};
+  const NameGroups& same = table.sameName;
+  if (same.seenBefore[index] || same.next[index] < 0 || DefaultNameOwner(entry) >= 0) return {};
   std::string others;
   int count = 0;
-  for (int later = table.nextSameName[index]; later >= 0; later = table.nextSameName[later])
-    if (++count <= ListedDuplicates) others += (count > 1 ? ", " : "") + EntryAddress(table.first + later);
-  if (count > ListedDuplicates) others += " and " + std::to_string(count - ListedDuplicates) + " more";
+  for (int later = same.next[index]; later >= 0; later = same.next[later])
+    if (++count <= ListedOthers) others += (count > 1 ? ", " : "") + EntryAddress(table.first + later);
+  if (count > ListedOthers) others += " and " + std::to_string(count - ListedOthers) + " more";
   return "duplicate name " + ShownName(entry) + " (also " + others + ")";
+}
+
+// An assembler that takes mnemonics in either case sees these as one. Told once, at the
+// first of them, with the others spelt otherwise.
+std::string NameOnlyCaseApart(const TableImage& image, const TableFacts& table, int position) {
+  const MnemonicEntry& entry = image.entries[position];
+  const int index = position - table.first;
+  const NameGroups& alike = table.sameLetters;
+  if (alike.seenBefore[index]) return {};
+  std::string others;
+  int count = 0;
+  for (int later = alike.next[index]; later >= 0; later = alike.next[later]) {
+    const MnemonicEntry& other = image.entries[table.first + later];
+    if (SameName(other, entry)) continue;
+    if (++count <= ListedOthers)
+      others += (count > 1 ? ", " : "") + ShownName(other) + " (" + EntryAddress(table.first + later) + ")";
+  }
+  if (count == 0) return {};
+  if (count > ListedOthers) others += " and " + std::to_string(count - ListedOthers) + " more";
+  return "name " + ShownName(entry) + " differs only in case from " + others;
 }
 
 std::string HiddenSecondKind(const TableImage& image, const TableFacts&, int position) {
@@ -122,7 +161,7 @@ std::string DefaultNameWithOperands(const TableImage& image, const TableFacts&, 
 }
 
 constexpr EntryCheck EntryChecks[] = {
-    DuplicateName, HiddenSecondKind, UnnamedKinds, BytesOutsidePrintable, LeadingBlank, CopiedDefaultName,
+    DuplicateName, NameOnlyCaseApart, HiddenSecondKind, UnnamedKinds, BytesOutsidePrintable, LeadingBlank, CopiedDefaultName,
     DefaultNameWithOperands,
 };
 

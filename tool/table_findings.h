@@ -1,6 +1,7 @@
 #pragma once
-// The mistakes a table can hold, entry by entry: duplicate names, hidden and unnamed operand
-// kinds, names with bytes outside blank to '~', a leading blank, a copied default name.
+// The mistakes a table can hold, entry by entry: duplicate names and names only case apart,
+// hidden and unnamed operand kinds, names with bytes outside blank to '~', a leading blank, a
+// copied default name, a default name with operands.
 #include <string>
 #include <vector>
 
