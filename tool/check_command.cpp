@@ -1,8 +1,10 @@
 // check [--quiet] [--free] FILE...: the tables' mistakes, one line each in file order,
 // "mnemo.tbl: 1 05: duplicate name JMP (also 1 07)"; exit 1 with findings, 2 on trouble.
 #include <string>
+#include <string_view>
 
 #include "table/listing_notation.h"
+#include "table/table_file.h"
 #include "tool/commands.h"
 #include "tool/table_entries.h"
 #include "tool/table_files.h"
@@ -11,11 +13,21 @@
 
 namespace {
 
+constexpr std::string_view ListingFirstLine = "# mnemo.tbl listing";
+
 struct CheckedFile {
   bool readable = true;
   int findings = 0;
   std::string text;  // the lines to print
 };
+
+// A listing dump wrote, perhaps saved with a byte order mark: checked as a table it would
+// give a finding for nearly every entry.
+bool IsListing(std::string_view bytes) {
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) bytes.remove_prefix(ByteOrderMark.size());
+  return bytes.substr(0, ListingFirstLine.size()) == ListingFirstLine;
+}
 
 std::string OpcodeText(int position) { return HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String(); }
 
@@ -50,6 +62,11 @@ CheckedFile CheckFile(const std::string& path, bool listFree) {
   if (!read.Ok()) {
     Complain(CannotText("read", path, read.systemError));
     checked.readable = false;
+    return checked;
+  }
+  if (read.fileSize > TableFileSize && IsListing(TableBytes(image))) {
+    checked.findings = 1;
+    checked.text = prefix + "not a table but a listing (mnemo-table load makes a table of it)\n";
     return checked;
   }
   if (read.fileSize > TableFileSize) {
