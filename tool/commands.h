@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr int ExitSuccess = 0;
@@ -17,7 +18,11 @@ constexpr int ExitTrouble = 2;
 struct CommandLine {
   std::vector<std::string> operands;
   std::vector<std::string_view> options;  // each one of the command's own
+  // Options that take a value ("-o OUT", "--format=json"), in the order given.
+  std::vector<std::pair<std::string_view, std::string>> values;
   bool Has(std::string_view option) const;
+  // The value of the option's last use, or nullptr when it was not given.
+  const std::string* Value(std::string_view option) const;
 };
 
 struct Command {
@@ -27,7 +32,7 @@ struct Command {
   int minOperands;
   int maxOperands;
   int writtenOperand;  // the index of the operand naming a file written (never "-"), or -1
-  std::span<const std::string_view> options;
+  std::span<const std::string_view> options;  // a name ending in '=' takes a value
   int (*run)(const CommandLine& line);
 };
 
@@ -43,3 +48,6 @@ int RunTextconv(const CommandLine& line);
 int RunGitSetup(const CommandLine& line);
 int RunConflicts(const CommandLine& line);
 int RunResolve(const CommandLine& line);
+int RunCheck(const CommandLine& line);
+int RunExport(const CommandLine& line);
+int RunMap(const CommandLine& line);

@@ -14,10 +14,8 @@ namespace {
 
 using Arguments = std::vector<std::string_view>;
 
-// What is wrong in one line and where to look; the whole usage would bury the line.
 int UsageError(const std::string& message) {
-  Complain(message);
-  WriteError("Try '" + std::string(ToolName) + " --help'.\n");
+  ComplainOfUsage(message);
   return ExitUsage;
 }
 
@@ -44,13 +42,25 @@ std::string_view InfoRequest(const Arguments& arguments) {
 std::string ReadCommandLine(const Command& command, const Arguments& arguments, CommandLine& line) {
   const std::string name(command.name);
   bool optionsEnded = false;
-  for (const std::string_view argument : arguments) {
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string_view argument = arguments[at];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && IsOption(argument)) {
-      if (std::find(command.options.begin(), command.options.end(), argument) == command.options.end())
+      if (std::find(command.options.begin(), command.options.end(), argument) != command.options.end()) {
+        line.options.push_back(argument);
+        continue;
+      }
+      const std::string_view option = argument.substr(0, argument.find('='));
+      if (std::find(command.options.begin(), command.options.end(), std::string(option) + '=') == command.options.end())
         return name + ": unknown option: " + std::string(argument);
-      line.options.push_back(argument);
+      if (option.size() < argument.size()) {
+        line.values.emplace_back(option, argument.substr(option.size() + 1));
+      } else if (at + 1 < arguments.size()) {
+        line.values.emplace_back(option, arguments[++at]);
+      } else {
+        return name + ": " + std::string(option) + " needs a value";
+      }
     } else {
       line.operands.emplace_back(argument);
     }

@@ -63,7 +63,7 @@ bool Contains(const std::vector<int>& positions, int position) {
 int RunResolve(const CommandLine& line) {
   const Side* side = ChosenSide(line);
   if (side == nullptr) {
-    Complain("resolve: name one side: --ours, --theirs or --base");
+    ComplainOfUsage("resolve: name one side: --ours, --theirs or --base");
     return ExitUsage;
   }
   const std::string& path = line.operands[0];
@@ -75,7 +75,7 @@ int RunResolve(const CommandLine& line) {
   for (std::size_t index = 1; index < line.operands.size(); ++index) {
     const int position = EntryPosition(line.operands[index]);
     if (position < 0) {
-      Complain("resolve: not an entry: " + line.operands[index] + " (write table:opcode, as 1:05)");
+      ComplainOfUsage("resolve: not an entry: " + line.operands[index] + " (write table:opcode, as 1:05)");
       return ExitUsage;
     }
     if (!Contains(conflicts, position)) {

@@ -26,10 +26,14 @@ std::string SizeText(long long size) {
 
 }  // namespace
 
+TableFileResult ReadTableInput(const std::string& path, TableImage& image, PinnedFile* pin) {
+  return path == "-"        ? ReadInputTable(image)
+         : pin != nullptr ? ReadPinnedTable(path, *pin, image)
+                          : ReadTableFile(path, image, TableAccess::Reading);
+}
+
 bool ReadTableArgument(const std::string& path, TableImage& image, PinnedFile* pin) {
-  const TableFileResult result = path == "-"        ? ReadInputTable(image)
-                                 : pin != nullptr ? ReadPinnedTable(path, *pin, image)
-                                                  : ReadTableFile(path, image, TableAccess::Reading);
+  const TableFileResult result = ReadTableInput(path, image, pin);
   if (result.failure == TableFileFailure::TooShort) {
     Complain(NotATableText(path, result.fileSize));
     return false;

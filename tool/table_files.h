@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system/pinned_file.h"
+#include "table/table_file.h"
 #include "table/table_store.h"
 
 // The table in the file ("-": standard input). A file shorter than a table is refused; of a
@@ -10,6 +11,8 @@
 // message, when there is no table.
 // With pin, the file is pinned and read through it, to be written back through it.
 bool ReadTableArgument(const std::string& path, TableImage& image, PinnedFile* pin = nullptr);
+// The same read without a message, for a command that tells of a file in its own words.
+TableFileResult ReadTableInput(const std::string& path, TableImage& image, PinnedFile* pin = nullptr);
 // "FILE is not a table: N bytes, a table has 4608".
 std::string NotATableText(const std::string& path, long long size);
 // Replaces the file with the table by the atomic save, through pin when the file was read

@@ -27,3 +27,8 @@ bool PrintOut(std::string_view text) {
   Complain("cannot write standard output" + ReasonText(errno));
   return false;
 }
+
+void ComplainOfUsage(std::string_view message) {
+  Complain(message);
+  WriteError("Try '" + std::string(ToolName) + " --help'.\n");
+}

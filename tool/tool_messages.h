@@ -19,6 +19,9 @@ std::string CannotText(std::string_view action, const std::string& path, int err
 void WriteError(std::string_view text);
 // "mnemo-table: ", the message and a line end on standard error.
 void Complain(std::string_view message);
+// A usage error: what is wrong, in one line, and where to look; the whole usage would bury
+// the line.
+void ComplainOfUsage(std::string_view message);
 // Writes on standard output; when that fails, says so and returns false. A reader that is
 // gone (a pipe to head) is no failure: the rest is dropped without a word.
 bool PrintOut(std::string_view text);

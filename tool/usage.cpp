@@ -10,11 +10,11 @@ namespace {
 constexpr std::size_t CommandColumns = 26;
 
 constexpr std::string_view Closing =
-    "A file read (the FILE of dump and textconv, LISTING, OLD, NEW, BASE, THEIRS) may be - for\n"
-    "standard input, one of them at most; messages then name it <stdin>.\n"
+    "A file read (the FILE of dump, textconv, check, export and map, LISTING, OLD, NEW, BASE,\n"
+    "THEIRS) may be - for standard input, one of them at most; messages then name it <stdin>.\n"
     "Exit status: 0 success; 1 failure, or diff found differences, or merge or conflicts found\n"
-    "conflicts; 2 a usage error, or diff, merge, conflicts or resolve could not read or write\n"
-    "a table.\n";
+    "conflicts, or check found mistakes; 2 a usage error, or diff, merge, conflicts, resolve or\n"
+    "check could not read or write a table.\n";
 
 }  // namespace
 

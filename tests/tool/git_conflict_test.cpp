@@ -160,17 +160,18 @@ TEST_F(GitConflictTest, RefusalsWriteNothing) {
   }
   EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
   const std::string merged = ReadFile("mnemo.tbl");
+  const std::string TryHelp = "Try 'mnemo-table --help'.\n";
   const Case cases[] = {
-      {{"resolve", "mnemo.tbl"}, 2, "mnemo-table: resolve: name one side: --ours, --theirs or --base\n"},
+      {{"resolve", "mnemo.tbl"}, 2, "mnemo-table: resolve: name one side: --ours, --theirs or --base\n" + TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "--theirs"},
        2,
-       "mnemo-table: resolve: name one side: --ours, --theirs or --base\n"},
+       "mnemo-table: resolve: name one side: --ours, --theirs or --base\n" + TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "5:00"},
        2,
-       "mnemo-table: resolve: not an entry: 5:00 (write table:opcode, as 1:05)\n"},
+       "mnemo-table: resolve: not an entry: 5:00 (write table:opcode, as 1:05)\n" + TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "4:7F"},
        2,
-       "mnemo-table: resolve: not an entry: 4:7F (write table:opcode, as 1:05)\n"},
+       "mnemo-table: resolve: not an entry: 4:7F (write table:opcode, as 1:05)\n" + TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "4:80"}, 2, "mnemo-table: 4:80 is no conflicting entry of mnemo.tbl\n"},
       {{"conflicts", "nothing.tbl"},
        2,

@@ -1,0 +1,28 @@
+#pragma once
+// A real browser for tests of the HTML the tool writes: headless Chromium, found through
+// $MNEMO_CHROMIUM or on PATH (chromium-headless-shell, chromium), started with a fresh profile
+// and nothing it may fetch or update.
+#include <string>
+#include <vector>
+
+struct HeadlessBrowser {
+  std::string path;        // empty when none was found
+  std::string profileDir;  // a fresh --user-data-dir for each run, under this directory
+};
+
+// The browser to use; its path is empty when there is none, and why is in reason.
+HeadlessBrowser FindHeadlessBrowser(const std::string& workDirectory, std::string& reason);
+
+struct BrowserRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// The page's DOM after loading, as the browser serializes it.
+BrowserRun DumpDom(const HeadlessBrowser& browser, const std::string& pagePath);
+// A PNG of the page's first width x height CSS pixels.
+BrowserRun Screenshot(const HeadlessBrowser& browser, const std::string& pagePath, int width, int height,
+                      const std::string& pngPath);
+// The page printed to PDF as the browser prints it.
+BrowserRun PrintToPdf(const HeadlessBrowser& browser, const std::string& pagePath, const std::string& pdfPath);

@@ -1,0 +1,95 @@
+// The C export: a header with an array per table of { "NAME", first, second }, indexed by
+// opcode (the FP table by opcode - 0x80), that C and C++ compilers take without a warning.
+#include "tool/export_formats.h"
+#include "tool/table_entries.h"
+
+namespace {
+
+bool IsHexDigit(char byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
+}
+
+// A string literal of the bytes: '?' escaped so that no trigraph forms, and a literal
+// closed and opened again after a hex escape that a hex digit follows.
+std::string CLiteral(std::string_view bytes) {
+  std::string literal = "\"";
+  bool afterHexEscape = false;
+  for (const char byte : bytes) {
+    if (afterHexEscape && IsHexDigit(byte)) literal += "\" \"";
+    afterHexEscape = false;
+    if (byte == '"' || byte == '\\' || byte == '?') {
+      literal += '\\';
+      literal += byte;
+    } else if (byte >= 0x20 && byte <= 0x7E) {
+      literal += byte;
+    } else {
+      literal += "\\x" + HexText(static_cast<unsigned char>(byte), 1).String();
+      afterHexEscape = true;
+    }
+  }
+  return literal + '"';
+}
+
+// Text for inside a comment: printable bytes as they are, but '*' (no comment ends or
+// begins), '?' (no trigraph) and '\' (no line splice) and every other byte as \xHH.
+std::string CommentText(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    if (byte >= 0x20 && byte <= 0x7E && byte != '*' && byte != '?' && byte != '\\')
+      text += byte;
+    else
+      text += "\\x" + HexText(static_cast<unsigned char>(byte), 1).String();
+  }
+  return text;
+}
+
+std::string KindsComment() {
+  std::string text;
+  for (int code = 0; code < 16; ++code)
+    if (!KindLabel(code).empty()) text += (code == 0 ? "" : ", ") + std::to_string(code) + ' ' + std::string(KindLabel(code));
+  return text;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper)
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  return upper;
+}
+
+std::string TableArray(const TableImage& image, int kind) {
+  const TableLayout& layout = LayoutOfKind(kind);
+  const std::string name(ExportTableNames[kind - 1]);
+  const std::string firstOpcode = "0x" + HexText(layout.numberOffset, 1).String();
+  const std::string lastOpcode = "0x" + HexText(layout.numberOffset + layout.lastIndex, 1).String();
+  std::string text = "/* " + std::string(layout.title) + ", opcodes " + firstOpcode + " to " + lastOpcode +
+                     ", indexed by opcode" + (layout.numberOffset == 0 ? "" : " - MNEMO_" + UpperCase(name) + "_FIRST") +
+                     ". */\n";
+  text += "#define MNEMO_" + UpperCase(name) + "_FIRST " + firstOpcode + "\n";
+  text += "#define MNEMO_" + UpperCase(name) + "_COUNT " + std::to_string(layout.entryCount) + "\n";
+  text += "static const struct mnemo_entry mnemo_" + name + "[" + std::to_string(layout.entryCount) + "] = {\n";
+  const int first = FirstPositionOfKind(kind);
+  for (int position = first; position < first + layout.entryCount; ++position) {
+    const MnemonicEntry& entry = image.entries[position];
+    text += "    /* " + HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String() + " */ {" +
+            CLiteral(TrimmedName(entry)) + ", " + std::to_string(entry.operands >> 4) + ", " +
+            std::to_string(entry.operands & 0x0F) + "},\n";
+  }
+  text += "};\n\n";
+  return text;
+}
+
+}  // namespace
+
+std::string CHeaderExport(const TableImage& image, std::string_view source) {
+  std::string text = "/* The mnemonic tables of " + CommentText(source) +
+                     ", made by mnemo-table export --format c.\n"
+                     "   Do not edit: make it again from the table. */\n"
+                     "#ifndef MNEMO_TABLES_H\n#define MNEMO_TABLES_H\n\n"
+                     "/* An entry: its name without the padding blanks, and its first and second operand kinds:\n"
+                     "   " + KindsComment() + ";\n   9 and 11-14 have no name. */\n"
+                     "struct mnemo_entry {\n    const char *name;\n    unsigned char first;\n    unsigned char second;\n};\n\n";
+  for (int kind = 1; kind <= TableKindCount; ++kind) text += TableArray(image, kind);
+  text += "#endif\n";
+  return text;
+}

@@ -1,0 +1,183 @@
+#include "tool/map_page.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/emulated_pc/safe_text.h"
+#include "table/listing_notation.h"
+#include "tool/map_style.h"
+#include "tool/table_entries.h"
+
+namespace {
+
+constexpr int Columns = 16;
+// Enough for a page of long names, so the text grows without copies.
+constexpr std::size_t ExpectedSize = 256 * 1024;
+
+struct HtmlEscape {
+  char byte;
+  std::string_view entity;
+};
+
+constexpr HtmlEscape HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+
+// UTF-8 text as HTML text or an attribute's value.
+std::string Html(std::string_view text) {
+  std::string html;
+  for (const char byte : text) {
+    const auto* escape = std::find_if(std::begin(HtmlEscapes), std::end(HtmlEscapes),
+                                      [byte](const HtmlEscape& candidate) { return candidate.byte == byte; });
+    if (escape != std::end(HtmlEscapes))
+      html += escape->entity;
+    else
+      html += byte;
+  }
+  return html;
+}
+
+// A name's bytes as the PC screen shows them, escaped: no byte of a table becomes markup.
+std::string NameHtml(const MnemonicEntry& entry) { return Html(MikText(TrimmedName(entry))); }
+
+std::string Hex2(int value) { return HexText(static_cast<uint32_t>(value), 1).String(); }
+
+std::string SignatureText(uint8_t operands) { return operands == 0 ? "no operands" : KindsNotation(operands); }
+
+// The operand bytes of the entries that are not free, in order: a signature's rank is its
+// colour.
+std::vector<uint8_t> SignaturesInUse(const TableImage& image) {
+  std::array<bool, 256> used = {};
+  for (int position = 0; position < StoreEntryCount; ++position)
+    if (!IsFreeEntry(image, position)) used[image.entries[position].operands] = true;
+  std::vector<uint8_t> signatures;
+  for (int operands = 0; operands < 256; ++operands)
+    if (used[operands]) signatures.push_back(static_cast<uint8_t>(operands));
+  return signatures;
+}
+
+std::string SignatureClass(uint8_t operands) { return "k" + Hex2(operands); }
+
+std::string SignatureRules(const std::vector<uint8_t>& signatures) {
+  std::string css;
+  for (std::size_t rank = 0; rank < signatures.size(); ++rank)
+    css += "." + SignatureClass(signatures[rank]) + "{background:" + SignatureColour(static_cast<int>(rank)) + "}\n";
+  return css;
+}
+
+struct PageContext {
+  const TableImage& image;
+  const TableImage* old;
+};
+
+bool IsChanged(const PageContext& page, int position) {
+  return page.old != nullptr && !(page.old->entries[position] == page.image.entries[position]);
+}
+
+std::string OldEntryHtml(const PageContext& page, int position) {
+  if (IsFreeEntry(*page.old, position)) return "was free";
+  const MnemonicEntry& old = page.old->entries[position];
+  const std::string kinds = KindsNotation(old.operands);
+  return "was " + NameHtml(old) + (kinds.empty() ? "" : " " + Html(kinds));
+}
+
+std::string CellHtml(const PageContext& page, int position) {
+  const MnemonicEntry& entry = page.image.entries[position];
+  const EntryPlace place = PlaceOfEntry(position);
+  const bool free = IsFreeEntry(page.image, position);
+  const bool changed = IsChanged(page, position);
+  const std::string opcode = Hex2(OpcodeOfPosition(position));
+  std::string html = "<td id=\"c" + std::to_string(place.kind) + "-" + opcode + "\" class=\"cell " +
+                     (free ? std::string("free") : SignatureClass(entry.operands)) + (changed ? " changed" : "") +
+                     "\"><div class=\"in\"><div class=\"op\">" + opcode + "</div><div class=\"nm\">" + NameHtml(entry) +
+                     "</div><div class=\"kd\">" + Html(KindsNotation(entry.operands)) + "</div>";
+  if (changed) html += "<div class=\"old\">" + OldEntryHtml(page, position) + "</div>";
+  return html + "</div></td>";
+}
+
+struct TableCounts {
+  int free = 0;
+  int changed = 0;
+  std::array<int, 256> bySignature = {};
+};
+
+TableCounts CountTable(const PageContext& page, int kind) {
+  TableCounts counts;
+  const int first = FirstPositionOfKind(kind);
+  for (int position = first; position < first + LayoutOfKind(kind).entryCount; ++position) {
+    if (IsFreeEntry(page.image, position))
+      ++counts.free;
+    else
+      ++counts.bySignature[page.image.entries[position].operands];
+    if (IsChanged(page, position)) ++counts.changed;
+  }
+  return counts;
+}
+
+std::string LegendHtml(const PageContext& page, const TableCounts& counts) {
+  std::string html = "<ul class=\"legend\">";
+  for (int operands = 0; operands < 256; ++operands)
+    if (counts.bySignature[operands] > 0)
+      html += "<li><span class=\"sw " + SignatureClass(static_cast<uint8_t>(operands)) + "\"></span>" +
+              Html(SignatureText(static_cast<uint8_t>(operands))) + ": " + std::to_string(counts.bySignature[operands]) +
+              "</li>";
+  html += "<li><span class=\"sw free\"></span>free: " + std::to_string(counts.free) + "</li>";
+  if (page.old != nullptr) html += "<li><span class=\"sw was\"></span>changed: " + std::to_string(counts.changed) + "</li>";
+  return html + "</ul>\n";
+}
+
+void AppendMatrix(std::string& html, const PageContext& page, int kind) {
+  const TableLayout& layout = LayoutOfKind(kind);
+  html += "<table class=\"matrix\"><thead><tr><th></th>";
+  for (int column = 0; column < Columns; ++column) html += "<th>" + HexText(column, 1).String().substr(1) + "</th>";
+  html += "</tr></thead><tbody>\n";
+  const int first = FirstPositionOfKind(kind);
+  for (int row = 0; row < layout.entryCount / Columns; ++row) {
+    html += "<tr><th class=\"row\">" + Hex2((layout.numberOffset >> 4) + row).substr(1) + "</th>";
+    for (int column = 0; column < Columns; ++column) html += CellHtml(page, first + row * Columns + column);
+    html += "</tr>\n";
+  }
+  html += "</tbody></table>\n";
+}
+
+void AppendSection(std::string& html, const PageContext& page, int kind) {
+  const TableLayout& layout = LayoutOfKind(kind);
+  const TableCounts counts = CountTable(page, kind);
+  std::string heading = std::to_string(kind) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
+                        " opcodes, " + std::to_string(layout.entryCount - counts.free) + " used, " +
+                        std::to_string(counts.free) + " free";
+  if (page.old != nullptr) heading += ", " + std::to_string(counts.changed) + " changed";
+  html += "<section id=\"t" + std::to_string(kind) + "\"><h2>" + Html(heading) + "</h2>\n";
+  AppendMatrix(html, page, kind);
+  html += LegendHtml(page, counts) + "</section>\n";
+}
+
+std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
+  int free = 0, changed = 0;
+  for (int position = 0; position < StoreEntryCount; ++position) {
+    free += IsFreeEntry(page.image, position) ? 1 : 0;
+    changed += IsChanged(page, position) ? 1 : 0;
+  }
+  std::string html = "<header><h1>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</h1><p>" +
+                     std::to_string(StoreEntryCount) + " opcodes: " + std::to_string(StoreEntryCount - free) +
+                     " used, " + std::to_string(free) + " free.";
+  if (page.old != nullptr)
+    html += " <span class=\"changes\" id=\"changes\">" + std::to_string(changed) + (changed == 1 ? " entry" : " entries") +
+            " changed from " + Html(TerminalSafeText(sources.oldName)) + "</span>";
+  return html + "</p></header>\n";
+}
+
+}  // namespace
+
+std::string MapPage(const TableImage& image, const MapSources& sources) {
+  const PageContext page = {image, sources.old};
+  std::string html;
+  html.reserve(ExpectedSize);
+  html +=
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+      "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" + MapStyleSheet() +
+      SignatureRules(SignaturesInUse(image)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
+  for (int kind = 1; kind <= TableKindCount; ++kind) AppendSection(html, page, kind);
+  html += "</body></html>\n";
+  return html;
+}
