@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/mik_glyphs.h"
 
@@ -214,6 +215,14 @@ BlankTails FindBlankTails(const ScreenState& screen) {
   return tails;
 }
 
+bool RowShown(const ScreenRenderer& renderer, const ScreenState& screen, int row) {
+  // Most rows are byte for byte what is shown; a NUL character shows as a blank.
+  if (std::memcmp(screen.cells[row - 1], renderer.cells[row - 1], sizeof screen.cells[row - 1]) == 0) return true;
+  for (int column = 0; column < ScreenColumns; ++column)
+    if (!(renderer.cells[row - 1][column] == Target(screen.cells[row - 1][column]))) return false;
+  return true;
+}
+
 constexpr int EraseCost = 3;  // CSI K, CSI J
 
 // What writing blanks costs from column `from` to the end of the row, where every cell is
@@ -280,6 +289,7 @@ void ClearTerminal(ScreenRenderer& renderer, std::string& out) {
 void DrawCells(ScreenRenderer& renderer, const ScreenState& screen, const BlankTails* tails,
                std::string& out) {
   for (int row = 1; row <= ScreenRows; ++row) {
+    if (std::memcmp(screen.cells[row - 1], renderer.cells[row - 1], sizeof screen.cells[row - 1]) == 0) continue;
     for (int column = 1; column <= ScreenColumns; ++column) {
       const ScreenCell target = Target(screen.cells[row - 1][column - 1]);
       ScreenCell& shown = renderer.cells[row - 1][column - 1];
@@ -394,17 +404,15 @@ int SameCells(const ScreenState& screen, int wantedRow, const ScreenRenderer& re
   return same;
 }
 
-ShiftChoice ShiftCandidates(const ScreenRenderer& renderer, const ScreenState& screen) {
+ShiftChoice ShiftCandidates(const ScreenRenderer& renderer, const ScreenState& screen, int changedRows) {
   ShiftChoice choice;
+  if (changedRows < 2) return choice;
   uint64_t shown[ScreenRows];
   uint64_t wanted[ScreenRows];
-  int changedRows = 0;
   for (int row = 0; row < ScreenRows; ++row) {
     shown[row] = RowHash(renderer.cells[row], false);
     wanted[row] = RowHash(screen.cells[row], true);
-    changedRows += shown[row] != wanted[row] ? 1 : 0;
   }
-  if (changedRows < 2) return choice;
   for (int distance = 1; distance < ScreenRows; ++distance) {
     for (const int rows : {distance, -distance}) {
       // Wanted rows first..last can show the terminal's row `rows` rows above (below).
@@ -459,10 +467,28 @@ void EraseScreen(ScreenRenderer& renderer, std::string& out) {
   renderer.cursorRow = 1;
 }
 
-int CellsNotBlank(const ScreenState& screen) {
+// Whether a cell to become a blank of a blank end shows something else now.
+bool ErasableChange(const ScreenRenderer& renderer, const ScreenState& screen, const BlankTails& tails) {
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (int column = tails.fromColumn[row - 1]; column <= ScreenColumns; ++column)
+      if (!(renderer.cells[row - 1][column - 1] == Target(screen.cells[row - 1][column - 1]))) return true;
+  return false;
+}
+
+
+int ChangedCells(const ScreenRenderer& renderer, const ScreenState& screen, const bool (&rowShown)[ScreenRows]) {
   int count = 0;
-  for (const auto& row : screen.cells)
-    for (const ScreenCell cell : row) count += IsDefaultBlank(cell) ? 0 : 1;
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int column = 0; column < ScreenColumns && !rowShown[row]; ++column)
+      count += renderer.cells[row][column] == Target(screen.cells[row][column]) ? 0 : 1;
+  return count;
+}
+
+// Cells that are not default blanks, counted up to limit.
+int CellsNotBlank(const ScreenState& screen, int limit) {
+  int count = 0;
+  for (int row = 0; row < ScreenRows && count < limit; ++row)
+    for (const ScreenCell cell : screen.cells[row]) count += IsDefaultBlank(cell) ? 0 : 1;
   return count;
 }
 
@@ -496,9 +522,29 @@ void ForgetTerminalContents(ScreenRenderer& renderer, int columns, int rows) {
 
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
   if (!renderer.cellsKnown) ClearTerminal(renderer, out);
-  // Each way of drawing the frame is drawn in full from the same start, and the shortest
-  // is sent: cells only, as the measure of the others, then with erasing, after erasing
-  // the whole screen, and after moving rows.
+  // The ways of drawing the frame that may be shorter than cells only: erasing where a
+  // changed cell is to be a blank of a blank end, erasing the screen first where fewer cells
+  // are to be shown than have changed, and moving rows.
+  bool rowShown[ScreenRows];
+  int changedRows = 0;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    rowShown[row - 1] = RowShown(renderer, screen, row);
+    changedRows += rowShown[row - 1] ? 0 : 1;
+  }
+  const BlankTails tails = FindBlankTails(screen);
+  const BlankTails* eraseTails = renderer.options.erase ? &tails : nullptr;
+  const bool eraseEnds = eraseTails != nullptr && ErasableChange(renderer, screen, tails);
+  const bool eraseFirst = eraseTails != nullptr && FitsTerminal(renderer) &&
+                          CellsNotBlank(screen, changedRows * ScreenColumns) < ChangedCells(renderer, screen, rowShown);
+  const ShiftChoice shifts = renderer.options.editing && FitsTerminalWidth(renderer)
+                                 ? ShiftCandidates(renderer, screen, changedRows)
+                                 : ShiftChoice{};
+  if (!eraseEnds && !eraseFirst && shifts.count == 0) {
+    DrawCells(renderer, screen, nullptr, out);
+    DrawCursor(renderer, screen, out);
+    return;
+  }
+  // Each is drawn in full from the same start, beside cells only, and the shortest is sent.
   struct Drawing {
     ScreenRenderer renderer;
     std::string bytes;
@@ -506,30 +552,17 @@ void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::stri
   Drawing best = {renderer, {}};
   DrawCells(best.renderer, screen, nullptr, best.bytes);
   DrawCursor(best.renderer, screen, best.bytes);
-  const auto tryDrawing = [&](auto&& prepare, const BlankTails* tails) {
+  const auto tryDrawing = [&](auto&& prepare) {
     Drawing drawing = {renderer, {}};
     prepare(drawing.renderer, drawing.bytes);
-    DrawCells(drawing.renderer, screen, tails, drawing.bytes);
+    DrawCells(drawing.renderer, screen, eraseTails, drawing.bytes);
     DrawCursor(drawing.renderer, screen, drawing.bytes);
     if (drawing.bytes.size() < best.bytes.size()) best = std::move(drawing);
   };
-  const auto nothing = [](ScreenRenderer&, std::string&) {};
-  const bool worthMore = best.bytes.size() > static_cast<std::size_t>(EraseCost);
-  const BlankTails tails = FindBlankTails(screen);
-  const BlankTails* eraseTails = renderer.options.erase ? &tails : nullptr;
-  if (worthMore && renderer.options.erase) {
-    tryDrawing(nothing, eraseTails);
-    // Erasing everything first costs at least a byte for each cell that is not blank.
-    if (FitsTerminal(renderer) && static_cast<std::size_t>(CellsNotBlank(screen)) < best.bytes.size())
-      tryDrawing(EraseScreen, eraseTails);
-  }
-  if (worthMore && renderer.options.editing && FitsTerminalWidth(renderer)) {
-    const ShiftChoice choice = ShiftCandidates(renderer, screen);
-    for (int index = 0; index < choice.count; ++index) {
-      tryDrawing([&](ScreenRenderer& from, std::string& bytes) { ScrollRows(from, screen, choice.shifts[index], bytes); },
-                 eraseTails);
-    }
-  }
+  if (eraseEnds) tryDrawing([](ScreenRenderer&, std::string&) {});
+  if (eraseFirst) tryDrawing(EraseScreen);
+  for (int index = 0; index < shifts.count; ++index)
+    tryDrawing([&](ScreenRenderer& from, std::string& bytes) { ScrollRows(from, screen, shifts.shifts[index], bytes); });
   renderer = best.renderer;
   out += best.bytes;
 }
