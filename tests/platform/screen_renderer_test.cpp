@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <random>
+#include <span>
 #include <string>
 
 #include "platform/mik_glyphs.h"
@@ -335,6 +336,18 @@ void FillRow(ScreenState& screen, int row, int seed, char letters = 'A') {
   }
 }
 
+// Up to changes - 1 cells get another character or attribute; the cursor goes anywhere.
+void ChangeAtRandom(ScreenState& screen, std::mt19937& random, int changes, std::span<const uint8_t> attributes) {
+  for (int change = static_cast<int>(random() % changes); change > 0; --change) {
+    ScreenCell& cell = screen.cells[random() % ScreenRows][random() % ScreenColumns];
+    if (random() % 3) cell.character = static_cast<uint8_t>(random());
+    if (random() % 3 == 0) cell.attribute = attributes[random() % attributes.size()];
+  }
+  screen.cursorColumn = 1 + static_cast<int>(random() % ScreenColumns);
+  screen.cursorRow = 1 + static_cast<int>(random() % ScreenRows);
+  screen.cursorVisible = random() % 4 != 0;
+}
+
 class RendererTest : public testing::Test {
  protected:
   void SetUp() override { Restart({}); }
@@ -447,15 +460,7 @@ TEST_F(RendererTest, RandomFramesReproduceTheScreen) {
   std::mt19937 random(2024);
   const uint8_t attributes[] = {0x07, 0x70, 0x1F, 0x4E, 0x8C, 0x0F, 0x00, 0xF7};
   for (int frame = 0; frame < 300; ++frame) {
-    const int changes = static_cast<int>(random() % 40);
-    for (int change = 0; change < changes; ++change) {
-      ScreenCell& cell = screen.cells[random() % ScreenRows][random() % ScreenColumns];
-      if (random() % 3) cell.character = static_cast<uint8_t>(random());
-      if (random() % 3 == 0) cell.attribute = attributes[random() % std::size(attributes)];
-    }
-    screen.cursorColumn = 1 + static_cast<int>(random() % ScreenColumns);
-    screen.cursorRow = 1 + static_cast<int>(random() % ScreenRows);
-    screen.cursorVisible = random() % 4 != 0;
+    ChangeAtRandom(screen, random, 40, attributes);
     Frame();
     if (testing::Test::HasFailure()) FAIL() << "frame " << frame;
   }
@@ -642,15 +647,7 @@ TEST_F(RendererTest, RandomScrollsErasesAndChangesReproduceTheScreen) {
       for (int blank = row; blank <= lastRow; ++blank)
         for (int at = blank == row ? column : 1; at <= ScreenColumns; ++at) screen.cells[blank - 1][at - 1] = {' ', 0x07};
     }
-    const int changes = static_cast<int>(random() % 20);
-    for (int change = 0; change < changes; ++change) {
-      ScreenCell& cell = screen.cells[random() % ScreenRows][random() % ScreenColumns];
-      if (random() % 3) cell.character = static_cast<uint8_t>(random());
-      if (random() % 3 == 0) cell.attribute = attributes[random() % std::size(attributes)];
-    }
-    screen.cursorColumn = 1 + static_cast<int>(random() % ScreenColumns);
-    screen.cursorRow = 1 + static_cast<int>(random() % ScreenRows);
-    screen.cursorVisible = random() % 4 != 0;
+    ChangeAtRandom(screen, random, 20, attributes);
     cellsOnly += CellsOnlyBytes();
     sent += Frame().size();
     if (testing::Test::HasFailure()) FAIL() << "frame " << frame;
