@@ -40,6 +40,7 @@ std::string Joined(const std::vector<std::string>& keys) {
 // (ten rows) after the third.
 const std::vector<SessionStep>& Steps() {
   static const std::vector<SessionStep> steps = {
+      {"start-up to the first frame", {}},
       {"opening a table", {"1\r"}},
       {"one highlight move", {std::string(keys::Right)}},
       {"100 highlight moves, one at a time", Then(Repeat(keys::Right, 50), Repeat(keys::Left, 50))},
