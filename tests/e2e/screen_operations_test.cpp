@@ -108,6 +108,16 @@ bool SameCell(const ShownCell& a, const ShownCell& b) {
          a.reverse == b.reverse && a.blink == b.blink && a.underline == b.underline;
 }
 
+bool SameCursor(const CursorState& a, const CursorState& b) {
+  return a.visible == b.visible && (!a.visible || (a.column == b.column && a.row == b.row && a.shape == b.shape));
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  for (std::size_t index = 0; index < a.cells.size(); ++index)
+    if (!SameCell(a.cells[index], b.cells[index])) return false;
+  return SameCursor(a.cursor, b.cursor);
+}
+
 // Characters, colours and attributes of every cell, and the cursor; the first few
 // differences are named.
 void ExpectSamePicture(const Picture& drawn, const Picture& whole, const std::string& where) {
@@ -122,17 +132,16 @@ void ExpectSamePicture(const Picture& drawn, const Picture& whole, const std::st
                   << b.text << "\" " << b.foreground << "/" << b.background << (b.blink ? " blink" : "");
   }
   EXPECT_EQ(differences, 0) << where;
-  EXPECT_EQ(drawn.cursor.visible, whole.cursor.visible) << where;
-  if (drawn.cursor.visible && whole.cursor.visible) {
-    EXPECT_EQ(drawn.cursor.column, whole.cursor.column) << where;
-    EXPECT_EQ(drawn.cursor.row, whole.cursor.row) << where;
-    EXPECT_EQ(drawn.cursor.shape, whole.cursor.shape) << where;
-  }
+  EXPECT_TRUE(SameCursor(drawn.cursor, whole.cursor))
+      << where << ": cursor drawn at " << drawn.cursor.column << "," << drawn.cursor.row << (drawn.cursor.visible ? "" : " hidden")
+      << ", whole at " << whole.cursor.column << "," << whole.cursor.row << (whole.cursor.visible ? "" : " hidden");
 }
 
 // A change of size and back makes the program forget what the terminal shows and draw the
-// whole screen anew from a cleared one.
-bool RedrawWhole(VtermTerminal& terminal) {
+// whole screen anew from a cleared one. Each redraw is awaited until it shows the picture
+// drawn step by step (or for a while, when it never does), so that the next change of size
+// never lands inside a frame on a busy machine.
+bool RedrawWhole(VtermTerminal& terminal, const Picture& drawn) {
   const int columns = terminal.Columns();
   const int rows = terminal.Rows();
   for (const int width : {columns + 1, columns}) {
@@ -140,6 +149,7 @@ bool RedrawWhole(VtermTerminal& terminal) {
     terminal.Resize(width, rows);
     if (!terminal.WaitUntil([&] { return terminal.RawOutput().find("\x1b[2J", before) != std::string::npos; }, 3000))
       return false;
+    terminal.WaitUntil([&] { return SamePicture(Capture(terminal), drawn); }, 2000);
     terminal.Settle(QuietMs);
   }
   return true;
@@ -190,7 +200,7 @@ TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
       EXPECT_EQ(UnmarkedBeyond(terminal), 0) << step.name << ": a cell beyond the screen changed";
     }
     const Picture drawn = Capture(terminal);
-    ASSERT_TRUE(RedrawWhole(terminal)) << step.name << ": no whole redraw after a change of size";
+    ASSERT_TRUE(RedrawWhole(terminal, drawn)) << step.name << ": no whole redraw after a change of size";
     ExpectSamePicture(drawn, Capture(terminal), step.name);
     if (larger) terminal.FeedEmulator(MarkBeyond(terminal));  // the redraw cleared them
     if (testing::Test::HasFailure()) FAIL() << "after: " << step.name;
