@@ -1,6 +1,8 @@
 #include "platform/terminal/screen_renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/emulated_pc/mik_glyphs.h"
 
@@ -157,20 +159,117 @@ void AppendPosition(std::string& out, int column, int row) {
 void MoveCursor(ScreenRenderer& renderer, const ScreenState& screen, int column, int row,
                 std::string& out) {
   if (renderer.cursorColumn == column && renderer.cursorRow == row) return;
-  if (renderer.cursorColumn == 0) {
+  if (renderer.cursorRow == 0) {
     AppendPosition(out, column, row);
   } else {
-    const HorizontalMove horizontal =
-        CheapestHorizontal(renderer, screen, row, renderer.cursorColumn, column);
-    if (VerticalCost(renderer.cursorRow, row) + horizontal.cost < PositionCost(column, row)) {
+    // A known row with an unknown column (after the last column): a CR makes it column 1.
+    const bool columnKnown = renderer.cursorColumn != 0;
+    const int from = columnKnown ? renderer.cursorColumn : 1;
+    const HorizontalMove horizontal = CheapestHorizontal(renderer, screen, row, from, column);
+    const int returnCost = columnKnown ? 0 : 1;
+    if (returnCost + VerticalCost(renderer.cursorRow, row) + horizontal.cost < PositionCost(column, row)) {
+      if (!columnKnown) out += '\r';
       AppendVertical(out, renderer.cursorRow, row);
-      AppendHorizontal(out, screen, row, renderer.cursorColumn, column, horizontal.how);
+      AppendHorizontal(out, screen, row, from, column, horizontal.how);
     } else {
       AppendPosition(out, column, row);
     }
   }
   renderer.cursorColumn = column;
   renderer.cursorRow = row;
+}
+
+ScreenCell Target(ScreenCell wanted) { return {Shown(wanted.character), wanted.attribute}; }
+
+// What an erase leaves after SGR 0, on terminals with and without background-colour erase.
+bool IsDefaultBlank(ScreenCell cell) {
+  return Shown(cell.character) == 0x20 && cell.attribute == DefaultAttribute;
+}
+
+constexpr ScreenCell ErasedCell = {0x20, DefaultAttribute};
+
+// From (column, row) to the end of lastRow.
+void BlankShownCells(ScreenRenderer& renderer, int column, int row, int lastRow) {
+  for (int blanked = row; blanked <= lastRow; ++blanked) {
+    ScreenCell* cells = renderer.cells[blanked - 1];
+    std::fill(cells + (blanked == row ? column - 1 : 0), cells + ScreenColumns, ErasedCell);
+  }
+}
+
+// Where the screen holds only default blanks: on each row the first column from which it
+// does (ScreenColumns + 1: none), and the first row from which whole rows do.
+struct BlankTails {
+  int fromColumn[ScreenRows];
+  int fromRow;
+};
+
+BlankTails FindBlankTails(const ScreenState& screen) {
+  BlankTails tails{};
+  tails.fromRow = ScreenRows + 1;
+  for (int row = ScreenRows; row >= 1; --row) {
+    int column = ScreenColumns + 1;
+    while (column > 1 && IsDefaultBlank(screen.cells[row - 1][column - 2])) --column;
+    tails.fromColumn[row - 1] = column;
+    if (column == 1 && tails.fromRow == row + 1) tails.fromRow = row;
+  }
+  return tails;
+}
+
+bool RowShown(const ScreenRenderer& renderer, const ScreenState& screen, int row) {
+  // Most rows are byte for byte what is shown; a NUL character shows as a blank.
+  if (std::memcmp(screen.cells[row - 1], renderer.cells[row - 1], sizeof screen.cells[row - 1]) == 0) return true;
+  for (int column = 0; column < ScreenColumns; ++column)
+    if (!(renderer.cells[row - 1][column] == Target(screen.cells[row - 1][column]))) return false;
+  return true;
+}
+
+constexpr int EraseCost = 3;  // CSI K, CSI J
+
+// What writing blanks costs from column `from` to the end of the row, where every cell is
+// to be a default blank: the changed cells, and across each unchanged stretch between
+// them the cheaper of a move and overwriting it (with blanks, in the pen they need).
+int RewriteCost(const ScreenRenderer& renderer, const ScreenState& screen, int row, int from) {
+  int cost = 0;
+  int gap = 0;
+  for (int column = from; column <= ScreenColumns; ++column) {
+    if (renderer.cells[row - 1][column - 1] == Target(screen.cells[row - 1][column - 1])) {
+      ++gap;
+      continue;
+    }
+    if (cost > 0) cost += std::min(gap, CountedCost(gap));
+    gap = 0;
+    ++cost;
+  }
+  return cost;
+}
+
+bool RowsDifferBelow(const ScreenRenderer& renderer, const ScreenState& screen, int row) {
+  for (int below = row + 1; below <= ScreenRows; ++below)
+    for (int column = 1; column <= ScreenColumns; ++column)
+      if (!(renderer.cells[below - 1][column - 1] == Target(screen.cells[below - 1][column - 1]))) return true;
+  return false;
+}
+
+bool FitsTerminalWidth(const ScreenRenderer& renderer) { return renderer.terminalColumns <= ScreenColumns; }
+
+bool FitsTerminal(const ScreenRenderer& renderer) {
+  return FitsTerminalWidth(renderer) && renderer.terminalRows <= ScreenRows;
+}
+
+enum class Erase : uint8_t { None, ToLineEnd, Characters, ToScreenEnd };
+
+// How to blank the screen's row from (column, row) on, where it is to hold default blanks
+// only: EL where the terminal is as wide as the screen, else ECH; ED where the rows below
+// are to be blank too and the terminal has no rows or columns beyond the screen's.
+Erase CheapestErase(const ScreenRenderer& renderer, const ScreenState& screen, const BlankTails& tails,
+                    int column, int row) {
+  if (FitsTerminal(renderer) && row + 1 >= tails.fromRow && RowsDifferBelow(renderer, screen, row))
+    return Erase::ToScreenEnd;
+  const bool fits = FitsTerminalWidth(renderer);
+  if (!fits && !renderer.options.editing) return Erase::None;
+  const int cost = fits ? EraseCost : CountedCost(ScreenColumns + 1 - column);
+  if (RewriteCost(renderer, screen, row, column) <= cost) return Erase::None;
+  return fits ? Erase::ToLineEnd : Erase::Characters;
 }
 
 // Autowrap off, default colours, cleared: the picture is then blanks in attribute 0x07.
@@ -185,22 +284,160 @@ void ClearTerminal(ScreenRenderer& renderer, std::string& out) {
   renderer.cursorRow = 1;
 }
 
-void DrawCells(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
+// Writes the cells that differ; with tails, the default blanks at the end of a row or of
+// the screen are erased where that is cheaper than writing them.
+void DrawCells(ScreenRenderer& renderer, const ScreenState& screen, const BlankTails* tails,
+               std::string& out) {
   for (int row = 1; row <= ScreenRows; ++row) {
+    if (std::memcmp(screen.cells[row - 1], renderer.cells[row - 1], sizeof screen.cells[row - 1]) == 0) continue;
     for (int column = 1; column <= ScreenColumns; ++column) {
-      const ScreenCell wanted = screen.cells[row - 1][column - 1];
+      const ScreenCell target = Target(screen.cells[row - 1][column - 1]);
       ScreenCell& shown = renderer.cells[row - 1][column - 1];
-      const ScreenCell target = {Shown(wanted.character), wanted.attribute};
       if (shown == target) continue;
       MoveCursor(renderer, screen, column, row, out);
-      SetPen(renderer, PenOfAttribute(wanted.attribute), out);
+      const Erase erase = tails != nullptr && column >= tails->fromColumn[row - 1]
+                              ? CheapestErase(renderer, screen, *tails, column, row)
+                              : Erase::None;
+      if (erase != Erase::None) {
+        SetPen(renderer, DefaultPen, out);
+        if (erase == Erase::Characters) AppendCounted(out, ScreenColumns + 1 - column, 'X');
+        else out += erase == Erase::ToScreenEnd ? "\x1B[J" : "\x1B[K";  // the cursor stays
+        BlankShownCells(renderer, column, row, erase == Erase::ToScreenEnd ? ScreenRows : row);
+        break;
+      }
+      SetPen(renderer, PenOfAttribute(target.attribute), out);
       out += MikGlyphs[target.character];
       shown = target;
       // Without autowrap the cursor stays in the last column; terminals differ in what
-      // they remember there, so the position counts as unknown.
+      // they remember there, so the column counts as unknown (a CR resets it).
       renderer.cursorColumn = column == ScreenColumns ? 0 : column + 1;
     }
   }
+}
+
+// A block of rows whose contents move by whole rows: the terminal can move them itself.
+struct RowShift {
+  int top;  // the region, 1-based
+  int bottom;
+  int rows;  // > 0: down (insert lines at the top), < 0: up (delete lines at the top)
+};
+
+void ShiftShownRows(ScreenRenderer& renderer, const RowShift& shift) {
+  const int count = std::abs(shift.rows);
+  auto& cells = renderer.cells;
+  if (shift.rows > 0) {
+    for (int row = shift.bottom; row >= shift.top + count; --row)
+      std::copy(std::begin(cells[row - 1 - count]), std::end(cells[row - 1 - count]), cells[row - 1]);
+    BlankShownCells(renderer, 1, shift.top, shift.top + count - 1);
+  } else {
+    for (int row = shift.top; row <= shift.bottom - count; ++row)
+      std::copy(std::begin(cells[row - 1 + count]), std::end(cells[row - 1 + count]), cells[row - 1]);
+    BlankShownCells(renderer, 1, shift.bottom - count + 1, shift.bottom);
+  }
+}
+
+void ScrollRows(ScreenRenderer& renderer, const ScreenState& screen, const RowShift& shift,
+                std::string& out) {
+  // The rows brought in take the pen's background on some terminals, not on others.
+  SetPen(renderer, DefaultPen, out);
+  // IL and DL act from the cursor's row to the region's end: down to the last row of a
+  // terminal of the screen's height they need no region.
+  const bool region = shift.bottom < ScreenRows || !FitsTerminal(renderer);
+  if (region) {
+    out += "\x1B[";
+    AppendNumber(out, shift.top);
+    out += ';';
+    AppendNumber(out, shift.bottom);
+    out += 'r';
+    AppendPosition(out, 1, shift.top);  // setting the region sent the cursor home
+  } else {
+    MoveCursor(renderer, screen, 1, shift.top, out);
+  }
+  AppendCounted(out, std::abs(shift.rows), shift.rows > 0 ? 'L' : 'M');
+  ShiftShownRows(renderer, shift);
+  if (region) out += "\x1B[r";  // the whole screen again, which sends the cursor home
+  // Terminals differ in the column that IL and DL leave.
+  renderer.cursorColumn = 0;
+  renderer.cursorRow = region ? 0 : shift.top;
+}
+
+uint64_t RowHash(const ScreenCell* cells, bool asTarget) {
+  uint64_t hash = 14695981039346656037u;
+  for (int column = 0; column < ScreenColumns; ++column) {
+    const ScreenCell cell = asTarget ? Target(cells[column]) : cells[column];
+    hash = (hash ^ cell.character) * 1099511628211u;
+    hash = (hash ^ cell.attribute) * 1099511628211u;
+  }
+  return hash;
+}
+
+// For each distance and direction, the runs of rows that the terminal shows that far off
+// (widened by rows that look more like theirs that far off than like the row in place, a
+// moved highlight for one); those that gain the most rows not shown already are worth
+// drawing. Rows are compared by hash: a collision costs a worse guess, never a wrong screen.
+constexpr int ShiftsTried = 3;
+
+struct ShiftChoice {
+  RowShift shifts[ShiftsTried];
+  int gains[ShiftsTried];
+  int count = 0;
+};
+
+void KeepShift(ShiftChoice& choice, const RowShift& shift, int gain) {
+  if (choice.count < ShiftsTried) {
+    choice.shifts[choice.count] = shift;
+    choice.gains[choice.count++] = gain;
+    return;
+  }
+  int weakest = 0;
+  for (int index = 1; index < ShiftsTried; ++index)
+    if (choice.gains[index] < choice.gains[weakest]) weakest = index;
+  if (gain <= choice.gains[weakest]) return;
+  choice.shifts[weakest] = shift;
+  choice.gains[weakest] = gain;
+}
+
+int SameCells(const ScreenState& screen, int wantedRow, const ScreenRenderer& renderer, int shownRow) {
+  int same = 0;
+  for (int column = 0; column < ScreenColumns; ++column)
+    same += renderer.cells[shownRow - 1][column] == Target(screen.cells[wantedRow - 1][column]) ? 1 : 0;
+  return same;
+}
+
+ShiftChoice ShiftCandidates(const ScreenRenderer& renderer, const ScreenState& screen, int changedRows) {
+  ShiftChoice choice;
+  if (changedRows < 2) return choice;
+  uint64_t shown[ScreenRows];
+  uint64_t wanted[ScreenRows];
+  for (int row = 0; row < ScreenRows; ++row) {
+    shown[row] = RowHash(renderer.cells[row], false);
+    wanted[row] = RowHash(screen.cells[row], true);
+  }
+  for (int distance = 1; distance < ScreenRows; ++distance) {
+    for (const int rows : {distance, -distance}) {
+      // Wanted rows first..last can show the terminal's row `rows` rows above (below).
+      const int first = rows > 0 ? 1 + rows : 1;
+      const int last = rows > 0 ? ScreenRows : ScreenRows + rows;
+      const auto matches = [&](int row) { return wanted[row - 1] == shown[row - 1 - rows]; };
+      const auto resembles = [&](int row) {
+        return SameCells(screen, row, renderer, row - rows) > SameCells(screen, row, renderer, row);
+      };
+      for (int row = first; row <= last; ++row) {
+        if (!matches(row)) continue;
+        int start = row;
+        int end = row;
+        while (end < last && (matches(end + 1) || resembles(end + 1))) ++end;
+        while (start > first && resembles(start - 1)) --start;
+        int gain = 0;
+        for (int gained = start; gained <= end; ++gained) gain += wanted[gained - 1] != shown[gained - 1] ? 1 : 0;
+        if (gain > 0) {
+          KeepShift(choice, rows > 0 ? RowShift{start - rows, end, rows} : RowShift{start, end - rows, rows}, gain);
+        }
+        row = end;
+      }
+    }
+  }
+  return choice;
 }
 
 void AppendCursorStyle(const ScreenRenderer& renderer, CursorStyle style, std::string& out) {
@@ -220,6 +457,39 @@ void DrawCursor(ScreenRenderer& renderer, const ScreenState& screen, std::string
   const CursorStyle style = CursorStyleOfLines(screen.cursorFirstLine, screen.cursorLastLine);
   if (renderer.cursorStyle != style) AppendCursorStyle(renderer, style, out);
   renderer.cursorStyle = style;
+}
+
+void EraseScreen(ScreenRenderer& renderer, std::string& out) {
+  SetPen(renderer, DefaultPen, out);
+  out += "\x1B[H\x1B[J";
+  BlankShownCells(renderer, 1, 1, ScreenRows);
+  renderer.cursorColumn = 1;
+  renderer.cursorRow = 1;
+}
+
+// Whether a cell to become a blank of a blank end shows something else now.
+bool ErasableChange(const ScreenRenderer& renderer, const ScreenState& screen, const BlankTails& tails) {
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (int column = tails.fromColumn[row - 1]; column <= ScreenColumns; ++column)
+      if (!(renderer.cells[row - 1][column - 1] == Target(screen.cells[row - 1][column - 1]))) return true;
+  return false;
+}
+
+
+int ChangedCells(const ScreenRenderer& renderer, const ScreenState& screen, const bool (&rowShown)[ScreenRows]) {
+  int count = 0;
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int column = 0; column < ScreenColumns && !rowShown[row]; ++column)
+      count += renderer.cells[row][column] == Target(screen.cells[row][column]) ? 0 : 1;
+  return count;
+}
+
+// Cells that are not default blanks, counted up to limit.
+int CellsNotBlank(const ScreenState& screen, int limit) {
+  int count = 0;
+  for (int row = 0; row < ScreenRows && count < limit; ++row)
+    for (const ScreenCell cell : screen.cells[row]) count += IsDefaultBlank(cell) ? 0 : 1;
+  return count;
 }
 
 }  // namespace
@@ -243,15 +513,58 @@ void StartScreenRenderer(ScreenRenderer& renderer, RendererOptions options) {
   renderer.options = options;
 }
 
-void ForgetTerminalContents(ScreenRenderer& renderer) {
+void ForgetTerminalContents(ScreenRenderer& renderer, int columns, int rows) {
   const RendererOptions options = renderer.options;
   StartScreenRenderer(renderer, options);
+  renderer.terminalColumns = columns;
+  renderer.terminalRows = rows;
 }
 
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
   if (!renderer.cellsKnown) ClearTerminal(renderer, out);
-  DrawCells(renderer, screen, out);
-  DrawCursor(renderer, screen, out);
+  // The ways of drawing the frame that may be shorter than cells only: erasing where a
+  // changed cell is to be a blank of a blank end, erasing the screen first where fewer cells
+  // are to be shown than have changed, and moving rows.
+  bool rowShown[ScreenRows];
+  int changedRows = 0;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    rowShown[row - 1] = RowShown(renderer, screen, row);
+    changedRows += rowShown[row - 1] ? 0 : 1;
+  }
+  const BlankTails tails = FindBlankTails(screen);
+  const BlankTails* eraseTails = renderer.options.erase ? &tails : nullptr;
+  const bool eraseEnds = eraseTails != nullptr && ErasableChange(renderer, screen, tails);
+  const bool eraseFirst = eraseTails != nullptr && FitsTerminal(renderer) &&
+                          CellsNotBlank(screen, changedRows * ScreenColumns) < ChangedCells(renderer, screen, rowShown);
+  const ShiftChoice shifts = renderer.options.editing && FitsTerminalWidth(renderer)
+                                 ? ShiftCandidates(renderer, screen, changedRows)
+                                 : ShiftChoice{};
+  if (!eraseEnds && !eraseFirst && shifts.count == 0) {
+    DrawCells(renderer, screen, nullptr, out);
+    DrawCursor(renderer, screen, out);
+    return;
+  }
+  // Each is drawn in full from the same start, beside cells only, and the shortest is sent.
+  struct Drawing {
+    ScreenRenderer renderer;
+    std::string bytes;
+  };
+  Drawing best = {renderer, {}};
+  DrawCells(best.renderer, screen, nullptr, best.bytes);
+  DrawCursor(best.renderer, screen, best.bytes);
+  const auto tryDrawing = [&](auto&& prepare) {
+    Drawing drawing = {renderer, {}};
+    prepare(drawing.renderer, drawing.bytes);
+    DrawCells(drawing.renderer, screen, eraseTails, drawing.bytes);
+    DrawCursor(drawing.renderer, screen, drawing.bytes);
+    if (drawing.bytes.size() < best.bytes.size()) best = std::move(drawing);
+  };
+  if (eraseEnds) tryDrawing([](ScreenRenderer&, std::string&) {});
+  if (eraseFirst) tryDrawing(EraseScreen);
+  for (int index = 0; index < shifts.count; ++index)
+    tryDrawing([&](ScreenRenderer& from, std::string& bytes) { ScrollRows(from, screen, shifts.shifts[index], bytes); });
+  renderer = best.renderer;
+  out += best.bytes;
 }
 
 void AppendLeavingPosition(const ScreenState& screen, std::string& out) {

@@ -1,7 +1,9 @@
 #pragma once
 // Turns the emulated screen into the bytes that bring a terminal from what it shows to
 // that screen: only changed cells, colour changes as deltas, the cheapest cursor moves,
-// every screen byte as its MIK glyph in UTF-8 (never raw). Pure: it appends to a string.
+// every screen byte as its MIK glyph in UTF-8 (never raw). Where cheaper, blanks in the
+// default colours are erased and rows that moved are scrolled; of the ways to draw a frame
+// the shortest is sent. Pure: it appends to a string.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +12,10 @@
 
 struct RendererOptions {
   bool linuxConsole = false;  // cursor shape by CSI ? n c instead of DECSCUSR
+  bool erase = true;          // erase in line and display (EL, ED) for default-coloured blanks
+  // A VT220's editing: insert and delete line (IL, DL) in a scroll region (DECSTBM) for rows
+  // that moved, erase character (ECH) for blanks where erasing the line would reach too far.
+  bool editing = true;
 };
 
 // The terminal's colour state as SGR codes.
@@ -25,10 +31,14 @@ enum class CursorStyle : uint8_t { Unknown, Underline, LowerHalf, Block };
 // What the terminal shows, as far as the renderer has told it.
 struct ScreenRenderer {
   RendererOptions options;
+  // Erasing and moving rows act on the terminal's whole width (and ED on all its rows), so
+  // a larger terminal limits them to what stays inside the screen.
+  int terminalColumns = ScreenColumns;
+  int terminalRows = ScreenRows;
   bool cellsKnown = false;  // false: the next frame clears the terminal and draws whole
   ScreenCell cells[ScreenRows][ScreenColumns] = {};  // 0x00 kept as 0x20: both show blank
-  int cursorColumn = 0;  // 0: position unknown
-  int cursorRow = 0;
+  int cursorColumn = 0;  // 0: column unknown
+  int cursorRow = 0;     // 0: row unknown (a CR LF needs only the row)
   bool penKnown = false;
   Pen pen = {};
   int cursorVisible = -1;  // -1 unknown
@@ -36,8 +46,9 @@ struct ScreenRenderer {
 };
 
 void StartScreenRenderer(ScreenRenderer& renderer, RendererOptions options);
-// The terminal's contents are no longer known (after a stop, a resize or other output).
-void ForgetTerminalContents(ScreenRenderer& renderer);
+// The terminal's contents are no longer known (after a stop, a resize or other output); its
+// size is as given (the screen's own when it cannot tell).
+void ForgetTerminalContents(ScreenRenderer& renderer, int columns, int rows);
 // Appends what brings the terminal to the screen; nothing when it already shows it.
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
 // The PC colours of an attribute; 0x07 is the terminal's own default colours.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 #include "platform/emulated_pc/display_backend.h"
@@ -28,16 +29,20 @@ bool TermStartsWith(std::string_view prefix) {
   return std::string_view(Variable("TERM")).starts_with(prefix);
 }
 
+bool TermStartsWithAny(std::span<const std::string_view> prefixes) {
+  for (const std::string_view prefix : prefixes) {
+    if (TermStartsWith(prefix)) return true;
+  }
+  return false;
+}
+
 // Terminal types that take no window title: the Linux console has none and may print the
 // string as text; a dumb terminal takes no control strings at all.
 constexpr std::string_view UntitledTerminals[] = {"linux", "dumb"};
 
-bool TakesWindowTitle() {
-  for (const std::string_view prefix : UntitledTerminals) {
-    if (TermStartsWith(prefix)) return false;
-  }
-  return true;
-}
+// Terminal types without a VT220's insert and delete line or erase character: rows that
+// moved are drawn again.
+constexpr std::string_view UneditingTerminals[] = {"vt52", "vt100", "ansi", "dumb"};
 
 }  // namespace
 
@@ -52,7 +57,8 @@ void InstallTerminalBackend() {
   StartTerminalDisplay(
       {.linuxConsole = linuxConsole,
        .utf8Locale = LocaleIsUtf8(Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")),
-       .windowTitle = TakesWindowTitle()});
+       .windowTitle = !TermStartsWithAny(UntitledTerminals),
+       .editing = !TermStartsWithAny(UneditingTerminals)});
   StartTerminalInput(linuxConsole);
   InstallDisplayBackend({PresentTerminalScreen, WaitForTerminalInput, SoundTerminalTone,
                          WriteTerminalPlainText, TakeTerminalScreen});

@@ -72,7 +72,8 @@ void ShowSizeNotice(int columns, int rows) {
 void StartTerminalDisplay(TerminalDisplayOptions options) {
   display.options = options;
   display.options.utf8Locale = options.utf8Locale || options.linuxConsole;
-  StartScreenRenderer(display.renderer, {.linuxConsole = options.linuxConsole});
+  StartScreenRenderer(display.renderer,
+                      {.linuxConsole = options.linuxConsole, .editing = options.editing});
   WriteStartModes(true);
   UpdateRestoreText();
 }
@@ -122,7 +123,7 @@ void RefreshTerminalDisplay(bool continued) {
   // A terminal that cannot tell its size gets the benefit of the doubt.
   const bool known = TerminalSize(columns, rows);
   display.hasRoom = !known || (columns >= ScreenColumns && rows >= ScreenRows);
-  ForgetTerminalContents(display.renderer);
+  ForgetTerminalContents(display.renderer, columns, rows);
   display.framePending = true;
   if (display.hasRoom) PresentTerminalScreen();
   else ShowSizeNotice(columns, rows);

@@ -9,6 +9,7 @@ struct TerminalDisplayOptions {
   bool linuxConsole = false;
   bool utf8Locale = true;   // the locale names UTF-8, so the terminal is taken to expect it
   bool windowTitle = true;  // the terminal type takes a window title
+  bool editing = true;       // the terminal type has a VT220's insert/delete line and erase character
 };
 
 void StartTerminalDisplay(TerminalDisplayOptions options);

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"NulByte", std::string_view("a\0b", 3), false},
         StreamCase{"TruncatedUtf8", "\xe2\x94", false},
         StreamCase{"UnknownCsiFinal", "\x1b[6n", false},
-        StreamCase{"ScrollRegion", "\x1b[1;10r", false},
+        StreamCase{"ScrollRegionAndLines", "\x1b[6;23r\x1b[6H\x1b[L\x1b[2M\x1b[r\x1b[K\x1b[J", true},
+        StreamCase{"ScrollUpInsteadOfLines", "\x1b[S", false},
         StreamCase{"PrivateModeOnCursorMove", "\x1b[?5H", false}),
     [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 

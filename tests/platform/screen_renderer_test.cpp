@@ -1,17 +1,21 @@
 #include "platform/terminal/screen_renderer.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <random>
+#include <span>
 #include <string>
 
 #include "platform/emulated_pc/mik_glyphs.h"
 
 namespace {
 
-// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, SGR, ED 2, DEC private modes,
-// DECSCUSR and the Linux cursor form; CR, LF and BS; UTF-8 text with autowrap off.
-// Anything else it meets fails the test, so a raw screen byte cannot slip through.
+// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, SGR, ED 0 and 2, EL 0, DECSTBM,
+// IL, DL, DEC private modes, DECSCUSR and the Linux cursor form; CR, LF and BS; UTF-8 text
+// with autowrap off. Anything else it meets fails the test, so a raw screen byte cannot
+// slip through. Erasing and inserted lines take the pen's colours (background-colour
+// erase), and the pen must then be the default one, so that terminals without it agree.
 struct ModelTerminal {
   std::string glyphs[ScreenRows][ScreenColumns];
   Pen pens[ScreenRows][ScreenColumns];
@@ -23,6 +27,8 @@ struct ModelTerminal {
   int cursorShapeCode = -1;  // last DECSCUSR or CSI ? n c parameter
   bool scrollAllowed = false;  // an LF on the last row scrolls instead of failing
   int scrolledRows = 0;
+  int regionTop = 1;
+  int regionBottom = ScreenRows;
 
   ModelTerminal() {
     for (auto& line : glyphs)
@@ -38,6 +44,38 @@ struct ModelTerminal {
     else if (code == 5) pen.blink = true;
     else if (code == 25) pen.blink = false;
     else ADD_FAILURE() << "unexpected SGR " << code;
+  }
+
+  void Erase(int fromColumn, int fromRow, int toRow) {
+    EXPECT_TRUE(pen == (Pen{39, 49, false})) << "erasing in colours that terminals differ in";
+    for (int r = fromRow; r <= toRow; ++r)
+      for (int c = r == fromRow ? fromColumn : 1; c <= ScreenColumns; ++c) {
+        glyphs[r - 1][c - 1] = " ";
+        pens[r - 1][c - 1] = pen;
+      }
+  }
+
+  // IL (down > 0) or DL at the cursor's row, inside the region; the column is left at 1.
+  void MoveLines(int count, bool down) {
+    ASSERT_TRUE(row >= regionTop && row <= regionBottom) << "IL or DL outside the region";
+    count = std::min(count, regionBottom - row + 1);
+    for (int step = 0; step < count; ++step) {
+      if (down) {
+        for (int r = regionBottom; r > row; --r) CopyRow(r - 1, r);
+        Erase(1, row, row);
+      } else {
+        for (int r = row; r < regionBottom; ++r) CopyRow(r + 1, r);
+        Erase(1, regionBottom, regionBottom);
+      }
+    }
+    column = 1;
+  }
+
+  void CopyRow(int from, int to) {
+    for (int c = 0; c < ScreenColumns; ++c) {
+      glyphs[to - 1][c] = glyphs[from - 1][c];
+      pens[to - 1][c] = pens[from - 1][c];
+    }
   }
 
   void Csi(const std::string& bytes, std::size_t& at) {
@@ -84,13 +122,23 @@ struct ModelTerminal {
       case 'C': column = std::min(ScreenColumns, column + n); break;
       case 'D': column = std::max(1, column - n); break;
       case 'J':
-        EXPECT_EQ(parameters[0], 2);
-        for (int r = 0; r < ScreenRows; ++r)
-          for (int c = 0; c < ScreenColumns; ++c) {
-            glyphs[r][c] = " ";
-            pens[r][c] = pen;
-          }
+        EXPECT_TRUE(parameters[0] == 0 || parameters[0] == 2);
+        if (parameters[0] == 2) Erase(1, 1, ScreenRows);
+        else Erase(column, row, ScreenRows);
         break;
+      case 'K':
+        EXPECT_EQ(parameters[0], 0);
+        Erase(column, row, row);
+        break;
+      case 'r':
+        regionTop = parameters[0] == 0 ? 1 : parameters[0];
+        regionBottom = count < 2 || parameters[1] == 0 ? ScreenRows : parameters[1];
+        EXPECT_LT(regionTop, regionBottom);
+        row = 1;
+        column = 1;
+        break;
+      case 'L': MoveLines(n, true); break;
+      case 'M': MoveLines(n, false); break;
       case 'm':
         if (count == 0) Sgr(0);
         for (int index = 0; index < count; ++index) Sgr(parameters[index]);
@@ -125,6 +173,7 @@ struct ModelTerminal {
       ++at;
       if (byte == '\r') column = 1;
       else if (byte == '\n' && row == ScreenRows && scrollAllowed) ++scrolledRows;
+      else if (byte == '\n' && row == regionBottom) FAIL() << "LF on the region's last row scrolls";
       else if (byte == '\n') ASSERT_LT(row++, ScreenRows) << "LF on the last row scrolls";
       else if (byte == '\b') column = std::max(1, column - 1);
       else if (byte < 0x20 || byte == 0x7F) FAIL() << "raw control byte " << int(byte);
@@ -143,6 +192,7 @@ struct ModelTerminal {
   }
 
   void ExpectShows(const ScreenState& screen) const {
+    EXPECT_TRUE(regionTop == 1 && regionBottom == ScreenRows) << "a scroll region left set";
     for (int r = 0; r < ScreenRows; ++r)
       for (int c = 0; c < ScreenColumns; ++c) {
         const ScreenCell cell = screen.cells[r][c];
@@ -158,6 +208,93 @@ struct ModelTerminal {
   }
 };
 
+// The first code point of a glyph's UTF-8.
+uint32_t CodePoint(std::string_view glyph) {
+  const auto lead = static_cast<uint8_t>(glyph[0]);
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (int index = 1; index < length; ++index) code = code << 6 | (static_cast<uint8_t>(glyph[index]) & 0x3F);
+  return code;
+}
+
+// The same frames through libvterm, a terminal emulator of other hands: each cell's
+// character, its colours as SGR set them (the default ones told from black), blink, and
+// the cursor's position. It may be larger than the screen.
+class EmulatorScreen {
+ public:
+  explicit EmulatorScreen(int columns = ScreenColumns, int rows = ScreenRows)
+      : columns_(columns), rows_(rows), vterm_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~EmulatorScreen() { vterm_free(vterm_); }
+  EmulatorScreen(const EmulatorScreen&) = delete;
+  EmulatorScreen& operator=(const EmulatorScreen&) = delete;
+
+  void Feed(const std::string& bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+  void Reset() { vterm_screen_reset(screen_, 1); }
+
+  // Every cell beyond the screen's 80 x 25 shows the mark.
+  void Mark(char mark) {
+    std::string bytes;
+    for (int row = 1; row <= rows_; ++row) {
+      const int from = row <= ScreenRows ? ScreenColumns + 1 : 1;
+      if (from > columns_) continue;
+      bytes += "\x1B[" + std::to_string(row) + ";" + std::to_string(from) + "H" + std::string(columns_ - from + 1, mark);
+    }
+    Feed(bytes);
+  }
+  int CellsBeyondWithout(char mark) const {
+    int count = 0;
+    for (int r = 0; r < rows_; ++r)
+      for (int c = r < ScreenRows ? ScreenColumns : 0; c < columns_; ++c) {
+        VTermScreenCell shown{};
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &shown);
+        count += shown.chars[0] == static_cast<uint32_t>(mark) ? 0 : 1;
+      }
+    return count;
+  }
+
+  void ExpectShows(const ScreenState& screen) const {
+    int wrong = 0;
+    for (int r = 0; r < ScreenRows; ++r)
+      for (int c = 0; c < ScreenColumns; ++c) {
+        VTermScreenCell shown{};
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &shown);
+        const ScreenCell cell = screen.cells[r][c];
+        const uint32_t character = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+        const Pen pen = {Foreground(shown.fg), Background(shown.bg), shown.attrs.blink != 0};
+        if (character == CodePoint(MikGlyphs[cell.character]) && pen == PenOfAttribute(cell.attribute)) continue;
+        if (++wrong <= 3)
+          ADD_FAILURE() << "libvterm: cell " << c + 1 << "," << r + 1 << " shows U+" << std::hex << character
+                        << std::dec << " in " << int(pen.foreground) << ";" << int(pen.background);
+      }
+    EXPECT_EQ(wrong, 0);
+    if (!screen.cursorVisible) return;
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
+    EXPECT_EQ(cursor.col + 1, screen.cursorColumn) << "libvterm's cursor";
+    EXPECT_EQ(cursor.row + 1, screen.cursorRow) << "libvterm's cursor";
+  }
+
+ private:
+  static uint8_t Foreground(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 39;
+    const int index = colour.indexed.idx;
+    return static_cast<uint8_t>(index < 8 ? 30 + index : 90 + index - 8);
+  }
+  static uint8_t Background(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 49;
+    return static_cast<uint8_t>(40 + colour.indexed.idx);
+  }
+
+  int columns_;
+  int rows_;
+  VTerm* vterm_;
+  VTermScreen* screen_;
+};
+
 ScreenState BlankScreen() {
   ScreenState screen{};
   for (auto& line : screen.cells)
@@ -170,23 +307,55 @@ ScreenState BlankScreen() {
   return screen;
 }
 
-int CountSgr(const std::string& bytes) {
+// CSI sequences with digit parameters that end in final.
+int CountCsi(const std::string& bytes, char final) {
   int count = 0;
   for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
     if (bytes[at] != 0x1B || bytes[at + 1] != '[') continue;
     std::size_t end = at + 2;
-    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';' || bytes[end] == '?'))
-      ++end;
-    if (end < bytes.size() && bytes[end] == 'm') ++count;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end < bytes.size() && bytes[end] == final) ++count;
   }
   return count;
 }
 
+int CountSgr(const std::string& bytes) { return CountCsi(bytes, 'm'); }
+
+int Occurrences(const std::string& bytes, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A row unlike the others of its letters to its last column, with a grey band in the middle.
+void FillRow(ScreenState& screen, int row, int seed, char letters = 'A') {
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    const bool band = column >= 30 && column < 48;
+    screen.cells[row - 1][column - 1] = {static_cast<uint8_t>(letters + (seed * 7 + column) % 26),
+                                         static_cast<uint8_t>(band ? 0x70 : 0x07)};
+  }
+}
+
+// Up to changes - 1 cells get another character or attribute; the cursor goes anywhere.
+void ChangeAtRandom(ScreenState& screen, std::mt19937& random, int changes, std::span<const uint8_t> attributes) {
+  for (int change = static_cast<int>(random() % changes); change > 0; --change) {
+    ScreenCell& cell = screen.cells[random() % ScreenRows][random() % ScreenColumns];
+    if (random() % 3) cell.character = static_cast<uint8_t>(random());
+    if (random() % 3 == 0) cell.attribute = attributes[random() % attributes.size()];
+  }
+  screen.cursorColumn = 1 + static_cast<int>(random() % ScreenColumns);
+  screen.cursorRow = 1 + static_cast<int>(random() % ScreenRows);
+  screen.cursorVisible = random() % 4 != 0;
+}
+
 class RendererTest : public testing::Test {
  protected:
-  void SetUp() override {
-    StartScreenRenderer(renderer, {});
+  void SetUp() override { Restart({}); }
+  void Restart(RendererOptions options) {
+    StartScreenRenderer(renderer, options);
     screen = BlankScreen();
+    model = ModelTerminal();
+    emulator.Reset();
     Frame();
   }
   std::string Frame() {
@@ -194,11 +363,23 @@ class RendererTest : public testing::Test {
     RenderScreen(renderer, screen, out);
     model.Apply(out);
     model.ExpectShows(screen);
+    emulator.Feed(out);
+    emulator.ExpectShows(screen);
     return out;
+  }
+  // What the frame would take drawn as cells only, from the same state.
+  std::size_t CellsOnlyBytes() const {
+    ScreenRenderer copy = renderer;
+    copy.options.erase = false;
+    copy.options.editing = false;
+    std::string out;
+    RenderScreen(copy, screen, out);
+    return out.size();
   }
   ScreenRenderer renderer;
   ScreenState screen;
   ModelTerminal model;
+  EmulatorScreen emulator;
 };
 
 TEST_F(RendererTest, UnchangedScreenSendsNothing) {
@@ -269,7 +450,7 @@ TEST_F(RendererTest, CursorVisibilityAndShapeFollowTheScreen) {
 TEST_F(RendererTest, ForgottenContentsAreDrawnWhole) {
   screen.cells[0][0] = {'A', 0x4E};
   Frame();
-  ForgetTerminalContents(renderer);
+  ForgetTerminalContents(renderer, ScreenColumns, ScreenRows);
   model = ModelTerminal();
   const std::string out = Frame();  // clears, then draws what is not blank
   EXPECT_NE(out.find("\x1B[2J"), std::string::npos);
@@ -279,17 +460,244 @@ TEST_F(RendererTest, RandomFramesReproduceTheScreen) {
   std::mt19937 random(2024);
   const uint8_t attributes[] = {0x07, 0x70, 0x1F, 0x4E, 0x8C, 0x0F, 0x00, 0xF7};
   for (int frame = 0; frame < 300; ++frame) {
-    const int changes = static_cast<int>(random() % 40);
-    for (int change = 0; change < changes; ++change) {
-      ScreenCell& cell = screen.cells[random() % ScreenRows][random() % ScreenColumns];
-      if (random() % 3) cell.character = static_cast<uint8_t>(random());
-      if (random() % 3 == 0) cell.attribute = attributes[random() % std::size(attributes)];
-    }
-    screen.cursorColumn = 1 + static_cast<int>(random() % ScreenColumns);
-    screen.cursorRow = 1 + static_cast<int>(random() % ScreenRows);
-    screen.cursorVisible = random() % 4 != 0;
+    ChangeAtRandom(screen, random, 40, attributes);
     Frame();
     if (testing::Test::HasFailure()) FAIL() << "frame " << frame;
+  }
+}
+
+TEST_F(RendererTest, OnlyBlanksInTheDefaultColoursAreErased) {
+  struct EraseCase {
+    const char* what;
+    uint8_t character;
+    uint8_t attribute;
+    bool erased;
+  };
+  const EraseCase cases[] = {
+      {"blanks in the default colours", ' ', 0x07, true},
+      {"NUL characters in the default colours", 0x00, 0x07, true},
+      {"blanks black on black", ' ', 0x00, false},
+      {"blanks on grey", ' ', 0x70, false},
+      {"blanks white on black", ' ', 0x0F, false},
+      {"blinking blanks", ' ', 0x87, false},
+  };
+  for (const EraseCase& c : cases) {
+    Restart({});
+    for (int column = 0; column < ScreenColumns; ++column) screen.cells[9][column] = {'x', 0x1F};
+    screen.cells[11][5] = {'y', 0x07};
+    Frame();
+    for (int column = 20; column < ScreenColumns; ++column) screen.cells[9][column] = {c.character, c.attribute};
+    const std::size_t cellsOnly = CellsOnlyBytes();
+    const std::string out = Frame();  // the model fails an erase in the blue pen
+    EXPECT_EQ(CountCsi(out, 'K'), c.erased ? 1 : 0) << c.what;
+    EXPECT_EQ(CountCsi(out, 'J'), 0) << c.what << ": row 12 is not blank";
+    EXPECT_LE(out.size(), cellsOnly) << c.what;
+    if (c.erased) {
+      EXPECT_LT(out.size(), 20u) << c.what;
+    }
+  }
+}
+
+TEST_F(RendererTest, AShortBlankTailIsWritten) {
+  for (int column = 0; column < 3; ++column) screen.cells[4][column].character = 'a';
+  Frame();
+  screen.cells[4][2].character = ' ';
+  const std::string out = Frame();
+  EXPECT_EQ(CountCsi(out, 'K'), 0) << out;
+  EXPECT_EQ(Occurrences(out, " "), 1);
+}
+
+TEST_F(RendererTest, BlanksToTheEndOfTheScreenAreErasedAtOnce) {
+  for (int row = 1; row <= ScreenRows; ++row) FillRow(screen, row, row);
+  Frame();
+  // A menu of a few short rows on an otherwise blank screen, as after leaving a grid.
+  screen = BlankScreen();
+  const std::string menu[] = {"Enter Your selection:", "", "  1) First", "  2) Second", "  3) Third"};
+  for (int row = 0; row < 5; ++row)
+    for (std::size_t column = 0; column < menu[row].size(); ++column)
+      screen.cells[row][column].character = static_cast<uint8_t>(menu[row][column]);
+  screen.cursorColumn = 22;
+  const std::size_t cellsOnly = CellsOnlyBytes();
+  const std::string out = Frame();
+  EXPECT_EQ(CountCsi(out, 'J'), 1) << out;
+  // The menu's glyphs, an erase per row and their moves: far below the blanks of before.
+  EXPECT_LT(out.size(), 100u) << out;
+  EXPECT_GT(cellsOnly, 1900u);
+}
+
+TEST_F(RendererTest, RowsDrawnToTheLastColumnGoOnWithCrLf) {
+  for (int row = 1; row <= ScreenRows; ++row) FillRow(screen, row, row);
+  const std::string out = Frame();
+  EXPECT_EQ(Occurrences(out, "\r\n"), ScreenRows - 1);
+  EXPECT_LE(CountCsi(out, 'H'), 1) << "only the cursor's way back home";
+  // A single cell in the last column, then one at the start of the next row.
+  screen.cursorVisible = false;
+  screen.cells[4][ScreenColumns - 1].character = '#';
+  screen.cells[5][0].character = '$';
+  const std::string next = Frame();
+  EXPECT_NE(next.find("#\r\n$"), std::string::npos) << next;
+}
+
+// Rows of a block moved by whole rows, the rows they leave drawn anew, maybe a band
+// recoloured on a moved row meanwhile; the cursor in the last column.
+struct ShiftCase {
+  const char* what;
+  int top, bottom, rows;  // rows > 0: down
+  bool recolour;
+  bool region;  // the block ends above the last row
+};
+
+TEST_F(RendererTest, RowsThatMovedAreScrolled) {
+  const ShiftCase cases[] = {
+      {"the grid down one row (Up off its top row)", 6, 23, 1, true, true},
+      {"the grid up one row", 6, 23, -1, true, true},
+      {"down five rows", 6, 23, 5, false, true},
+      {"up ten rows", 6, 23, -10, false, true},
+      {"a short block in the middle", 10, 14, 2, true, true},
+      {"down to the last row", 3, 25, 2, false, false},
+      {"the whole screen up", 1, 25, -3, true, false},
+      {"two rows, one of them moved", 12, 13, 1, false, true},
+  };
+  for (const ShiftCase& c : cases) {
+    Restart({});
+    for (int row = 1; row <= ScreenRows; ++row) FillRow(screen, row, row);
+    screen.cursorColumn = 40;
+    screen.cursorRow = c.top;
+    Frame();
+    const ScreenState before = screen;
+    const int count = std::abs(c.rows);
+    for (int row = c.top; row <= c.bottom; ++row) {
+      const int from = row - c.rows;
+      if (from >= c.top && from <= c.bottom) std::copy(before.cells[from - 1], before.cells[from], screen.cells[row - 1]);
+      else FillRow(screen, row, row, 'a');
+    }
+    if (c.recolour) {
+      const int moved = c.rows > 0 ? c.top + count : c.top;
+      for (int column = 5; column < 23; ++column) screen.cells[moved - 1][column].attribute = 0x4E;
+    }
+    screen.cursorColumn = ScreenColumns;
+    screen.cursorRow = c.bottom;
+    const std::size_t cellsOnly = CellsOnlyBytes();
+    const std::string out = Frame();
+    EXPECT_EQ(CountCsi(out, c.rows > 0 ? 'L' : 'M'), 1) << c.what << ": " << out;
+    EXPECT_EQ(CountCsi(out, 'r'), c.region ? 2 : 0) << c.what;
+    EXPECT_LT(out.size(), cellsOnly) << c.what;
+    // The rows drawn anew (a byte a cell, the grey band's two colour changes, a CR LF), the
+    // recoloured band, and the operation with its moves.
+    const std::size_t bound = count * (ScreenColumns + 16) + (c.recolour ? 18 : 0) + 60;
+    EXPECT_LE(out.size(), bound) << c.what << ": " << out;
+    // What the renderer knows stays exact: a cell and a cursor move after the scroll.
+    screen.cells[c.top - 1][ScreenColumns - 1] = {'#', 0x1F};
+    screen.cursorColumn = 2;
+    screen.cursorRow = c.bottom;
+    Frame();
+    if (testing::Test::HasFailure()) FAIL() << c.what;
+  }
+}
+
+TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
+  struct OptionCase {
+    const char* what;
+    RendererOptions options;
+    const char* absent;  // CSI finals that must not appear
+  };
+  const OptionCase cases[] = {
+      {"no editing", {.editing = false}, "LMrX"},
+      {"no erase", {.erase = false}, "KJ"},
+      {"neither", {.erase = false, .editing = false}, "KJLMrX"},
+  };
+  for (const OptionCase& c : cases) {
+    Restart(c.options);
+    for (int row = 1; row <= ScreenRows; ++row) FillRow(screen, row, row);
+    Frame();
+    for (int row = 23; row > 6; --row) std::copy(screen.cells[row - 2], screen.cells[row - 1], screen.cells[row - 1]);
+    FillRow(screen, 6, 6, 'a');
+    std::string out = Frame();
+    for (int row = 10; row <= ScreenRows; ++row)
+      for (ScreenCell& cell : screen.cells[row - 1]) cell = {' ', 0x07};
+    out += Frame();
+    for (const char* final = c.absent; *final != '\0'; ++final) EXPECT_EQ(CountCsi(out, *final), 0) << c.what << " " << *final;
+  }
+}
+
+TEST_F(RendererTest, RandomScrollsErasesAndChangesReproduceTheScreen) {
+  std::mt19937 random(1917);
+  const uint8_t attributes[] = {0x07, 0x07, 0x70, 0x1F, 0x4E, 0x8C, 0x00};
+  for (int row = 1; row <= ScreenRows; ++row) FillRow(screen, row, row);
+  Frame();
+  std::size_t sent = 0;
+  std::size_t cellsOnly = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    if (random() % 2) {
+      const int top = 1 + static_cast<int>(random() % (ScreenRows - 1));
+      const int bottom = top + 1 + static_cast<int>(random() % (ScreenRows - top));
+      const int count = 1 + static_cast<int>(random() % (bottom - top));
+      const int rows = random() % 2 ? count : -count;
+      const ScreenState before = screen;
+      for (int row = top; row <= bottom; ++row) {
+        const int from = row - rows;
+        if (from >= top && from <= bottom) std::copy(before.cells[from - 1], before.cells[from], screen.cells[row - 1]);
+        else FillRow(screen, row, static_cast<int>(random() % 1000));
+      }
+    }
+    if (random() % 4 == 0) {  // a blank tail to a row's end, or to the screen's
+      const int row = 1 + static_cast<int>(random() % ScreenRows);
+      const int column = 1 + static_cast<int>(random() % ScreenColumns);
+      const int lastRow = random() % 3 == 0 ? ScreenRows : row;
+      for (int blank = row; blank <= lastRow; ++blank)
+        for (int at = blank == row ? column : 1; at <= ScreenColumns; ++at) screen.cells[blank - 1][at - 1] = {' ', 0x07};
+    }
+    ChangeAtRandom(screen, random, 20, attributes);
+    cellsOnly += CellsOnlyBytes();
+    sent += Frame().size();
+    if (testing::Test::HasFailure()) FAIL() << "frame " << frame;
+  }
+  EXPECT_LT(sent * 10, cellsOnly * 9) << sent << " against " << cellsOnly << " as cells only";
+}
+
+// Erasing and moving lines act on the terminal's whole width, ED on all its rows: on a
+// larger terminal what lies beyond the screen stays as it was.
+TEST(RendererOnALargerTerminal, NothingBeyondTheScreenChanges) {
+  struct SizeCase {
+    int columns, rows;
+    const char* used;    // CSI finals the frames use
+    const char* unused;  // and those they must not
+  };
+  const SizeCase cases[] = {
+      {90, 25, "X", "KJLMr"},
+      {80, 28, "KLr", "JX"},
+      {90, 28, "X", "KJLMr"},
+  };
+  for (const SizeCase& c : cases) {
+    const std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    ScreenRenderer renderer;
+    StartScreenRenderer(renderer, {});
+    ForgetTerminalContents(renderer, c.columns, c.rows);
+    EmulatorScreen emulator(c.columns, c.rows);
+    ScreenState screen = BlankScreen();
+    for (int row = 1; row <= ScreenRows; ++row) FillRow(screen, row, row);
+    std::string out;
+    RenderScreen(renderer, screen, out);
+    emulator.Feed(out);
+    emulator.Mark('Z');
+    out.clear();
+    // The grid down a row, then a short menu on a blank screen.
+    for (int row = 23; row > 6; --row) std::copy(screen.cells[row - 2], screen.cells[row - 1], screen.cells[row - 1]);
+    FillRow(screen, 6, 6, 'a');
+    RenderScreen(renderer, screen, out);
+    emulator.Feed(out);
+    emulator.ExpectShows(screen);
+    std::string next;
+    screen = BlankScreen();
+    for (int column = 0; column < 7; ++column) screen.cells[0][column].character = static_cast<uint8_t>("Choose:"[column]);
+    RenderScreen(renderer, screen, next);
+    emulator.Feed(next);
+    emulator.ExpectShows(screen);
+    out += next;
+    EXPECT_EQ(emulator.CellsBeyondWithout('Z'), 0) << size;
+    for (const char* final = c.used; *final != '\0'; ++final) EXPECT_GT(CountCsi(out, *final), 0) << size << " " << *final;
+    for (const char* final = c.unused; *final != '\0'; ++final) EXPECT_EQ(CountCsi(out, *final), 0) << size << " " << *final;
+    EXPECT_LT(next.size(), 400u) << size;  // the blanks erased, not written
   }
 }
 

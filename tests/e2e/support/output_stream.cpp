@@ -18,13 +18,15 @@ std::string Describe(std::string_view stream, std::size_t at, std::size_t length
 }
 
 // CSI finals a renderer of a text screen uses: cursor motion and position, erasing,
-// colours, private modes (autowrap, cursor visibility, meta key) and their saving, cursor
-// shape, and the Linux console's cursor size and bell settings.
+// inserting and deleting lines, colours, the scroll region, private modes (autowrap, cursor
+// visibility, meta key) and their saving, cursor shape, and the Linux console's cursor
+// size and bell settings.
 bool KnownCsi(std::string_view parameters, std::string_view intermediates, char final) {
   if (intermediates == " ") return final == 'q';
   if (!intermediates.empty()) return false;
-  if (std::string_view("ABCDGHJKXdfm").find(final) != std::string_view::npos)
-    return parameters.empty() || parameters[0] != '?';
+  if (std::string_view("ABCDGHJKLMXdfmr").find(final) != std::string_view::npos &&
+      (parameters.empty() || parameters[0] != '?'))
+    return true;
   // Private modes: set, reset, and save and restore the user's setting around the run.
   if (final == 'h' || final == 'l' || final == 's' || final == 'r')
     return !parameters.empty() && parameters[0] == '?';

@@ -1,0 +1,239 @@
+// The screen drawn step by step, with erases, CR LF and rows moved by a scroll region, is
+// the screen drawn whole: for every step of a user's session (the benchmark's, then row
+// scrolls and page changes that move rows), in each terminal type the renderer treats apart,
+// and on a larger terminal, where nothing beyond the screen may change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/keys.h"
+#include "support/mnemo_session.h"
+#include "support/table_image.h"
+#include "support/terminal_sequences.h"
+
+namespace e2e {
+namespace {
+
+struct SessionStep {
+  const char* name;
+  std::vector<std::string> keys;  // each sent on its own and awaited
+};
+
+std::vector<std::string> Repeat(std::string_view key, int count) {
+  return std::vector<std::string>(count, std::string(key));
+}
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+std::string Joined(const std::vector<std::string>& keys) {
+  std::string joined;
+  for (const std::string& key : keys) joined += key;
+  return joined;
+}
+
+// The benchmark's session up to leaving the table, with moves that scroll rows before it.
+// The Ycode table has 256 entries on pages of 72: the fourth page starts at 184, 40 entries
+// (ten rows) after the third.
+const std::vector<SessionStep>& Steps() {
+  static const std::vector<SessionStep> steps = {
+      {"start-up to the first frame", {}},
+      {"opening a table", {"1\r"}},
+      {"one highlight move", {std::string(keys::Right)}},
+      {"100 highlight moves, one at a time", Then(Repeat(keys::Right, 50), Repeat(keys::Left, 50))},
+      {"100 highlight moves sent at once", {Joined(Then(Repeat(keys::Right, 60), Repeat(keys::Left, 40)))}},
+      {"12 moves down to the last row", Repeat(keys::Down, 12)},
+      {"page change: Down off the last row", {std::string(keys::Down)}},
+      {"page change: End", {std::string(keys::End)}},
+      {"page change: Home", {std::string(keys::Home)}},
+      {"unchanged screen (PgDn, no command)", {std::string(keys::PageDown)}},
+      {"rename: the field opens", {std::string(keys::Enter)}},
+      {"typing a name (LDX)", {"L", "D", "X"}},
+      {"accepting: the first prompt", {std::string(keys::Enter)}},
+      {"the second prompt (B)", {"b"}},
+      {"prompts done (W)", {"w"}},
+      {"a clear (C on the renamed entry)", {"c"}},
+      {"End, then up to the top row", Then({std::string(keys::End)}, Repeat(keys::Up, 17))},
+      {"row scroll: Up off the top row", {std::string(keys::Up)}},
+      {"three more row scrolls", Repeat(keys::Up, 3)},
+      {"Home, then pages down to the third", Then({std::string(keys::Home)}, Repeat(keys::Down, 36))},
+      {"the last page, ten rows on", Repeat(keys::Down, 18)},
+      {"row scrolls up from the last page, then Down", Then(Repeat(keys::Up, 18), Repeat(keys::Down, 1))},
+      {"leaving the table (Esc)", {std::string(keys::Escape)}},
+      {"leaving the menu (0): save question", {"0\r"}},
+  };
+  return steps;
+}
+
+// The program's 80 x 25 as shown.
+struct Picture {
+  int columns = 80;
+  std::vector<ShownCell> cells;
+  CursorState cursor;
+};
+
+Picture Capture(const VtermTerminal& terminal) {
+  Picture picture;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) picture.cells.push_back(terminal.Cell(column, row));
+  picture.cursor = terminal.Cursor();
+  return picture;
+}
+
+// Beyond the program's 80 x 25 of a larger terminal: marked, and still marked.
+std::string MarkBeyond(const VtermTerminal& terminal) {
+  std::string mark = "\x1b" "7";
+  for (int row = 1; row <= terminal.Rows(); ++row) {
+    const int from = row <= 25 ? 81 : 1;
+    if (from > terminal.Columns()) continue;
+    mark += "\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H" +
+            std::string(static_cast<std::size_t>(terminal.Columns() - from + 1), 'Z');
+  }
+  return mark + "\x1b" "8";
+}
+
+int UnmarkedBeyond(const VtermTerminal& terminal) {
+  int unmarked = 0;
+  for (int row = 1; row <= terminal.Rows(); ++row)
+    for (int column = row <= 25 ? 81 : 1; column <= terminal.Columns(); ++column)
+      unmarked += terminal.Cell(column, row).text == "Z" ? 0 : 1;
+  return unmarked;
+}
+
+bool SameCell(const ShownCell& a, const ShownCell& b) {
+  return a.text == b.text && a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+         a.reverse == b.reverse && a.blink == b.blink && a.underline == b.underline;
+}
+
+bool SameCursor(const CursorState& a, const CursorState& b) {
+  return a.visible == b.visible && (!a.visible || (a.column == b.column && a.row == b.row && a.shape == b.shape));
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  for (std::size_t index = 0; index < a.cells.size(); ++index)
+    if (!SameCell(a.cells[index], b.cells[index])) return false;
+  return SameCursor(a.cursor, b.cursor);
+}
+
+// Characters, colours and attributes of every cell, and the cursor; the first few
+// differences are named.
+void ExpectSamePicture(const Picture& drawn, const Picture& whole, const std::string& where) {
+  int differences = 0;
+  for (std::size_t index = 0; index < drawn.cells.size(); ++index) {
+    const ShownCell& a = drawn.cells[index];
+    const ShownCell& b = whole.cells[index];
+    if (SameCell(a, b) || ++differences > 5) continue;
+    ADD_FAILURE() << where << ": cell " << index % drawn.columns + 1 << "," << index / drawn.columns + 1
+                  << " drawn \"" << a.text
+                  << "\" " << a.foreground << "/" << a.background << (a.blink ? " blink" : "") << ", whole \""
+                  << b.text << "\" " << b.foreground << "/" << b.background << (b.blink ? " blink" : "");
+  }
+  EXPECT_EQ(differences, 0) << where;
+  EXPECT_TRUE(SameCursor(drawn.cursor, whole.cursor))
+      << where << ": cursor drawn at " << drawn.cursor.column << "," << drawn.cursor.row << (drawn.cursor.visible ? "" : " hidden")
+      << ", whole at " << whole.cursor.column << "," << whole.cursor.row << (whole.cursor.visible ? "" : " hidden");
+}
+
+// A change of size and back makes the program forget what the terminal shows and draw the
+// whole screen anew from a cleared one. Each redraw is awaited until it shows the picture
+// drawn step by step (or for a while, when it never does), so that the next change of size
+// never lands inside a frame on a busy machine.
+bool RedrawWhole(VtermTerminal& terminal, const Picture& drawn) {
+  const int columns = terminal.Columns();
+  const int rows = terminal.Rows();
+  for (const int width : {columns + 1, columns}) {
+    const std::size_t before = terminal.BytesReceived();
+    terminal.Resize(width, rows);
+    if (!terminal.WaitUntil([&] { return terminal.RawOutput().find("\x1b[2J", before) != std::string::npos; }, 3000))
+      return false;
+    terminal.WaitUntil([&] { return SamePicture(Capture(terminal), drawn); }, 2000);
+    terminal.Settle(QuietMs);
+  }
+  return true;
+}
+
+// CSI sequences with a final byte and parameters of digits and semicolons only.
+int CsiCount(std::string_view stream, char final) {
+  int count = 0;
+  for (std::size_t at = stream.find("\x1b["); at != std::string_view::npos; at = stream.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < stream.size() && ((stream[end] >= '0' && stream[end] <= '9') || stream[end] == ';')) ++end;
+    if (end < stream.size() && stream[end] == final) ++count;
+  }
+  return count;
+}
+
+struct TerminalType {
+  const char* term;
+  int columns;
+  int rows;
+  const char* used;    // CSI finals the session's frames use
+  const char* unused;  // and those they must not
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) {
+  *out << type.term << " " << type.columns << "x" << type.rows;
+}
+
+class ScreenOperations : public testing::TestWithParam<TerminalType> {};
+
+TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.SandboxReady());
+  LaunchOptions options;
+  options.term = GetParam().term;
+  options.columns = GetParam().columns;
+  options.rows = GetParam().rows;
+  ASSERT_TRUE(session.Start(true, options));
+  VtermTerminal& terminal = session.Terminal();
+  const bool larger = terminal.Columns() > 80 || terminal.Rows() > 25;
+  if (larger) terminal.FeedEmulator(MarkBeyond(terminal));
+  std::string stepwise;  // what the steps sent, without the whole redraws
+  for (const SessionStep& step : Steps()) {
+    const std::size_t before = terminal.BytesReceived();
+    for (const std::string& key : step.keys) session.Keys({key});
+    stepwise += terminal.RawOutput().substr(before);
+    if (larger) {
+      EXPECT_EQ(UnmarkedBeyond(terminal), 0) << step.name << ": a cell beyond the screen changed";
+    }
+    const Picture drawn = Capture(terminal);
+    ASSERT_TRUE(RedrawWhole(terminal, drawn)) << step.name << ": no whole redraw after a change of size";
+    ExpectSamePicture(drawn, Capture(terminal), step.name);
+    if (larger) terminal.FeedEmulator(MarkBeyond(terminal));  // the redraw cleared them
+    if (testing::Test::HasFailure()) FAIL() << "after: " << step.name;
+  }
+  EXPECT_TRUE(terminal.ScreenContains("Update changes? (Y/N)"));
+  session.Key("n");
+  const ExitStatus status = terminal.WaitForExit(3000);
+  EXPECT_TRUE(status.exited && status.code == 0);
+  // The session used the operations it proves, and no others.
+  for (const char* final = GetParam().used; *final != '\0'; ++final)
+    EXPECT_GT(CsiCount(stepwise, *final), 0) << *final;
+  for (const char* final = GetParam().unused; *final != '\0'; ++final)
+    EXPECT_EQ(CsiCount(stepwise, *final), 0) << *final;
+  // Every region set is reset at once, so that nothing after it scrolls a part only.
+  const int resets = Occurrences(stepwise, "\x1b[r");
+  EXPECT_EQ(CsiCount(stepwise, 'r') - resets, resets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScreenOperations,
+                         testing::Values(TerminalType{"xterm-256color", 80, 25, "KJLr", "X"},
+                                         TerminalType{"tmux-256color", 80, 25, "KJLr", "X"},
+                                         TerminalType{"screen", 80, 25, "KJLr", "X"},
+                                         TerminalType{"linux", 80, 25, "KJLr", "X"},
+                                         TerminalType{"vt100", 80, 25, "KJ", "LMrX"},
+                                         TerminalType{"xterm-256color", 90, 28, "X", "KJLMr"},
+                                         TerminalType{"xterm-256color", 80, 28, "KLr", "JX"}),
+                         [](const testing::TestParamInfo<TerminalType>& info) {
+                           std::string name;
+                           for (const char* c = info.param.term; *c != '\0'; ++c)
+                             name += (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') ? *c : '_';
+                           return name + "_" + std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+}  // namespace
+}  // namespace e2e
