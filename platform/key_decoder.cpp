@@ -232,7 +232,7 @@ void Emit(DecodedKeys& out, KeyCode key, bool isBreak = false) {
     ++out.dropped;
     return;
   }
-  out.events[out.count++] = isBreak ? DecodedKey{0, true} : DecodedKey{key, false};
+  out.events[out.count++] = isBreak ? DecodedKey{0, true, false} : DecodedKey{key, false, false};
 }
 
 void ResetSequence(KeyDecoder& decoder, KeyDecoderPhase phase) {
@@ -494,14 +494,17 @@ bool IsTypedCharacter(const DecodedKey& event) {
   return !event.isBreak && !IsExtendedKey(event.key) && character >= 0x20 && character != 0x7F;
 }
 
-// A byte of a paste: decoded as ever, and only the typed characters it yields kept.
+// A byte of a paste: decoded as ever, and only the typed characters it yields kept, each
+// marked as pasted.
 void StepInPaste(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   const bool types = PasteTypesIn[static_cast<std::size_t>(decoder.phase)];
   const std::size_t first = out.count;
   Step(decoder, byte, out);
   std::size_t kept = first;
   for (std::size_t index = first; index < out.count; ++index) {
-    if (types && IsTypedCharacter(out.events[index])) out.events[kept++] = out.events[index];
+    if (!types || !IsTypedCharacter(out.events[index])) continue;
+    out.events[kept] = out.events[index];
+    out.events[kept++].pasted = true;
   }
   out.count = kept;
 }

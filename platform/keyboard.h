@@ -5,16 +5,25 @@
 
 using KeyCode = uint16_t;
 
+// A key as it joined the queue: typed, or one character of a paste (which screens may take
+// differently, as the name field and the save question do).
+struct QueuedKey {
+  KeyCode key;
+  bool pasted;
+};
+
 // Whether a key is waiting, without taking it; looks for input that has already arrived
 // but never waits.
 bool KeyWaiting(KeyCode& key);
 // Takes the next key, waiting for one (the screen is shown first). A Ctrl-Break that ends
 // the wait with no key gives 0; the console then notices the break.
 KeyCode TakeKey();
+// TakeKey with the key's origin: a break gives key 0, not pasted.
+QueuedKey TakeQueuedKey();
 // Shows the screen, then waits until a key is waiting or the time has passed (-1: no limit).
 void WaitForKey(int milliseconds);
 
 // For the backends: a decoded key joins the queue.
-void PushKey(KeyCode key);
+void PushKey(KeyCode key, bool pasted = false);
 // Empties the queue (tests, and a fresh start).
 void ClearKeyQueue();

@@ -15,6 +15,7 @@ enum class StepKind : uint8_t { Key, Idle, Break };
 struct ScriptStep {
   StepKind kind;
   KeyCode key;
+  bool pasted = false;
 };
 
 std::deque<ScriptStep> script;
@@ -31,13 +32,18 @@ std::string editedFile;
                              std::to_string(milliseconds) + " ms)");
 }
 
-// Delivers one step; tells whether it was a key or a break.
+// Delivers one step, a paste all of it as one read does; tells whether it was a key or a
+// break.
 bool DeliverStep() {
   const ScriptStep step = script.front();
   script.pop_front();
   switch (step.kind) {
     case StepKind::Key:
-      PushKey(step.key);
+      PushKey(step.key, step.pasted);
+      while (step.pasted && !script.empty() && script.front().pasted) {
+        PushKey(script.front().key, true);
+        script.pop_front();
+      }
       return true;
     case StepKind::Break:
       SignalBreak();
@@ -99,6 +105,11 @@ void ScriptKeys(std::initializer_list<KeyCode> keys) {
 
 void ScriptText(std::string_view text) {
   for (char character : text) ScriptKey(KeyOfCharacter(static_cast<uint8_t>(character)));
+}
+
+void ScriptPastedText(std::string_view text) {
+  for (char character : text)
+    script.push_back({StepKind::Key, KeyOfCharacter(static_cast<uint8_t>(character)), true});
 }
 
 void ScriptIdle(int cycles) {

@@ -68,3 +68,23 @@ TEST_F(KeyboardTest, ClearKeyQueueEmptiesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, EachKeyKeepsItsPastedMarkInOrder) {
+  PushKey(KeyHome);
+  PushKey(KeyOfCharacter('p'), true);
+  PushKey(KeyEnd, false);
+  const QueuedKey first = TakeQueuedKey();
+  EXPECT_EQ(first.key, KeyHome);
+  EXPECT_FALSE(first.pasted);
+  KeyCode waiting = 0;
+  ASSERT_TRUE(KeyWaiting(waiting));
+  EXPECT_EQ(waiting, KeyOfCharacter('p'));
+  const QueuedKey second = TakeQueuedKey();
+  EXPECT_EQ(second.key, KeyOfCharacter('p'));
+  EXPECT_TRUE(second.pasted);
+  EXPECT_EQ(TakeKey(), KeyEnd);
+}
+
+}  // namespace
