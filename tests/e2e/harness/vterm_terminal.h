@@ -77,6 +77,10 @@ class VtermTerminal {
 
   // Input to the program, as the terminal would send it.
   void Send(std::string_view bytes);
+  // As much of bytes as the terminal takes now without waiting; how much that was. A long
+  // input goes in with these and Pump between them, so that a program blocked on its output
+  // cannot stall both sides.
+  std::size_t SendWhatFits(std::string_view bytes);
 
   // Reads what the program wrote for up to milliseconds; true when anything arrived.
   bool Pump(int milliseconds);
