@@ -74,10 +74,12 @@ std::string Joined(const std::vector<std::string>& parts) {
   return joined;
 }
 
-// Letters only, so that every byte of it is a character to type.
+// Lines of 63 letters, as text a user pastes; the same bytes for every reader.
 std::string PasteText() {
+  constexpr std::size_t Line = 64;
   std::string text(static_cast<std::size_t>(PasteBytes), 'a');
-  for (std::size_t index = 0; index < text.size(); ++index) text[index] = static_cast<char>('a' + index % 26);
+  for (std::size_t index = 0; index < text.size(); ++index)
+    text[index] = index % Line == Line - 1 ? '\r' : static_cast<char>('a' + index % Line % 26);
   return text;
 }
 
@@ -246,7 +248,7 @@ void MeasureEditorPaste(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
         RunStep(session, "abandoning the field", keys::Escape, ShowsText(GridStatus), GridStatus);
         return run.cpuMilliseconds;
       },
-      {.leastRuns = 5, .mostRuns = 12});
+      {.leastRuns = 7, .mostRuns = 20});
   figures.pasteTones = tones;
   EndSession(session, "\x1b");
   if (session.terminal) {
@@ -274,7 +276,7 @@ bool VimReady(const e2e::VtermTerminal& terminal) { return terminal.RowText(term
 e2e::LaunchOptions VimOptions(const e2e::Sandbox& sandbox) {
   e2e::LaunchOptions options;
   options.program = VimPath;
-  options.arguments = {"-u", "NONE", "-N", "mnemo.tbl"};
+  options.arguments = {"-u", "NONE", "-N", "-n", "mnemo.tbl"};
   options.directory = sandbox.Directory();
   return options;
 }
@@ -345,7 +347,7 @@ Sampled MeasurePipeFloor(const std::string& self, std::size_t bytes) {
         if (!run.ran) reason = run.reason;
         return run.ran ? run.cpuMilliseconds : -1.0;
       },
-      {.leastRuns = 5, .mostRuns = 12});
+      {.leastRuns = 7, .mostRuns = 30});
 }
 
 Sampled MeasureSpawnFloor() {
@@ -397,7 +399,7 @@ void PrintFigures(const ProgramFigures& editor, const ProgramFigures& vim, bool 
   auto row = [](const char* label, const std::string& figure, const std::string& against, const std::string& vimText) {
     std::printf("  %-34s %-34s %-34s %s\n", label, figure.c_str(), against.c_str(), vimText.c_str());
   };
-  row("", "mnemo", "bound or floor", "vim -u NONE -N");
+  row("", "mnemo", "bound or floor", "vim -u NONE -N -n");
   row("CPU per key, awaited (ms)", Described(editor.awaitedKeyMs, "%.4f"), "", vimCell(Described(vim.awaitedKeyMs, "%.4f")));
   row("CPU per key, bursts of 100 (ms)", Described(editor.burstKeyMs, "%.4f"), "",
       vimCell(Described(vim.burstKeyMs, "%.4f")));
@@ -534,7 +536,7 @@ int main(int argc, char** argv) {
   PrintSteps("mnemo", editor.steps);
   PrintWaits("mnemo", editor.waits);
   if (vimRan) {
-    PrintSteps("vim -u NONE -N mnemo.tbl", vim.steps);
+    PrintSteps("vim -u NONE -N -n mnemo.tbl", vim.steps);
     PrintWaits("vim", vim.waits);
   } else {
     std::printf("\nvim: n/a: %s is not installed; its column is left empty\n", VimPath);

@@ -7,6 +7,7 @@
 #include "field/text_cleanup.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 
 namespace {
@@ -186,15 +187,23 @@ void EditField(Text initial, Text& result, FieldOptions options, uint16_t& abort
   FillBuffer(field);
 
   Outcome outcome = Outcome::GoOn;
+  bool acted = true;
   while (outcome == Outcome::GoOn) {
-    DrawField(field);
-    ShowCursor(field);
+    if (acted) {
+      DrawField(field);
+      ShowCursor(field);
+    }
     uint8_t character = 0;
     uint8_t scan = 0;
     bool pasted = false;
     ReadFieldKey(options.keyHook, field.buffer, character, scan, pasted);
     if (!pasted) field.pasteStopped = false;
-    if (pasted && field.pasteStopped) continue;  // what does not fit is dropped
+    // What does not fit is dropped, the rest of the paste that has already come at once.
+    acted = !(pasted && field.pasteStopped);
+    if (!acted) {
+      if (options.keyHook == nullptr) DropPastedKeys();
+      continue;
+    }
     outcome = HandleKey(field, MakeKey(scan, character), pasted);
   }
 

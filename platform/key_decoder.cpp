@@ -519,8 +519,18 @@ void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options) {
 void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count,
                     DecodedKeys& out) {
   for (std::size_t index = 0; index < count; ++index) {
-    if (decoder.pasting) StepInPaste(decoder, bytes[index], out);
-    else Step(decoder, bytes[index], out);
+    const uint8_t byte = bytes[index];
+    // A printable character between keys is itself, typed or pasted: the way of most bytes
+    // of a paste, taken without the steps.
+    if (decoder.phase == KeyDecoderPhase::Ground && byte >= 0x20 && byte < 0x7F) {
+      const std::size_t at = out.count;
+      Emit(out, KeyOfCharacter(byte));
+      if (out.count > at) out.events[at].pasted = decoder.pasting;
+    } else if (decoder.pasting) {
+      StepInPaste(decoder, byte, out);
+    } else {
+      Step(decoder, byte, out);
+    }
   }
 }
 

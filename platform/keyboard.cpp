@@ -1,13 +1,30 @@
 #include "platform/keyboard.h"
 
-#include <deque>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 
 namespace {
 
-std::deque<QueuedKey> queue;
+// The keys from head on are waiting; the storage is reused once all are taken, so a long
+// paste costs no allocation per key.
+struct KeyQueue {
+  std::vector<QueuedKey> keys;
+  std::size_t head = 0;
+  bool empty() const { return head == keys.size(); }
+  const QueuedKey& front() const { return keys[head]; }
+  void pop_front() {
+    if (++head == keys.size()) clear();
+  }
+  void push_back(QueuedKey key) { keys.push_back(key); }
+  void clear() {
+    keys.clear();
+    head = 0;
+  }
+};
+
+KeyQueue queue;
 
 }  // namespace
 
@@ -36,6 +53,10 @@ KeyCode TakeKey() { return TakeQueuedKey().key; }
 void WaitForKey(int milliseconds) {
   Backend().present();
   if (queue.empty()) Backend().waitForInput(milliseconds);
+}
+
+void DropPastedKeys() {
+  while (!queue.empty() && queue.front().pasted) queue.pop_front();
 }
 
 void PushKey(KeyCode key, bool pasted) { queue.push_back({key, pasted}); }

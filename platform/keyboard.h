@@ -23,6 +23,9 @@ QueuedKey TakeQueuedKey();
 // Shows the screen, then waits until a key is waiting or the time has passed (-1: no limit).
 void WaitForKey(int milliseconds);
 
+// Takes the pasted keys at the head of the queue, up to the first typed one; never waits.
+void DropPastedKeys();
+
 // For the backends: a decoded key joins the queue.
 void PushKey(KeyCode key, bool pasted = false);
 // Empties the queue (tests, and a fresh start).

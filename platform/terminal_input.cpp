@@ -37,13 +37,14 @@ long long NowMs() {
 }
 
 void Deliver() {
+  const bool room = TerminalHasRoom();
   for (std::size_t index = 0; index < input.decoded.count; ++index) {
     const DecodedKey& event = input.decoded.events[index];
     if (event.isBreak) {
       EchoBreakOnSizeNotice();
       SignalBreak();
       input.delivered = true;
-    } else if (TerminalHasRoom()) {
+    } else if (room) {
       PushKey(event.key, event.pasted);
       input.delivered = true;
     }
