@@ -96,16 +96,9 @@ TEST(MenuPaste, WithoutItsEndMarkerEndsAfterASilence) {
   EXPECT_TRUE(terminal.WaitUntil([&] { return GridShown(terminal, 2); })) << terminal.ScreenText();
 }
 
-// The name field over entry 0 of the standard procedure table, as the rename opens it.
+// The rename of entry 0 of the standard procedure table.
 constexpr int FieldKind = 3;
 constexpr const char* NameStatus = "Enter new name. <cr> accept, <esc> abort";
-
-bool OpenNameField(MnemoSession& session) {
-  if (!session.OpenTable(FieldKind)) return false;
-  session.Key(Enter);
-  VtermTerminal& terminal = session.Terminal();
-  return terminal.WaitUntil([&] { return terminal.RowText(25) == Padded(NameStatus); });
-}
 
 std::string Letters(std::size_t length) {
   std::string text;
@@ -119,7 +112,7 @@ TEST(FieldPaste, KeepsItsFirstCharactersUpToFullWithOneTone) {
   MnemoSession session(FixtureTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(OpenNameField(session));
+  ASSERT_TRUE(session.OpenNameField(FieldKind));
   session.Key(Pasted(Letters(1000)));
   terminal.Settle(QuietMs);
   EXPECT_EQ(terminal.Text(6, 6, 7), "abcdefg");
