@@ -23,5 +23,17 @@ struct SampleOptions {
 Sampled SampleUntilSteady(const std::function<double(std::string& reason)>& measure,
                           SampleOptions options = {});
 
+// Two figures measured turn about in every run, so that the load of the moment weighs on
+// both alike; steady when the spread of their ratios is.
+struct PairSampled {
+  Sampled first;
+  Sampled second;
+  Sampled ratio;  // first / second, run by run
+};
+
+PairSampled SamplePairUntilSteady(const std::function<double(std::string& reason)>& first,
+                                  const std::function<double(std::string& reason)>& second,
+                                  SampleOptions options = {});
+
 // "12.3" with the format; "n/a" when it did not run.
 std::string Figure(const Sampled& sampled, const char* format);

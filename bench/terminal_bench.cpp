@@ -36,7 +36,7 @@ constexpr const char* CmpPath = "/usr/bin/cmp";
 constexpr const char* SpawnFloorPath = "/bin/echo";
 constexpr int WaitMilliseconds = 2000;
 constexpr long PasteBytes = 1 << 20;
-constexpr int AwaitedKeysPerRun = 40;
+constexpr int AwaitedKeysPerRun = 100;
 constexpr int BurstKeys = 100;
 constexpr int BurstsPerRun = 4;
 
@@ -228,15 +228,29 @@ void MeasureEditorKeys(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   }
 }
 
-// 1 MB pasted into the name field, again and again into a field opened afresh.
-void MeasureEditorPaste(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
+// One run of the pipe's floor: a plain reader of the pasted bytes in a terminal of its own
+// (the benchmark itself, in the reader's part).
+double PipeFloorRun(const std::string& self, const std::string& paste, std::string& reason) {
+  e2e::LaunchOptions options;
+  options.program = self;
+  options.arguments = {ReadFloorOption, std::to_string(paste.size())};
+  TerminalSession session;
+  LaunchSession(session, options, ShowsText("ready"), "ready");
+  const PasteFigures run = MeasurePaste(session, paste, ShowsText("done"));
+  if (!run.ran) reason = run.reason;
+  return run.ran ? run.cpuMilliseconds : -1.0;
+}
+
+// 1 MB pasted into the name field, again and again into a field opened afresh, turn about
+// with the pipe's floor.
+PairSampled MeasureEditorPaste(const e2e::Sandbox& sandbox, const std::string& self, ProgramFigures& figures) {
   TerminalSession session;
   LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine);
   RunStep(session, "opening a table", "1\r", ShowsText(GridStatus), GridStatus);
   const std::string paste = keys::Pasted(PasteText());
   const std::string fieldEnd = PasteText().substr(0, 7);
   int tones = -1;
-  figures.pasteCpuMs = SampleUntilSteady(
+  const PairSampled pair = SamplePairUntilSteady(
       [&](std::string& reason) {
         RunStep(session, "rename", keys::Enter, ShowsText(NameStatus), "the rename status");
         const PasteFigures run = MeasurePaste(session, paste, ShowsText(fieldEnd));
@@ -248,28 +262,28 @@ void MeasureEditorPaste(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
         RunStep(session, "abandoning the field", keys::Escape, ShowsText(GridStatus), GridStatus);
         return run.cpuMilliseconds;
       },
-      {.leastRuns = 7, .mostRuns = 20});
+      [&](std::string& reason) { return PipeFloorRun(self, paste, reason); }, {.leastRuns = 7, .mostRuns = 30});
+  figures.pasteCpuMs = pair.first;
   figures.pasteTones = tones;
   EndSession(session, "\x1b");
   if (session.terminal) {
     session.terminal->Pump(keys::EscapeSilenceMs);
     EndSession(session, "0\r");
   }
+  return pair;
 }
 
-Sampled MeasureFirstFrames(const e2e::LaunchOptions& options, const ScreenTest& ready, const char* readyText,
-                           std::string_view ending) {
-  return SampleUntilSteady(
-      [&](std::string& reason) {
-        TerminalSession session;
-        const StepFigures launch = LaunchSession(session, options, ready, readyText);
-        const double milliseconds = launch.ran ? session.launchMilliseconds : -1;
-        if (!launch.ran) reason = launch.reason;
-        if (session.terminal && !session.terminal->Exited()) EndSession(session, ending);
-        return milliseconds;
-      },
-      {.leastRuns = 10, .mostRuns = 40});
+double FirstFrameRun(const e2e::LaunchOptions& options, const ScreenTest& ready, const char* readyText,
+                     std::string_view ending, std::string& reason) {
+  TerminalSession session;
+  const StepFigures launch = LaunchSession(session, options, ready, readyText);
+  const double milliseconds = launch.ran ? session.launchMilliseconds : -1;
+  if (!launch.ran) reason = launch.reason;
+  if (session.terminal && !session.terminal->Exited()) EndSession(session, ending);
+  return milliseconds;
 }
+
+constexpr SampleOptions FirstFrameRuns{.leastRuns = 10, .mostRuns = 40};
 
 bool VimReady(const e2e::VtermTerminal& terminal) { return terminal.RowText(terminal.Rows()).find("mnemo.tbl") != std::string::npos; }
 
@@ -329,53 +343,41 @@ void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
       },
       {.leastRuns = 3, .mostRuns = 5});
   figures.pasteTones = tones;
-  figures.firstFrameMs = MeasureFirstFrames(options, VimReady, "the file name on the last row", "\x1b:q!\r");
-}
-
-// A plain reader of the pasted bytes in the same terminal: the benchmark itself, in the
-// reader's part.
-Sampled MeasurePipeFloor(const std::string& self, std::size_t bytes) {
-  e2e::LaunchOptions options;
-  options.program = self;
-  options.arguments = {ReadFloorOption, std::to_string(bytes)};
-  const std::string paste = keys::Pasted(PasteText());
-  return SampleUntilSteady(
+  figures.firstFrameMs = SampleUntilSteady(
       [&](std::string& reason) {
-        TerminalSession session;
-        LaunchSession(session, options, ShowsText("ready"), "ready");
-        const PasteFigures run = MeasurePaste(session, paste, ShowsText("done"));
-        if (!run.ran) reason = run.reason;
-        return run.ran ? run.cpuMilliseconds : -1.0;
+        return FirstFrameRun(options, VimReady, "the file name on the last row", "\x1b:q!\r", reason);
       },
-      {.leastRuns = 7, .mostRuns = 30});
+      FirstFrameRuns);
 }
 
-Sampled MeasureSpawnFloor() {
-  e2e::LaunchOptions options;
-  options.program = SpawnFloorPath;
-  options.arguments = {"ready"};
-  return MeasureFirstFrames(options, ShowsText("ready"), "ready", "");
+// The editor's first frame turn about with the spawn floor's first output.
+PairSampled MeasureFirstFrames(const e2e::Sandbox& sandbox) {
+  e2e::LaunchOptions floor;
+  floor.program = SpawnFloorPath;
+  floor.arguments = {"ready"};
+  return SamplePairUntilSteady(
+      [&](std::string& reason) {
+        return FirstFrameRun(sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine, "0\r", reason);
+      },
+      [&](std::string& reason) { return FirstFrameRun(floor, ShowsText("ready"), "ready", "", reason); },
+      FirstFrameRuns);
 }
 
 struct ToolFigures {
-  Sampled dumpMs, xxdMs, diffMs, cmpMs;
-  Sampled dumpCpuMs, xxdCpuMs, diffCpuMs, cmpCpuMs;
+  PairSampled dumpWall, dumpCpu, diffWall, diffCpu;  // against xxd and cmp
 };
 
-// Wall and CPU time of one command, each a median of its own runs.
-void MeasureCommand(const std::vector<std::string>& command, bool differs, Sampled& wall, Sampled& cpu) {
-  const SampleOptions options{.leastRuns = 20, .mostRuns = 200};
-  auto run = [&](bool wallClock) {
-    return SampleUntilSteady(
-        [&](std::string& reason) {
-          const ProcessRun one = RunToEnd(command, differs);
-          if (!one.ran) reason = one.reason;
-          return one.ran ? (wallClock ? one.wallMilliseconds : one.cpuMilliseconds) : -1.0;
-        },
-        options);
+// A command turn about with the one it is set against, by wall or by CPU time.
+PairSampled MeasureCommands(const std::vector<std::string>& command, const std::vector<std::string>& against,
+                            bool differs, bool wallClock) {
+  auto once = [differs, wallClock](const std::vector<std::string>& which, std::string& reason) {
+    const ProcessRun run = RunToEnd(which, differs);
+    if (!run.ran) reason = run.reason;
+    return run.ran ? (wallClock ? run.wallMilliseconds : run.cpuMilliseconds) : -1.0;
   };
-  wall = run(true);
-  cpu = run(false);
+  return SamplePairUntilSteady([&](std::string& reason) { return once(command, reason); },
+                               [&](std::string& reason) { return once(against, reason); },
+                               {.leastRuns = 20, .mostRuns = 300});
 }
 
 ToolFigures MeasureTool(const std::string& tool, const e2e::Sandbox& sandbox) {
@@ -385,35 +387,46 @@ ToolFigures MeasureTool(const std::string& tool, const e2e::Sandbox& sandbox) {
   changed[0] = changed[0] == 'Z' ? 'Y' : 'Z';
   sandbox.WriteFile("changed.tbl", changed);
   const std::string other = sandbox.PathOf("changed.tbl");
-  MeasureCommand({tool, "dump", table}, false, figures.dumpMs, figures.dumpCpuMs);
-  MeasureCommand({XxdPath, table}, false, figures.xxdMs, figures.xxdCpuMs);
-  MeasureCommand({tool, "diff", table, other}, true, figures.diffMs, figures.diffCpuMs);
-  MeasureCommand({CmpPath, table, other}, true, figures.cmpMs, figures.cmpCpuMs);
+  const std::vector<std::string> dump = {tool, "dump", table}, xxd = {XxdPath, table};
+  const std::vector<std::string> diff = {tool, "diff", table, other}, cmp = {CmpPath, table, other};
+  figures.dumpWall = MeasureCommands(dump, xxd, false, true);
+  figures.dumpCpu = MeasureCommands(dump, xxd, false, false);
+  figures.diffWall = MeasureCommands(diff, cmp, true, true);
+  figures.diffCpu = MeasureCommands(diff, cmp, true, false);
   return figures;
 }
 
-void PrintFigures(const ProgramFigures& editor, const ProgramFigures& vim, bool vimRan, const Sampled& pipeFloor,
-                  const Sampled& spawnFloor, const ToolFigures& tool) {
+std::string AgainstFloor(const char* name, const PairSampled& pair, const char* format) {
+  if (!pair.ratio.ran) return std::string(name) + " n/a";
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.2fx", pair.ratio.median);
+  return std::string(name) + " " + Figure(pair.second, format) + ", ratio " + ratio + " (spread " +
+         std::to_string(static_cast<int>(pair.ratio.spread * 100 + 0.5)) + "%)";
+}
+
+void PrintFigures(const ProgramFigures& editor, const ProgramFigures& vim, bool vimRan, const PairSampled& paste,
+                  const PairSampled& frames, const ToolFigures& tool) {
   auto vimCell = [&](const std::string& text) { return vimRan ? text : std::string("n/a (no vim)"); };
-  std::printf("\nFigures (medians; spread = interquartile range / median)\n");
+  std::printf("\nFigures (medians; spread = interquartile range / median; a figure and its floor are\n"
+              "measured turn about, and the ratio is the median of their ratios run by run)\n");
   auto row = [](const char* label, const std::string& figure, const std::string& against, const std::string& vimText) {
-    std::printf("  %-34s %-34s %-34s %s\n", label, figure.c_str(), against.c_str(), vimText.c_str());
+    std::printf("  %-32s %-30s %-44s %s\n", label, figure.c_str(), against.c_str(), vimText.c_str());
   };
   row("", "mnemo", "bound or floor", "vim -u NONE -N -n");
   row("CPU per key, awaited (ms)", Described(editor.awaitedKeyMs, "%.4f"), "", vimCell(Described(vim.awaitedKeyMs, "%.4f")));
   row("CPU per key, bursts of 100 (ms)", Described(editor.burstKeyMs, "%.4f"), "",
       vimCell(Described(vim.burstKeyMs, "%.4f")));
-  row("1 MB paste, CPU (ms)", Described(editor.pasteCpuMs, "%.1f"), "pipe " + Described(pipeFloor, "%.1f"),
+  row("1 MB paste, CPU (ms)", Described(editor.pasteCpuMs, "%.1f"), AgainstFloor("pipe", paste, "%.1f"),
       vimCell(Described(vim.pasteCpuMs, "%.1f")));
   row("1 MB paste, tones", Number(editor.pasteTones, "%.0f"), "", vimCell(Number(vim.pasteTones, "%.0f")));
-  row("first frame (ms)", Described(editor.firstFrameMs, "%.2f"), "spawn " + Described(spawnFloor, "%.2f"),
+  row("first frame (ms)", Described(frames.first, "%.2f"), AgainstFloor("spawn", frames, "%.2f"),
       vimCell(Described(vim.firstFrameMs, "%.2f")));
   row("peak resident memory (kB)", Number(static_cast<double>(editor.peakKilobytes), "%.0f"), "",
       vimCell(Number(static_cast<double>(vim.peakKilobytes), "%.0f")));
-  row("mnemo-table dump (ms)", Described(tool.dumpMs, "%.2f"), "xxd " + Described(tool.xxdMs, "%.2f"), "");
-  row("  its CPU (ms)", Described(tool.dumpCpuMs, "%.2f"), "xxd " + Described(tool.xxdCpuMs, "%.2f"), "");
-  row("mnemo-table diff (ms)", Described(tool.diffMs, "%.2f"), "cmp " + Described(tool.cmpMs, "%.2f"), "");
-  row("  its CPU (ms)", Described(tool.diffCpuMs, "%.2f"), "cmp " + Described(tool.cmpCpuMs, "%.2f"), "");
+  row("mnemo-table dump (ms)", Described(tool.dumpWall.first, "%.2f"), AgainstFloor("xxd", tool.dumpWall, "%.2f"), "");
+  row("  its CPU (ms)", Described(tool.dumpCpu.first, "%.2f"), AgainstFloor("xxd", tool.dumpCpu, "%.2f"), "");
+  row("mnemo-table diff (ms)", Described(tool.diffWall.first, "%.2f"), AgainstFloor("cmp", tool.diffWall, "%.2f"), "");
+  row("  its CPU (ms)", Described(tool.diffCpu.first, "%.2f"), AgainstFloor("cmp", tool.diffCpu, "%.2f"), "");
 }
 
 struct Target {
@@ -428,8 +441,14 @@ double StepRatio(const StepFigures& step) {
   return RatioValue(static_cast<double>(step.sentBytes), static_cast<double>(step.fewestBytes));
 }
 
+std::string Times(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx", ratio);
+  return text;
+}
+
 std::vector<Target> Targets(const ProgramFigures& editor, bool vimRan, const ProgramFigures& vim,
-                            const Sampled& pipeFloor, const Sampled& spawnFloor, const ToolFigures& tool) {
+                            const PairSampled& paste, const PairSampled& frames, const ToolFigures& tool) {
   std::vector<Target> targets;
   const StepFigures* worst = nullptr;
   bool allRan = !editor.steps.empty();
@@ -456,17 +475,13 @@ std::vector<Target> Targets(const ProgramFigures& editor, bool vimRan, const Pro
                                   std::to_string(scroll->fewestWithoutScrolling) + " B)"
                             : "n/a",
                      "<= 0.50x", scroll != nullptr, scroll != nullptr && scrollRatio <= 0.5});
-  const bool pasteKnown = editor.pasteCpuMs.ran && pipeFloor.ran;
-  const double pasteRatio = pasteKnown ? RatioValue(editor.pasteCpuMs.median, pipeFloor.median) : -1;
+  const double pasteRatio = paste.ratio.median;
   targets.push_back({"1 MB paste against the pipe's floor",
-                     pasteKnown ? Ratio(editor.pasteCpuMs.median, pipeFloor.median) + "x, " +
-                                      std::to_string(editor.pasteTones) + " tone(s)"
-                                : "n/a",
-                     "<= 2.00x, <= 1 tone", pasteKnown, pasteKnown && pasteRatio <= 2.0 && editor.pasteTones <= 1});
-  const bool frameKnown = editor.firstFrameMs.ran && spawnFloor.ran;
-  targets.push_back({"first frame against the spawn floor",
-                     frameKnown ? Ratio(editor.firstFrameMs.median, spawnFloor.median) + "x" : "n/a", "<= 1.10x",
-                     frameKnown, frameKnown && RatioValue(editor.firstFrameMs.median, spawnFloor.median) <= 1.10});
+                     paste.ratio.ran ? Times(pasteRatio) + ", " + std::to_string(editor.pasteTones) + " tone(s)" : "n/a",
+                     "<= 2.00x, <= 1 tone", paste.ratio.ran,
+                     paste.ratio.ran && pasteRatio <= 2.0 && editor.pasteTones <= 1});
+  targets.push_back({"first frame against the spawn floor", frames.ratio.ran ? Times(frames.ratio.median) : "n/a",
+                     "<= 1.10x", frames.ratio.ran, frames.ratio.ran && frames.ratio.median <= 1.10});
   const bool memoryKnown = vimRan && editor.peakKilobytes > 0 && vim.peakKilobytes > 0;
   const double memoryRatio = memoryKnown ? RatioValue(static_cast<double>(editor.peakKilobytes),
                                                       static_cast<double>(vim.peakKilobytes))
@@ -475,10 +490,9 @@ std::vector<Target> Targets(const ProgramFigures& editor, bool vimRan, const Pro
                      memoryKnown ? Ratio(static_cast<double>(editor.peakKilobytes), static_cast<double>(vim.peakKilobytes)) + "x"
                                  : "n/a (no vim)",
                      "<= 0.30x", memoryKnown, memoryKnown && memoryRatio <= 0.30});
-  const bool dumpKnown = tool.dumpMs.ran && tool.xxdMs.ran;
-  targets.push_back({"mnemo-table dump against xxd",
-                     dumpKnown ? Ratio(tool.dumpMs.median, tool.xxdMs.median) + "x" : "n/a", "<= 1.30x", dumpKnown,
-                     dumpKnown && RatioValue(tool.dumpMs.median, tool.xxdMs.median) <= 1.30});
+  targets.push_back({"mnemo-table dump against xxd (wall time)",
+                     tool.dumpWall.ratio.ran ? Times(tool.dumpWall.ratio.median) : "n/a", "<= 1.30x",
+                     tool.dumpWall.ratio.ran, tool.dumpWall.ratio.ran && tool.dumpWall.ratio.median <= 1.30});
   return targets;
 }
 
@@ -521,10 +535,9 @@ int main(int argc, char** argv) {
   }
   MeasureEditorSession(sandbox, editor);
   MeasureEditorKeys(sandbox, editor);
-  MeasureEditorPaste(sandbox, editor);
-  editor.firstFrameMs = MeasureFirstFrames(sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine, "0\r");
-  const Sampled pipeFloor = MeasurePipeFloor(self, keys::Pasted(PasteText()).size());
-  const Sampled spawnFloor = MeasureSpawnFloor();
+  const PairSampled paste = MeasureEditorPaste(sandbox, self, editor);
+  const PairSampled frames = MeasureFirstFrames(sandbox);
+  editor.firstFrameMs = frames.first;
   if (access(tool.c_str(), X_OK) == 0) toolFigures = MeasureTool(tool, sandbox);
   else std::printf("\nmnemo-table: n/a: %s is not an executable file\n", tool.c_str());
 
@@ -541,7 +554,7 @@ int main(int argc, char** argv) {
   } else {
     std::printf("\nvim: n/a: %s is not installed; its column is left empty\n", VimPath);
   }
-  PrintFigures(editor, vim, vimRan, pipeFloor, spawnFloor, toolFigures);
-  PrintTargets(Targets(editor, vimRan, vim, pipeFloor, spawnFloor, toolFigures));
+  PrintFigures(editor, vim, vimRan, paste, frames, toolFigures);
+  PrintTargets(Targets(editor, vimRan, vim, paste, frames, toolFigures));
   return 0;
 }

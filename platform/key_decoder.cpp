@@ -523,9 +523,8 @@ void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count
     // A printable character between keys is itself, typed or pasted: the way of most bytes
     // of a paste, taken without the steps.
     if (decoder.phase == KeyDecoderPhase::Ground && byte >= 0x20 && byte < 0x7F) {
-      const std::size_t at = out.count;
-      Emit(out, KeyOfCharacter(byte));
-      if (out.count > at) out.events[at].pasted = decoder.pasting;
+      if (out.count == DecodedKeysCapacity) ++out.dropped;
+      else out.events[out.count++] = DecodedKey{KeyOfCharacter(byte), false, decoder.pasting};
     } else if (decoder.pasting) {
       StepInPaste(decoder, byte, out);
     } else {

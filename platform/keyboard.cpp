@@ -18,6 +18,7 @@ struct KeyQueue {
     if (++head == keys.size()) clear();
   }
   void push_back(QueuedKey key) { keys.push_back(key); }
+  void append(const QueuedKey* more, std::size_t count) { keys.insert(keys.end(), more, more + count); }
   void clear() {
     keys.clear();
     head = 0;
@@ -60,5 +61,7 @@ void DropPastedKeys() {
 }
 
 void PushKey(KeyCode key, bool pasted) { queue.push_back({key, pasted}); }
+
+void PushKeys(const QueuedKey* keys, std::size_t count) { queue.append(keys, count); }
 
 void ClearKeyQueue() { queue.clear(); }

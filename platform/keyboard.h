@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard queue. Keys are KeyCodes (scan code * 256 + character code) in the enhanced
 // form: cursor-block keys carry the character 0xE0, keypad Enter the scan code 0xE0.
+#include <cstddef>
 #include <cstdint>
 
 using KeyCode = uint16_t;
@@ -26,7 +27,8 @@ void WaitForKey(int milliseconds);
 // Takes the pasted keys at the head of the queue, up to the first typed one; never waits.
 void DropPastedKeys();
 
-// For the backends: a decoded key joins the queue.
+// For the backends: a decoded key joins the queue; or many, in order.
 void PushKey(KeyCode key, bool pasted = false);
+void PushKeys(const QueuedKey* keys, std::size_t count);
 // Empties the queue (tests, and a fresh start).
 void ClearKeyQueue();

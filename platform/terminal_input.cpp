@@ -36,8 +36,11 @@ long long NowMs() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The keys go to the queue in one piece; a break is noticed at once, whatever its place.
 void Deliver() {
   const bool room = TerminalHasRoom();
+  QueuedKey keys[DecodedKeysCapacity];
+  std::size_t count = 0;
   for (std::size_t index = 0; index < input.decoded.count; ++index) {
     const DecodedKey& event = input.decoded.events[index];
     if (event.isBreak) {
@@ -45,10 +48,11 @@ void Deliver() {
       SignalBreak();
       input.delivered = true;
     } else if (room) {
-      PushKey(event.key, event.pasted);
-      input.delivered = true;
+      keys[count++] = {event.key, event.pasted};
     }
   }
+  PushKeys(keys, count);
+  input.delivered = input.delivered || count > 0;
   input.decoded.count = 0;
   input.decoded.dropped = 0;
 }
