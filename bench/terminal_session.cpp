@@ -80,6 +80,14 @@ double StretchCpuMilliseconds(const Stretch& stretch) {
   return stretch.cpuBefore < 0 || cpuAfter < 0 ? -1 : cpuAfter - stretch.cpuBefore;
 }
 
+// The stretch's CPU time into cpu; false, with the reason, when /proc gave no figures.
+bool StretchCpu(const Stretch& stretch, double& cpu, std::string& reason) {
+  cpu = StretchCpuMilliseconds(stretch);
+  if (cpu >= 0) return true;
+  reason = "no /proc figures";
+  return false;
+}
+
 }  // namespace
 
 ScreenTest ShowsText(std::string text) {
@@ -190,13 +198,8 @@ WaitFigures MeasureWaiting(TerminalSession& session, int milliseconds) {
   e2e::VtermTerminal& terminal = *session.terminal;
   const Stretch stretch = BeginStretch(terminal);
   terminal.Pump(milliseconds);
-  const double cpu = StretchCpuMilliseconds(stretch);
-  if (cpu < 0) {
-    figures.reason = "no /proc figures";
-    return figures;
-  }
+  if (!StretchCpu(stretch, figures.cpuMilliseconds, figures.reason)) return figures;
   figures.ran = true;
-  figures.cpuMilliseconds = cpu;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - stretch.bytesBefore);
   return figures;
 }
@@ -292,13 +295,8 @@ PasteFigures MeasurePaste(TerminalSession& session, std::string_view bytes, cons
     figures.reason = "not done within " + std::to_string(timeoutMs / 1000) + " s";
     return figures;
   }
-  const double cpu = StretchCpuMilliseconds(stretch);
-  if (cpu < 0) {
-    figures.reason = "no /proc figures";
-    return figures;
-  }
+  if (!StretchCpu(stretch, figures.cpuMilliseconds, figures.reason)) return figures;
   figures.ran = true;
-  figures.cpuMilliseconds = cpu;
   figures.tones = terminal.Bells() - tonesBefore;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - stretch.bytesBefore);
   return figures;
