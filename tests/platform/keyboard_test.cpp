@@ -87,4 +87,19 @@ TEST_F(KeyboardTest, EachKeyKeepsItsPastedMarkInOrder) {
   EXPECT_EQ(TakeKey(), KeyEnd);
 }
 
+// Dropping a paste takes the pasted keys at the head only, up to the first typed key.
+TEST_F(KeyboardTest, DropPastedKeysStopsAtATypedKey) {
+  PushKey(KeyOfCharacter('a'), true);
+  PushKey(KeyOfCharacter('b'), true);
+  PushKey(KeyEnter);
+  PushKey(KeyOfCharacter('c'), true);
+  DropPastedKeys();
+  EXPECT_EQ(TakeKey(), KeyEnter);
+  DropPastedKeys();
+  KeyCode waiting = 0;
+  EXPECT_FALSE(KeyWaiting(waiting));
+  DropPastedKeys();  // an empty queue stays empty
+  EXPECT_FALSE(KeyWaiting(waiting));
+}
+
 }  // namespace
