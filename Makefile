@@ -43,7 +43,11 @@ build-deps:
 test-deps:
 	@tools/install-deps test
 
-bench: everything
+# Figures, not a test: the editor and the tool beside vim, xxd, cmp and their floors.
+bench:
+	@tools/install-deps bench
+	$(CONFIGURE) -DMNEMO_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target terminal_bench mnemo mnemo-table
 	$(BUILD)/bench/terminal_bench $(BUILD)/mnemo
 
 fuzz:

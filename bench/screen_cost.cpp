@@ -167,35 +167,81 @@ int ChangedCells(const ShownScreen& before, const ShownScreen& after) {
 
 namespace {
 
-// Draws after over before cell by cell, the cursor starting where before has it.
-long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
-  Drawing drawing{before.cursor.column, before.cursor.row, pen, 0, after.columns};
-  // A short step right on the same row may be cheaper written over than jumped.
-  auto moveTo = [&](int column, int row) {
-    if (drawing.row == row && drawing.column == column) return;
-    const int move = CursorMoveBytes(drawing.column, drawing.row, column, row);
-    if (drawing.row == row && drawing.column < column) {
-      Drawing over = drawing;
-      for (int gap = drawing.column; gap < column; ++gap) over.Write(after.At(gap, row));
-      if (over.bytes - drawing.bytes < move) {
-        drawing = over;
-        return;
-      }
-    }
-    drawing.bytes += move;
-    drawing.column = column;
-    drawing.row = row;
-  };
-  for (int row = 1; row <= after.rows; ++row) {
-    for (int column = 1; column <= after.columns; ++column) {
-      if (LooksSame(before.At(column, row), after.At(column, row))) continue;
-      moveTo(column, row);
-      drawing.Write(after.At(column, row));
+constexpr int EraseToEndBytes = 3;      // ESC [ K
+constexpr int EraseScreenBytes = 4;     // ESC [ 2 J
+constexpr int ResetRegionBytes = 3;     // ESC [ r
+
+// A blank in the colours an erase leaves: the default ones.
+bool ErasedLooking(const ShownCell& cell) { return IsBlank(cell) && cell.background == 0 && !cell.underline; }
+
+// The first column from which the row is blank in the default colours to its end; columns + 1
+// when its last cell is not.
+int ErasedTailStart(const ShownScreen& screen, int row) {
+  int column = screen.columns;
+  while (column >= 1 && ErasedLooking(screen.At(column, row))) --column;
+  return column + 1;
+}
+
+// Moves the cursor, or writes the cells in between where that is cheaper on the same row.
+void MoveTo(Drawing& drawing, const ShownScreen& after, int column, int row) {
+  if (drawing.row == row && drawing.column == column) return;
+  const int move = CursorMoveBytes(drawing.column, drawing.row, column, row);
+  if (drawing.row == row && drawing.column < column) {
+    Drawing over = drawing;
+    for (int gap = drawing.column; gap < column; ++gap) over.Write(after.At(gap, row));
+    if (over.bytes - drawing.bytes < move) {
+      drawing = over;
+      return;
     }
   }
+  drawing.bytes += move;
+  drawing.column = column;
+  drawing.row = row;
+}
+
+// The SGR that gives an erase the default colours.
+void PenForErase(Drawing& drawing) {
+  const Change change = CheapestSgr(drawing.pen, Need{std::nullopt, 0, std::nullopt, std::nullopt, false});
+  drawing.bytes += change.bytes;
+  drawing.pen = change.pen;
+}
+
+// One row's changed cells from first on, written one by one or, where the rest of the row is
+// blank, with an erase to its end: whichever costs less.
+void DrawRow(Drawing& drawing, const ShownScreen& before, const ShownScreen& after, int row) {
+  const int tail = ErasedTailStart(after, row);
+  Drawing written = drawing;
+  for (int column = 1; column <= after.columns; ++column) {
+    if (LooksSame(before.At(column, row), after.At(column, row))) continue;
+    MoveTo(written, after, column, row);
+    written.Write(after.At(column, row));
+  }
+  bool tailChanged = false;
+  for (int column = tail; column <= after.columns; ++column)
+    tailChanged = tailChanged || !LooksSame(before.At(column, row), after.At(column, row));
+  if (!tailChanged) {
+    drawing = written;
+    return;
+  }
+  Drawing erased = drawing;
+  for (int column = 1; column < tail; ++column) {
+    if (LooksSame(before.At(column, row), after.At(column, row))) continue;
+    MoveTo(erased, after, column, row);
+    erased.Write(after.At(column, row));
+  }
+  MoveTo(erased, after, tail, row);
+  PenForErase(erased);
+  erased.bytes += EraseToEndBytes;
+  drawing = erased.bytes < written.bytes ? erased : written;
+}
+
+// Draws after over before row by row, the cursor starting at (column, row).
+long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, int column, int row) {
+  Drawing drawing{column, row, pen, 0, after.columns};
+  for (int line = 1; line <= after.rows; ++line) DrawRow(drawing, before, after, line);
   const e2e::CursorState& cursor = after.cursor;
   if (cursor.visible) {
-    moveTo(cursor.column, cursor.row);
+    MoveTo(drawing, after, cursor.column, cursor.row);
     if (cursor.shape != before.cursor.shape) drawing.bytes += 5;  // DECSCUSR: ESC [ n SP q
   }
   if (cursor.visible != before.cursor.visible) drawing.bytes += 6;  // DECTCEM: ESC [ ? 25 h/l
@@ -203,29 +249,98 @@ long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen)
   return drawing.bytes;
 }
 
-// The screen after count line feeds on the bottom row: everything moves up, blank rows
-// come in at the bottom, the cursor stays on the bottom row.
-ShownScreen ScrolledUp(const ShownScreen& screen, int count) {
+long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
+  return DrawingBytes(before, after, pen, before.cursor.column, before.cursor.row);
+}
+
+// The screen with rows top..bottom moved by shift rows (up when negative), blank rows in
+// the default colours coming in.
+ShownScreen Scrolled(const ShownScreen& screen, int top, int bottom, int shift) {
   ShownScreen scrolled = screen;
-  const auto shift = static_cast<std::ptrdiff_t>(count * screen.columns);
-  std::move(scrolled.cells.begin() + shift, scrolled.cells.end(), scrolled.cells.begin());
   e2e::ShownCell blank;
   blank.text = " ";
-  std::fill(scrolled.cells.end() - shift, scrolled.cells.end(), blank);
-  scrolled.cursor.row = screen.rows;
+  for (int row = top; row <= bottom; ++row) {
+    const int from = row - shift;
+    for (int column = 1; column <= screen.columns; ++column) {
+      scrolled.cells[(row - 1) * screen.columns + column - 1] =
+          from >= top && from <= bottom ? screen.At(column, from) : blank;
+    }
+  }
   return scrolled;
+}
+
+bool SameRow(const ShownScreen& a, int rowA, const ShownScreen& b, int rowB) {
+  for (int column = 1; column <= a.columns; ++column)
+    if (!LooksSame(a.At(column, rowA), b.At(column, rowB))) return false;
+  return true;
+}
+
+// A scroll region over the rows that the shift would bring into place, from the first such
+// row to the last; false when fewer than two rows would.
+bool RegionOfShift(const ShownScreen& before, const ShownScreen& after, int shift, int& top, int& bottom) {
+  top = 0;
+  bottom = 0;
+  for (int row = 1; row <= after.rows; ++row) {
+    const int from = row - shift;
+    if (from < 1 || from > before.rows || SameRow(before, row, after, row) || !SameRow(before, from, after, row))
+      continue;
+    if (top == 0) top = std::min(row, from);
+    bottom = std::max(row, from);
+  }
+  return top != 0 && bottom - top >= 2;
+}
+
+// Set the region, scroll it, reset the region: the cursor ends at the home position.
+long ScrollBytes(int top, int bottom, int shift, int rows) {
+  const int count = shift < 0 ? -shift : shift;
+  const long region = 4 + Digits(top) + Digits(bottom);  // ESC [ t ; b r
+  const long scroll = CountedCsi(count);                  // ESC [ n S or T
+  const bool whole = top == 1 && bottom == rows;
+  return (whole ? 0 : region + ResetRegionBytes) + scroll;
 }
 
 }  // namespace
 
-long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
+long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, BoundWays ways) {
   long fewest = DrawingBytes(before, after, pen);
-  // Scrolling with line feeds from the bottom row may save redrawing what moved up.
-  constexpr int MostLineFeeds = 3;
-  for (int count = 1; count <= MostLineFeeds && count < before.rows; ++count) {
-    Pen scrolledPen = pen;
-    const long toBottom = CursorMoveBytes(before.cursor.column, before.cursor.row, before.cursor.column, before.rows);
-    const long bytes = toBottom + count + DrawingBytes(ScrolledUp(before, count), after, scrolledPen);
+  {
+    // The whole screen erased first, then only what is not blank drawn.
+    Drawing erase{before.cursor.column, before.cursor.row, pen, 0, after.columns};
+    PenForErase(erase);
+    ShownScreen blank = after;
+    e2e::ShownCell empty;
+    empty.text = " ";
+    std::fill(blank.cells.begin(), blank.cells.end(), empty);
+    blank.cursor = before.cursor;
+    Pen erasedPen = erase.pen;
+    const long bytes = erase.bytes + EraseScreenBytes + DrawingBytes(blank, after, erasedPen);
+    if (bytes < fewest) {
+      fewest = bytes;
+      pen = erasedPen;
+    }
+  }
+  if (!ways.scrolling) return fewest;
+  constexpr int MostRows = 3;
+  for (int shift = -MostRows; shift <= MostRows; ++shift) {
+    int top = 0, bottom = 0;
+    if (shift == 0 || !RegionOfShift(before, after, shift, top, bottom)) continue;
+    Drawing scroll{before.cursor.column, before.cursor.row, pen, 0, after.columns};
+    PenForErase(scroll);
+    Pen scrolledPen = scroll.pen;
+    const bool whole = top == 1 && bottom == after.rows;
+    // Without a region set the cursor stays; setting one homes it.
+    const int column = whole ? before.cursor.column : 1;
+    const int row = whole ? before.cursor.row : 1;
+    long scrollBytes = ScrollBytes(top, bottom, shift, after.rows);
+    int endRow = row;
+    // A whole screen moved up may as well take line feeds on the bottom row.
+    const long lineFeeds = CursorMoveBytes(column, row, column, after.rows) - shift;
+    if (whole && shift < 0 && lineFeeds < scrollBytes) {
+      scrollBytes = lineFeeds;
+      endRow = after.rows;
+    }
+    const long bytes = scroll.bytes + scrollBytes +
+                       DrawingBytes(Scrolled(before, top, bottom, shift), after, scrolledPen, column, endRow);
     if (bytes < fewest) {
       fewest = bytes;
       pen = scrolledPen;

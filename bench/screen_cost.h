@@ -1,10 +1,13 @@
 #pragma once
 // The fewest bytes a renderer needs to turn one terminal screen into another, worked out
-// from the two screens alone: for each changed run of cells the shortest cursor move to it,
-// the SGR change it needs and its glyphs in UTF-8, then the cursor's final place, shape and
-// visibility; or first up to three line feeds on the bottom row, when scrolling saves more
-// than it costs. Cells that look the same count as unchanged (a blank's foreground is not
-// seen). Erasing sequences, scroll regions and character repetition are not used.
+// from the two screens alone: for each changed run of cells the shortest cursor move to it
+// (CR and LF among the moves), the SGR change it needs and its glyphs in UTF-8, or an erase
+// to the end of the row where the rest of it is blank in the default colours; an erase of
+// the whole screen first where that is cheaper; then the cursor's final place, shape and
+// visibility. With scrolling, also a scroll of a region of rows up or down by one to three
+// rows first (a scroll region, the scroll and the region's reset), when that saves more than
+// it costs. Cells that look the same count as unchanged (a blank's foreground is not seen).
+// Character repetition is not used.
 #include <vector>
 
 #include "harness/vterm_terminal.h"
@@ -32,6 +35,11 @@ struct Pen {
   bool reverse = false;
 };
 
+// The ways a writer may take beside drawing cells and erasing.
+struct BoundWays {
+  bool scrolling = true;
+};
+
 // Fewest bytes from before to after; pen is the state at the start and is left as the
 // cheapest update leaves it, so consecutive steps chain.
-long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen);
+long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, BoundWays ways = {});

@@ -1,19 +1,26 @@
-// Runs the editor in a pseudo-terminal of 80x25 and, for each step of a scripted session,
-// prints the bytes it sent against the fewest bytes any renderer needs for the same change
-// of screen; then CPU time per key, CPU used while waiting for a key, the time to the
-// first complete frame and the peak resident memory. Where vim is installed, the same
-// figures for vim on the same table file, side by side. It measures; it asserts nothing.
+// Runs the editor in a pseudo-terminal of 80x25 and reports what a user feels, each figure
+// beside its bound or floor and beside vim in the same run: for each step of a scripted
+// session the bytes sent against the fewest bytes any writer needs for the same change of
+// screen; CPU per key, one key at a time and in bursts; a 1 MB paste into the name field
+// against a plain reader of the same bytes; the first frame against a minimal program's
+// first output; peak memory; `mnemo-table dump` and `diff` against xxd and cmp. Timed
+// figures are medians of runs repeated until they are steady. Last, the targets as ratios
+// and whether each is met. It measures; it asserts nothing.
 //
-//   terminal_bench [path/to/mnemo]
+//   terminal_bench [path/to/mnemo]      (mnemo-table is looked for beside it)
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/floors.h"
 #include "bench/process_stats.h"
+#include "bench/samples.h"
 #include "bench/terminal_session.h"
 #include "harness/keys.h"
 #include "harness/sandbox.h"
@@ -24,11 +31,18 @@ namespace keys = e2e::keys;
 
 constexpr int TableBytes = 4608;
 constexpr const char* VimPath = "/usr/bin/vim";
-constexpr int KeyRunLength = 1000;
+constexpr const char* XxdPath = "/usr/bin/xxd";
+constexpr const char* CmpPath = "/usr/bin/cmp";
+constexpr const char* SpawnFloorPath = "/bin/echo";
 constexpr int WaitMilliseconds = 2000;
+constexpr long PasteBytes = 1 << 20;
+constexpr int AwaitedKeysPerRun = 100;
+constexpr int BurstKeys = 100;
+constexpr int BurstsPerRun = 4;
 
 const char* const MenuLastLine = "  4) Edit Real (FP) instructions";
 const char* const GridStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
+const char* const NameStatus = "Enter new name.";
 
 // The table beside the program when there is one, else one made here: names OPxx, no
 // operands.
@@ -60,50 +74,60 @@ std::string Joined(const std::vector<std::string>& parts) {
   return joined;
 }
 
-std::string Ratio(long sent, long fewest) {
-  char text[32];
-  if (fewest == 0) return sent == 0 ? "1.00" : "inf";
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(sent) / static_cast<double>(fewest));
+// Lines of 63 letters, as text a user pastes; the same bytes for every reader.
+std::string PasteText() {
+  constexpr std::size_t Line = 64;
+  std::string text(static_cast<std::size_t>(PasteBytes), 'a');
+  for (std::size_t index = 0; index < text.size(); ++index)
+    text[index] = index % Line == Line - 1 ? '\r' : static_cast<char>('a' + index % Line % 26);
   return text;
 }
 
-struct Goal {
-  const char* step;
-  const char* text;
-};
-constexpr Goal Goals[] = {
-    {"one highlight move", "<= 1.25x"},
-    {"page change: Down off the last row", "<= 1.15x"},
-    {"page change: End", "<= 1.15x"},
-    {"page change: Home", "<= 1.15x"},
-    {"unchanged screen (PgDn, no command)", "0 bytes"},
-};
+double RatioValue(double figure, double floor) {
+  if (floor <= 0) return figure <= 0 ? 1.0 : 1e9;
+  return figure / floor;
+}
 
-const char* GoalOf(const std::string& step) {
-  for (const Goal& goal : Goals)
-    if (step == goal.step) return goal.text;
-  return "";
+std::string Ratio(double figure, double floor) {
+  const double ratio = RatioValue(figure, floor);
+  if (ratio >= 1e9) return "inf";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+std::string Number(double value, const char* format) {
+  if (value < 0) return "n/a";
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// A median with its runs and spread, for the tables.
+std::string Described(const Sampled& sampled, const char* format) {
+  if (!sampled.ran) return "n/a (" + sampled.reason + ")";
+  char text[96];
+  char figure[48];
+  std::snprintf(figure, sizeof figure, format, sampled.median);
+  std::snprintf(text, sizeof text, "%s  (%d runs, spread %.0f%%)", figure, sampled.runs, sampled.spread * 100);
+  return text;
 }
 
 void PrintSteps(const char* title, const std::vector<StepFigures>& steps) {
-  std::printf("\n%s\n", title);
-  std::printf("  %-40s %9s %9s %7s %7s %9s  %s\n", "step", "sent B", "fewest B", "ratio", "cells", "ms", "goal");
+  std::printf("\n%s: bytes of each step against the bound\n", title);
+  std::printf("  %-40s %8s %8s %6s %10s %6s %8s\n", "step", "sent B", "bound B", "ratio", "no-scroll", "cells", "ms");
   for (const StepFigures& step : steps) {
     if (!step.ran) {
       std::printf("  %-40s n/a: %s\n", step.name.c_str(), step.reason.c_str());
       continue;
     }
-    std::printf("  %-40s %9ld %9ld %7s %7d %9.1f  %s\n", step.name.c_str(), step.sentBytes, step.fewestBytes,
-                Ratio(step.sentBytes, step.fewestBytes).c_str(), step.changedCells, step.milliseconds,
-                GoalOf(step.name));
+    std::printf("  %-40s %8ld %8ld %6s %10ld %6d %8.1f\n", step.name.c_str(), step.sentBytes, step.fewestBytes,
+                Ratio(static_cast<double>(step.sentBytes), static_cast<double>(step.fewestBytes)).c_str(),
+                step.fewestWithoutScrolling, step.changedCells, step.milliseconds);
   }
-  std::printf("  (the last step also puts back terminal modes, which no screen shows)\n");
+  std::printf("  (no-scroll: the bound of a writer that never scrolls; the last step also puts back\n"
+              "  terminal modes, which no screen shows)\n");
 }
-
-struct KeyRun {
-  std::string kind;
-  KeyRunFigures figures;
-};
 
 struct Waiting {
   std::string place;
@@ -112,32 +136,24 @@ struct Waiting {
 
 struct ProgramFigures {
   std::vector<StepFigures> steps;
-  std::vector<KeyRun> keyRuns;
   std::vector<Waiting> waits;
-  double firstFrameMs = -1;
+  Sampled awaitedKeyMs;
+  Sampled burstKeyMs;
+  Sampled pasteCpuMs;
+  int pasteTones = -1;  // the most any run sounded
+  Sampled firstFrameMs;
   long peakKilobytes = -1;
 };
 
-void PrintKeyRuns(const std::vector<KeyRun>& runs) {
-  std::printf("  %-40s %12s %10s %10s\n", "CPU per key over 1000 keys, bursts of 20", "ms/key", "CPU ms", "bytes/key");
-  for (const KeyRun& run : runs) {
-    if (!run.figures.ran) {
-      std::printf("  %-40s n/a: %s\n", run.kind.c_str(), run.figures.reason.c_str());
-      continue;
-    }
-    std::printf("  %-40s %12.4f %10.0f %10.1f\n", run.kind.c_str(), run.figures.cpuMillisecondsPerKey,
-                run.figures.cpuMillisecondsPerKey * run.figures.keys, run.figures.bytesPerKey);
-  }
-}
-
-void PrintWaits(const std::vector<Waiting>& waits) {
-  std::printf("  %-40s %12s %10s   (goal 0 ms)\n", "CPU while waiting 2 s for a key", "CPU ms", "sent B");
+void PrintWaits(const char* title, const std::vector<Waiting>& waits) {
+  std::printf("\n%s: CPU while waiting %d s for a key (floor 0 ms)\n", title, WaitMilliseconds / 1000);
   for (const Waiting& wait : waits) {
     if (!wait.figures.ran) {
       std::printf("  %-40s n/a: %s\n", wait.place.c_str(), wait.figures.reason.c_str());
       continue;
     }
-    std::printf("  %-40s %12.1f %10ld\n", wait.place.c_str(), wait.figures.cpuMilliseconds, wait.figures.sentBytes);
+    std::printf("  %-40s %8.1f ms %8ld B sent\n", wait.place.c_str(), wait.figures.cpuMilliseconds,
+                wait.figures.sentBytes);
   }
 }
 
@@ -146,13 +162,18 @@ long PeakOf(const TerminalSession& session) {
   return PeakResidentKilobytes(session.terminal->ProgramId());
 }
 
-// The scripted session: the menu, the Ycode table, moves, pages, a rename with both
-// prompts, a clear, and leaving without saving.
+void EndSession(TerminalSession& session, std::string_view keys) {
+  if (!session.terminal) return;
+  session.terminal->Send(keys);
+  session.terminal->WaitForExit(3000);
+}
+
+// The scripted session: the menu, the Ycode table, moves, pages, a row scroll, a rename with
+// both prompts, a clear, leaving the table and leaving without saving.
 void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   TerminalSession session;
   auto& steps = figures.steps;
   steps.push_back(LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine));
-  if (steps.back().ran) figures.firstFrameMs = session.launchMilliseconds;
   figures.waits.push_back({"menu", MeasureWaiting(session, WaitMilliseconds)});
 
   steps.push_back(RunStep(session, "opening a table", "1\r", ShowsText(GridStatus), GridStatus));
@@ -165,10 +186,11 @@ void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) 
   // From entry 21 to 69, the last grid row of the first page.
   steps.push_back(RunKeysOneByOne(session, "12 moves down to the last row", Repeat(keys::Down, 12)));
   steps.push_back(RunStep(session, "page change: Down off the last row", keys::Down));
+  steps.push_back(RunStep(session, "row scroll: Up off the top row", keys::Up));
   steps.push_back(RunStep(session, "page change: End", keys::End));
   steps.push_back(RunStep(session, "page change: Home", keys::Home));
   steps.push_back(RunQuietStep(session, "unchanged screen (PgDn, no command)", keys::PageDown));
-  steps.push_back(RunStep(session, "rename: the field opens", keys::Enter, ShowsText("Enter new name."),
+  steps.push_back(RunStep(session, "rename: the field opens", keys::Enter, ShowsText(NameStatus),
                           "the rename status"));
   figures.waits.push_back({"name field", MeasureWaiting(session, WaitMilliseconds)});
   steps.push_back(RunKeysOneByOne(session, "typing a name (LDX), one key at a time", {"L", "D", "X"}));
@@ -188,39 +210,97 @@ void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) 
                           [](const e2e::VtermTerminal& terminal) { return terminal.Exited(); }, "the end of the program"));
 }
 
-// CPU per key, in a run of its own so that the session's figures stay apart.
+// CPU per key in the grid, one at a time and in bursts, in a run of its own.
 void MeasureEditorKeys(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   TerminalSession session;
   LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine);
-  auto& runs = figures.keyRuns;
-  runs.push_back({"menu line input (x, Backspace)", MeasureKeys(session, {"x", std::string(keys::Backspace)}, KeyRunLength)});
   RunStep(session, "opening a table", "1\r", ShowsText(GridStatus), GridStatus);
-  runs.push_back({"grid highlight moves (Right, Left)",
-                  MeasureKeys(session, {std::string(keys::Right), std::string(keys::Left)}, KeyRunLength)});
-  runs.push_back({"grid page changes (End, Home)",
-                  MeasureKeys(session, {std::string(keys::End), std::string(keys::Home)}, KeyRunLength)});
-  RunStep(session, "rename", keys::Enter, ShowsText("Enter new name."), "the rename status");
-  runs.push_back({"name field typing (a, Backspace)", MeasureKeys(session, {"a", std::string(keys::Backspace)}, KeyRunLength)});
-  RunStep(session, "abandoning the field", keys::Escape, ShowsText(GridStatus), GridStatus);
-  RunStep(session, "leaving the table", keys::Escape, ShowsText(MenuLastLine), MenuLastLine);
-  if (session.terminal) {
-    session.terminal->Send("0\r");
-    session.terminal->WaitForExit(3000);
+  const std::vector<std::string> moves = {std::string(keys::Right), std::string(keys::Left)};
+  figures.awaitedKeyMs = SampleUntilSteady(
+      [&](std::string& reason) { return MeasureKeysAwaited(session, moves, AwaitedKeysPerRun, reason); });
+  figures.burstKeyMs = SampleUntilSteady(
+      [&](std::string& reason) { return MeasureBursts(session, moves, BurstKeys, BurstsPerRun, reason); });
+  EndSession(session, "\x1b");
+  e2e::VtermTerminal* terminal = session.terminal.get();
+  if (terminal) {
+    terminal->Pump(keys::EscapeSilenceMs);
+    EndSession(session, "0\r");
   }
 }
 
+// One run of the pipe's floor: a plain reader of the pasted bytes in a terminal of its own
+// (the benchmark itself, in the reader's part).
+double PipeFloorRun(const std::string& self, const std::string& paste, std::string& reason) {
+  e2e::LaunchOptions options;
+  options.program = self;
+  options.arguments = {ReadFloorOption, std::to_string(paste.size())};
+  TerminalSession session;
+  LaunchSession(session, options, ShowsText("ready"), "ready");
+  const PasteFigures run = MeasurePaste(session, paste, ShowsText("done"));
+  if (!run.ran) reason = run.reason;
+  return run.ran ? run.cpuMilliseconds : -1.0;
+}
+
+// 1 MB pasted into the name field, again and again into a field opened afresh, turn about
+// with the pipe's floor.
+PairSampled MeasureEditorPaste(const e2e::Sandbox& sandbox, const std::string& self, ProgramFigures& figures) {
+  TerminalSession session;
+  LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine);
+  RunStep(session, "opening a table", "1\r", ShowsText(GridStatus), GridStatus);
+  const std::string paste = keys::Pasted(PasteText());
+  const std::string fieldEnd = PasteText().substr(0, 7);
+  int tones = -1;
+  const PairSampled pair = SamplePairUntilSteady(
+      [&](std::string& reason) {
+        RunStep(session, "rename", keys::Enter, ShowsText(NameStatus), "the rename status");
+        const PasteFigures run = MeasurePaste(session, paste, ShowsText(fieldEnd));
+        if (!run.ran) {
+          reason = run.reason;
+          return -1.0;
+        }
+        tones = std::max(tones, run.tones);
+        RunStep(session, "abandoning the field", keys::Escape, ShowsText(GridStatus), GridStatus);
+        return run.cpuMilliseconds;
+      },
+      [&](std::string& reason) { return PipeFloorRun(self, paste, reason); }, {.leastRuns = 7, .mostRuns = 30});
+  figures.pasteCpuMs = pair.first;
+  figures.pasteTones = tones;
+  EndSession(session, "\x1b");
+  if (session.terminal) {
+    session.terminal->Pump(keys::EscapeSilenceMs);
+    EndSession(session, "0\r");
+  }
+  return pair;
+}
+
+double FirstFrameRun(const e2e::LaunchOptions& options, const ScreenTest& ready, const char* readyText,
+                     std::string_view ending, std::string& reason) {
+  TerminalSession session;
+  const StepFigures launch = LaunchSession(session, options, ready, readyText);
+  const double milliseconds = launch.ran ? session.launchMilliseconds : -1;
+  if (!launch.ran) reason = launch.reason;
+  if (session.terminal && !session.terminal->Exited()) EndSession(session, ending);
+  return milliseconds;
+}
+
+constexpr SampleOptions FirstFrameRuns{.leastRuns = 10, .mostRuns = 40};
+
 bool VimReady(const e2e::VtermTerminal& terminal) { return terminal.RowText(terminal.Rows()).find("mnemo.tbl") != std::string::npos; }
 
-void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
+e2e::LaunchOptions VimOptions(const e2e::Sandbox& sandbox) {
   e2e::LaunchOptions options;
   options.program = VimPath;
-  options.arguments = {"-u", "NONE", "-N", "mnemo.tbl"};
+  options.arguments = {"-u", "NONE", "-N", "-n", "mnemo.tbl"};
   options.directory = sandbox.Directory();
+  return options;
+}
+
+void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
+  const e2e::LaunchOptions options = VimOptions(sandbox);
   {
     TerminalSession session;
     auto& steps = figures.steps;
     steps.push_back(LaunchSession(session, options, VimReady, "the file name on the last row"));
-    if (steps.back().ran) figures.firstFrameMs = session.launchMilliseconds;
     figures.waits.push_back({"normal mode", MeasureWaiting(session, WaitMilliseconds)});
     steps.push_back(RunStep(session, "one cursor move (l)", "l"));
     steps.push_back(RunKeysOneByOne(session, "100 cursor moves, one at a time",
@@ -232,117 +312,249 @@ void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
     steps.push_back(RunStep(session, "leaving (:q!)", ":q!\r",
                             [](const e2e::VtermTerminal& terminal) { return terminal.Exited(); }, "the end of vim"));
   }
-  TerminalSession session;
-  LaunchSession(session, options, VimReady, "the file name on the last row");
-  figures.keyRuns.push_back({"cursor moves (l, h)", MeasureKeys(session, {"l", "h"}, KeyRunLength)});
-  if (session.terminal) {
-    session.terminal->Send("\x1b:q!\r");
-    session.terminal->WaitForExit(3000);
+  {
+    TerminalSession session;
+    LaunchSession(session, options, VimReady, "the file name on the last row");
+    // Right, then left: l on the file's first character would not move.
+    RunStep(session, "one cursor move (l)", "l");
+    const std::vector<std::string> moves = {"h", "l"};
+    figures.awaitedKeyMs = SampleUntilSteady(
+        [&](std::string& reason) { return MeasureKeysAwaited(session, moves, AwaitedKeysPerRun, reason); });
+    figures.burstKeyMs = SampleUntilSteady(
+        [&](std::string& reason) { return MeasureBursts(session, moves, BurstKeys, BurstsPerRun, reason); });
+    EndSession(session, "\x1b:q!\r");
   }
+  // The same paste in insert mode, a fresh vim each time.
+  const std::string paste = keys::Pasted(PasteText());
+  int tones = -1;
+  figures.pasteCpuMs = SampleUntilSteady(
+      [&](std::string& reason) {
+        TerminalSession session;
+        LaunchSession(session, options, VimReady, "the file name on the last row");
+        RunStep(session, "insert mode", "i", ShowsText("-- INSERT --"), "-- INSERT --");
+        const PasteFigures run = MeasurePaste(session, paste, nullptr, 30000);
+        EndSession(session, "\x1b:q!\r");
+        if (!run.ran) {
+          reason = run.reason;
+          return -1.0;
+        }
+        tones = std::max(tones, run.tones);
+        return run.cpuMilliseconds;
+      },
+      {.leastRuns = 3, .mostRuns = 5});
+  figures.pasteTones = tones;
+  figures.firstFrameMs = SampleUntilSteady(
+      [&](std::string& reason) {
+        return FirstFrameRun(options, VimReady, "the file name on the last row", "\x1b:q!\r", reason);
+      },
+      FirstFrameRuns);
 }
 
-void PrintProgram(const char* name, const ProgramFigures& figures) {
-  PrintSteps(name, figures.steps);
-  std::printf("\n");
-  PrintKeyRuns(figures.keyRuns);
-  std::printf("\n");
-  PrintWaits(figures.waits);
-  std::printf("\n");
-  if (figures.firstFrameMs >= 0)
-    std::printf("  %-40s %12.1f ms\n", "start to the first complete frame", figures.firstFrameMs);
-  else
-    std::printf("  %-40s n/a\n", "start to the first complete frame");
-  if (figures.peakKilobytes >= 0)
-    std::printf("  %-40s %12ld kB\n", "peak resident memory (VmHWM)", figures.peakKilobytes);
-  else
-    std::printf("  %-40s n/a\n", "peak resident memory (VmHWM)");
+// The editor's first frame turn about with the spawn floor's first output.
+PairSampled MeasureFirstFrames(const e2e::Sandbox& sandbox) {
+  e2e::LaunchOptions floor;
+  floor.program = SpawnFloorPath;
+  floor.arguments = {"ready"};
+  return SamplePairUntilSteady(
+      [&](std::string& reason) {
+        return FirstFrameRun(sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine, "0\r", reason);
+      },
+      [&](std::string& reason) { return FirstFrameRun(floor, ShowsText("ready"), "ready", "", reason); },
+      FirstFrameRuns);
 }
 
-const StepFigures* FindStep(const ProgramFigures& figures, std::string_view name) {
-  for (const StepFigures& step : figures.steps)
-    if (step.name == name) return &step;
-  return nullptr;
+struct ToolFigures {
+  PairSampled dumpWall, dumpCpu, diffWall, diffCpu;  // against xxd and cmp
+};
+
+// A command turn about with the one it is set against, by wall or by CPU time.
+PairSampled MeasureCommands(const std::vector<std::string>& command, const std::vector<std::string>& against,
+                            bool differs, bool wallClock) {
+  auto once = [differs, wallClock](const std::vector<std::string>& which, std::string& reason) {
+    const ProcessRun run = RunToEnd(which, differs);
+    if (!run.ran) reason = run.reason;
+    return run.ran ? (wallClock ? run.wallMilliseconds : run.cpuMilliseconds) : -1.0;
+  };
+  return SamplePairUntilSteady([&](std::string& reason) { return once(command, reason); },
+                               [&](std::string& reason) { return once(against, reason); },
+                               {.leastRuns = 20, .mostRuns = 300});
 }
 
-std::string StepCell(const StepFigures* step) {
-  if (step == nullptr || !step->ran) return "n/a";
-  return std::to_string(step->sentBytes) + " B / " + Ratio(step->sentBytes, step->fewestBytes) + "x";
+ToolFigures MeasureTool(const std::string& tool, const e2e::Sandbox& sandbox) {
+  ToolFigures figures;
+  const std::string table = sandbox.PathOf("mnemo.tbl");
+  std::string changed = TableImage(tool);
+  changed[0] = changed[0] == 'Z' ? 'Y' : 'Z';
+  sandbox.WriteFile("changed.tbl", changed);
+  const std::string other = sandbox.PathOf("changed.tbl");
+  const std::vector<std::string> dump = {tool, "dump", table}, xxd = {XxdPath, table};
+  const std::vector<std::string> diff = {tool, "diff", table, other}, cmp = {CmpPath, table, other};
+  figures.dumpWall = MeasureCommands(dump, xxd, false, true);
+  figures.dumpCpu = MeasureCommands(dump, xxd, false, false);
+  figures.diffWall = MeasureCommands(diff, cmp, true, true);
+  figures.diffCpu = MeasureCommands(diff, cmp, true, false);
+  return figures;
 }
 
-std::string Number(double value, const char* format) {
-  if (value < 0) return "n/a";
+std::string AgainstFloor(const char* name, const PairSampled& pair, const char* format) {
+  if (!pair.ratio.ran) return std::string(name) + " n/a";
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.2fx", pair.ratio.median);
+  return std::string(name) + " " + Figure(pair.second, format) + ", ratio " + ratio + " (spread " +
+         std::to_string(static_cast<int>(pair.ratio.spread * 100 + 0.5)) + "%)";
+}
+
+void PrintFigures(const ProgramFigures& editor, const ProgramFigures& vim, bool vimRan, const PairSampled& paste,
+                  const PairSampled& frames, const ToolFigures& tool) {
+  auto vimCell = [&](const std::string& text) { return vimRan ? text : std::string("n/a (no vim)"); };
+  std::printf("\nFigures (medians; spread = interquartile range / median; a figure and its floor are\n"
+              "measured turn about, and the ratio is the median of their ratios run by run)\n");
+  auto row = [](const char* label, const std::string& figure, const std::string& against, const std::string& vimText) {
+    std::printf("  %-32s %-30s %-44s %s\n", label, figure.c_str(), against.c_str(), vimText.c_str());
+  };
+  row("", "mnemo", "bound or floor", "vim -u NONE -N -n");
+  row("CPU per key, awaited (ms)", Described(editor.awaitedKeyMs, "%.4f"), "", vimCell(Described(vim.awaitedKeyMs, "%.4f")));
+  row("CPU per key, bursts of 100 (ms)", Described(editor.burstKeyMs, "%.4f"), "",
+      vimCell(Described(vim.burstKeyMs, "%.4f")));
+  row("1 MB paste, CPU (ms)", Described(editor.pasteCpuMs, "%.1f"), AgainstFloor("pipe", paste, "%.1f"),
+      vimCell(Described(vim.pasteCpuMs, "%.1f")));
+  row("1 MB paste, tones", Number(editor.pasteTones, "%.0f"), "", vimCell(Number(vim.pasteTones, "%.0f")));
+  row("first frame (ms)", Described(frames.first, "%.2f"), AgainstFloor("spawn", frames, "%.2f"),
+      vimCell(Described(vim.firstFrameMs, "%.2f")));
+  row("peak resident memory (kB)", Number(static_cast<double>(editor.peakKilobytes), "%.0f"), "",
+      vimCell(Number(static_cast<double>(vim.peakKilobytes), "%.0f")));
+  row("mnemo-table dump (ms)", Described(tool.dumpWall.first, "%.2f"), AgainstFloor("xxd", tool.dumpWall, "%.2f"), "");
+  row("  its CPU (ms)", Described(tool.dumpCpu.first, "%.2f"), AgainstFloor("xxd", tool.dumpCpu, "%.2f"), "");
+  row("mnemo-table diff (ms)", Described(tool.diffWall.first, "%.2f"), AgainstFloor("cmp", tool.diffWall, "%.2f"), "");
+  row("  its CPU (ms)", Described(tool.diffCpu.first, "%.2f"), AgainstFloor("cmp", tool.diffCpu, "%.2f"), "");
+}
+
+struct Target {
+  std::string what;
+  std::string figure;
+  std::string goal;
+  bool known;
+  bool met;
+};
+
+double StepRatio(const StepFigures& step) {
+  return RatioValue(static_cast<double>(step.sentBytes), static_cast<double>(step.fewestBytes));
+}
+
+std::string Times(double ratio) {
   char text[32];
-  std::snprintf(text, sizeof text, format, value);
+  std::snprintf(text, sizeof text, "%.2fx", ratio);
   return text;
 }
 
-void PrintSideBySide(const ProgramFigures& editor, const ProgramFigures& vim) {
-  std::printf("\nSide by side (sent bytes / ratio to the fewest)\n");
-  std::printf("  %-36s %22s %22s\n", "", "mnemo", "vim -u NONE -N");
-  auto row = [](const char* label, const std::string& left, const std::string& right) {
-    std::printf("  %-36s %22s %22s\n", label, left.c_str(), right.c_str());
-  };
-  row("start-up", StepCell(FindStep(editor, "start-up to the first frame")),
-      StepCell(FindStep(vim, "start-up to the first frame")));
-  row("one move", StepCell(FindStep(editor, "one highlight move")), StepCell(FindStep(vim, "one cursor move (l)")));
-  row("100 moves, one at a time", StepCell(FindStep(editor, "100 highlight moves, one at a time")),
-      StepCell(FindStep(vim, "100 cursor moves, one at a time")));
-  row("100 moves at once", StepCell(FindStep(editor, "100 highlight moves sent at once")),
-      StepCell(FindStep(vim, "100 cursor moves sent at once")));
-  auto cpu = [](const ProgramFigures& figures, std::size_t index) {
-    return index < figures.keyRuns.size() && figures.keyRuns[index].figures.ran
-               ? Number(figures.keyRuns[index].figures.cpuMillisecondsPerKey, "%.4f ms")
-               : std::string("n/a");
-  };
-  row("CPU per move key", cpu(editor, 1), cpu(vim, 0));
-  auto wait = [](const ProgramFigures& figures, std::size_t index) {
-    return index < figures.waits.size() && figures.waits[index].figures.ran
-               ? Number(figures.waits[index].figures.cpuMilliseconds, "%.1f ms")
-               : std::string("n/a");
-  };
-  row("CPU waiting 2 s (menu / normal)", wait(editor, 0), wait(vim, 0));
-  row("first complete frame", Number(editor.firstFrameMs, "%.1f ms"), Number(vim.firstFrameMs, "%.1f ms"));
-  row("peak resident memory", Number(static_cast<double>(editor.peakKilobytes), "%.0f kB"),
-      Number(static_cast<double>(vim.peakKilobytes), "%.0f kB"));
+std::vector<Target> Targets(const ProgramFigures& editor, bool vimRan, const ProgramFigures& vim,
+                            const PairSampled& paste, const PairSampled& frames, const ToolFigures& tool) {
+  std::vector<Target> targets;
+  const StepFigures* worst = nullptr;
+  bool allRan = !editor.steps.empty();
+  for (const StepFigures& step : editor.steps) {
+    if (!step.ran) {
+      allRan = false;
+      continue;
+    }
+    if (worst == nullptr || StepRatio(step) > StepRatio(*worst)) worst = &step;
+  }
+  targets.push_back({"every step within 1.05x of the bound",
+                     worst ? Ratio(static_cast<double>(worst->sentBytes), static_cast<double>(worst->fewestBytes)) +
+                                 "x at worst (" + worst->name + ")"
+                           : "n/a",
+                     "<= 1.05x", worst != nullptr && allRan, worst != nullptr && StepRatio(*worst) <= 1.05});
+  const StepFigures* scroll = nullptr;
+  for (const StepFigures& step : editor.steps)
+    if (step.name == "row scroll: Up off the top row" && step.ran) scroll = &step;
+  const double scrollRatio =
+      scroll ? RatioValue(static_cast<double>(scroll->sentBytes), static_cast<double>(scroll->fewestWithoutScrolling)) : -1;
+  targets.push_back({"row scroll against the bound without scrolling",
+                     scroll ? Ratio(static_cast<double>(scroll->sentBytes), static_cast<double>(scroll->fewestWithoutScrolling)) +
+                                  "x (" + std::to_string(scroll->sentBytes) + " of " +
+                                  std::to_string(scroll->fewestWithoutScrolling) + " B)"
+                            : "n/a",
+                     "<= 0.50x", scroll != nullptr, scroll != nullptr && scrollRatio <= 0.5});
+  const double pasteRatio = paste.ratio.median;
+  targets.push_back({"1 MB paste against the pipe's floor",
+                     paste.ratio.ran ? Times(pasteRatio) + ", " + std::to_string(editor.pasteTones) + " tone(s)" : "n/a",
+                     "<= 2.00x, <= 1 tone", paste.ratio.ran,
+                     paste.ratio.ran && pasteRatio <= 2.0 && editor.pasteTones <= 1});
+  targets.push_back({"first frame against the spawn floor", frames.ratio.ran ? Times(frames.ratio.median) : "n/a",
+                     "<= 1.10x", frames.ratio.ran, frames.ratio.ran && frames.ratio.median <= 1.10});
+  const bool memoryKnown = vimRan && editor.peakKilobytes > 0 && vim.peakKilobytes > 0;
+  const double memoryRatio = memoryKnown ? RatioValue(static_cast<double>(editor.peakKilobytes),
+                                                      static_cast<double>(vim.peakKilobytes))
+                                         : -1;
+  targets.push_back({"peak memory against vim's",
+                     memoryKnown ? Ratio(static_cast<double>(editor.peakKilobytes), static_cast<double>(vim.peakKilobytes)) + "x"
+                                 : "n/a (no vim)",
+                     "<= 0.30x", memoryKnown, memoryKnown && memoryRatio <= 0.30});
+  targets.push_back({"mnemo-table dump against xxd (wall time)",
+                     tool.dumpWall.ratio.ran ? Times(tool.dumpWall.ratio.median) : "n/a", "<= 1.30x",
+                     tool.dumpWall.ratio.ran, tool.dumpWall.ratio.ran && tool.dumpWall.ratio.median <= 1.30});
+  return targets;
+}
+
+void PrintTargets(const std::vector<Target>& targets) {
+  std::printf("\nTargets (ratios of this run; reported, not asserted)\n");
+  std::printf("  %-48s %-44s %-22s %s\n", "target", "figure", "goal", "met");
+  for (const Target& target : targets) {
+    std::printf("  %-48s %-44s %-22s %s\n", target.what.c_str(), target.figure.c_str(), target.goal.c_str(),
+                !target.known ? "unknown" : target.met ? "yes" : "NO");
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == ReadFloorOption) return ReadBytesAsFloor(std::atol(argv[2]));
   const std::string program = argc > 1 ? argv[1] : "./build/mnemo";
+  const std::string tool = (std::filesystem::path(program).parent_path() / "mnemo-table").string();
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   std::printf("Terminal benchmark: %s in an 80x25 xterm-256color pseudo-terminal\n", program.c_str());
   std::printf("Cores: %u online (%ld configured)\n", std::thread::hardware_concurrency(), sysconf(_SC_NPROCESSORS_CONF));
-  std::printf("Fewest bytes: per changed run of cells the shortest cursor move, SGR change and UTF-8 glyphs,\n"
-              "worked out from the emulator's screens before and after each step; erasing sequences are not\n"
-              "counted, so a renderer that uses them can go below 1.00.\n");
+  std::printf("Bound: the fewest bytes a writer knowing the terminal's state needs for exactly the changed\n"
+              "cells: per changed run of cells the shortest cursor move (CR LF among them), SGR change and\n"
+              "UTF-8 glyphs, erases to the end of a row or of the whole screen in the default colours, and\n"
+              "a scroll of a region by up to three rows, worked out from the emulator's screens.\n");
+  std::printf("Floors: the pipe's is a plain reader of the same pasted bytes in the same terminal (4 KiB\n"
+              "reads); the spawn floor is %s's start to its first output.\n", SpawnFloorPath);
   std::printf("CPU time from %s\n", CpuClockSource(getpid()));
 
   ProgramFigures editor;
+  ToolFigures toolFigures;
   if (access(program.c_str(), X_OK) != 0) {
     std::printf("\nmnemo: n/a: %s is not an executable file\n", program.c_str());
-  } else {
-    const e2e::Sandbox sandbox(program);
-    if (!sandbox.Ready() || !sandbox.WriteFile("mnemo.tbl", TableImage(program))) {
-      std::printf("\nmnemo: n/a: no sandbox directory with the program and its table\n");
-    } else {
-      MeasureEditorSession(sandbox, editor);
-      MeasureEditorKeys(sandbox, editor);
-      PrintProgram("mnemo", editor);
-    }
+    return 1;
   }
+  const e2e::Sandbox sandbox(program);
+  if (!sandbox.Ready() || !sandbox.WriteFile("mnemo.tbl", TableImage(program))) {
+    std::printf("\nmnemo: n/a: no sandbox directory with the program and its table\n");
+    return 1;
+  }
+  MeasureEditorSession(sandbox, editor);
+  MeasureEditorKeys(sandbox, editor);
+  const PairSampled paste = MeasureEditorPaste(sandbox, self, editor);
+  const PairSampled frames = MeasureFirstFrames(sandbox);
+  editor.firstFrameMs = frames.first;
+  if (access(tool.c_str(), X_OK) == 0) toolFigures = MeasureTool(tool, sandbox);
+  else std::printf("\nmnemo-table: n/a: %s is not an executable file\n", tool.c_str());
 
-  if (access(VimPath, X_OK) != 0) {
-    std::printf("\nvim: n/a: %s is not installed\n", VimPath);
-    return 0;
-  }
   ProgramFigures vim;
+  const bool vimRan = access(VimPath, X_OK) == 0;
   const e2e::Sandbox vimSandbox(program);
-  if (!vimSandbox.WriteFile("mnemo.tbl", TableImage(program))) {
-    std::printf("\nvim: n/a: no directory for the table file\n");
-    return 0;
+  if (vimRan && vimSandbox.WriteFile("mnemo.tbl", TableImage(program))) MeasureVim(vimSandbox, vim);
+
+  PrintSteps("mnemo", editor.steps);
+  PrintWaits("mnemo", editor.waits);
+  if (vimRan) {
+    PrintSteps("vim -u NONE -N -n mnemo.tbl", vim.steps);
+    PrintWaits("vim", vim.waits);
+  } else {
+    std::printf("\nvim: n/a: %s is not installed; its column is left empty\n", VimPath);
   }
-  MeasureVim(vimSandbox, vim);
-  PrintProgram("vim -u NONE -N mnemo.tbl", vim);
-  PrintSideBySide(editor, vim);
+  PrintFigures(editor, vim, vimRan, paste, frames, toolFigures);
+  PrintTargets(Targets(editor, vimRan, vim, paste, frames, toolFigures));
   return 0;
 }

@@ -36,12 +36,17 @@ constexpr int QuietMs = 60;
 
 // The fewest bytes for a step. When the program has ended, leaving the alternate screen
 // (ESC [ ? 1049 l) may bring back what was shown before the start more cheaply.
-long FewestBytes(TerminalSession& session, const ShownScreen& before, const ShownScreen& after) {
-  const long direct = FewestUpdateBytes(before, after, session.pen);
+// With scrolling false the session's pen is left as it was, for the call that follows.
+long FewestBytes(TerminalSession& session, const ShownScreen& before, const ShownScreen& after,
+                 bool scrolling = true) {
+  Pen unchanged = session.pen;
+  Pen& pen = scrolling ? session.pen : unchanged;
+  const long direct = FewestUpdateBytes(before, after, pen, {.scrolling = scrolling});
   if (!session.terminal->Exited()) return direct;
   constexpr long LeaveAlternateScreen = 8;
-  Pen pen;
-  return std::min(direct, LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, pen));
+  Pen fresh;
+  return std::min(direct,
+                  LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, fresh, {.scrolling = scrolling}));
 }
 
 StepFigures NotRun(std::string_view name, std::string reason) {
@@ -73,6 +78,14 @@ Stretch BeginStretch(e2e::VtermTerminal& terminal) {
 double StretchCpuMilliseconds(const Stretch& stretch) {
   const double cpuAfter = CpuMilliseconds(stretch.pid);
   return stretch.cpuBefore < 0 || cpuAfter < 0 ? -1 : cpuAfter - stretch.cpuBefore;
+}
+
+// The stretch's CPU time into cpu; false, with the reason, when /proc gave no figures.
+bool StretchCpu(const Stretch& stretch, double& cpu, std::string& reason) {
+  cpu = StretchCpuMilliseconds(stretch);
+  if (cpu >= 0) return true;
+  reason = "no /proc figures";
+  return false;
 }
 
 }  // namespace
@@ -108,6 +121,8 @@ StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& op
   const ShownScreen after = CaptureScreen(*session.terminal);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(session.terminal->BytesReceived());
+  Pen unchanged = session.pen;
+  figures.fewestWithoutScrolling = FewestUpdateBytes(before, after, unchanged, {.scrolling = false});
   figures.fewestBytes = FewestUpdateBytes(before, after, session.pen);
   figures.changedCells = ChangedCells(before, after);
   return figures;
@@ -134,6 +149,7 @@ StepFigures RunStep(TerminalSession& session, std::string_view name, std::string
   const ShownScreen after = CaptureScreen(terminal);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
+  figures.fewestWithoutScrolling = FewestBytes(session, before, after, false);
   figures.fewestBytes = FewestBytes(session, before, after);
   figures.changedCells = ChangedCells(before, after);
   return figures;
@@ -147,6 +163,7 @@ StepFigures RunKeysOneByOne(TerminalSession& session, std::string_view name, con
     if (!one.ran) return NotRun(name, one.reason);
     total.sentBytes += one.sentBytes;
     total.fewestBytes += one.fewestBytes;
+    total.fewestWithoutScrolling += one.fewestWithoutScrolling;
     total.changedCells += one.changedCells;
     total.milliseconds += one.milliseconds;
   }
@@ -166,34 +183,9 @@ StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::s
   figures.name = std::string(name);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
+  figures.fewestWithoutScrolling = FewestBytes(session, before, after, false);
   figures.fewestBytes = FewestBytes(session, before, after);
   figures.changedCells = ChangedCells(before, after);
-  return figures;
-}
-
-KeyRunFigures MeasureKeys(TerminalSession& session, const std::vector<std::string>& keys, int count) {
-  KeyRunFigures figures;
-  if (!Usable(session)) {
-    figures.reason = Unusable(session);
-    return figures;
-  }
-  e2e::VtermTerminal& terminal = *session.terminal;
-  const Stretch stretch = BeginStretch(terminal);
-  constexpr int Burst = 20;
-  for (int index = 0; index < count; ++index) {
-    terminal.Send(keys[static_cast<std::size_t>(index) % keys.size()]);
-    if (index % Burst == Burst - 1) terminal.Settle(10, 3000);
-  }
-  terminal.Settle(QuietMs * 2, 10000);
-  const double cpu = StretchCpuMilliseconds(stretch);
-  if (cpu < 0 || terminal.Exited()) {
-    figures.reason = terminal.Exited() ? "the program ended during the keys" : "no /proc figures";
-    return figures;
-  }
-  figures.ran = true;
-  figures.keys = count;
-  figures.cpuMillisecondsPerKey = cpu / count;
-  figures.bytesPerKey = static_cast<double>(terminal.BytesReceived() - stretch.bytesBefore) / count;
   return figures;
 }
 
@@ -206,13 +198,106 @@ WaitFigures MeasureWaiting(TerminalSession& session, int milliseconds) {
   e2e::VtermTerminal& terminal = *session.terminal;
   const Stretch stretch = BeginStretch(terminal);
   terminal.Pump(milliseconds);
+  if (!StretchCpu(stretch, figures.cpuMilliseconds, figures.reason)) return figures;
+  figures.ran = true;
+  figures.sentBytes = static_cast<long>(terminal.BytesReceived() - stretch.bytesBefore);
+  return figures;
+}
+
+namespace {
+
+// Waits until the program has used next to no CPU for a spell; false after timeoutMs.
+bool WaitUntilIdle(e2e::VtermTerminal& terminal, int timeoutMs) {
+  constexpr int SpellMs = 100;
+  constexpr double IdleCpuMs = 1.0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  double last = CpuMilliseconds(terminal.ProgramId());
+  while (Clock::now() < deadline) {
+    terminal.Pump(SpellMs);
+    const double now = CpuMilliseconds(terminal.ProgramId());
+    if (now < 0 || now - last < IdleCpuMs) return true;
+    last = now;
+  }
+  return false;
+}
+
+}  // namespace
+
+double MeasureKeysAwaited(TerminalSession& session, const std::vector<std::string>& keys, int count,
+                          std::string& reason) {
+  if (!Usable(session)) {
+    reason = Unusable(session);
+    return -1;
+  }
+  e2e::VtermTerminal& terminal = *session.terminal;
+  terminal.Settle(QuietMs, 3000);
+  const Stretch stretch = BeginStretch(terminal);
+  for (int index = 0; index < count; ++index) {
+    const ShownScreen before = CaptureScreen(terminal);
+    terminal.Send(keys[static_cast<std::size_t>(index) % keys.size()]);
+    if (!WaitFor(terminal, [&before](const e2e::VtermTerminal& shown) { return Differs(before, shown); }, 3000)) {
+      reason = "a key showed no change";
+      return -1;
+    }
+  }
+  terminal.Settle(QuietMs, 3000);
   const double cpu = StretchCpuMilliseconds(stretch);
-  if (cpu < 0) {
-    figures.reason = "no /proc figures";
+  if (cpu < 0) reason = "no /proc figures";
+  return cpu < 0 ? -1 : cpu / count;
+}
+
+double MeasureBursts(TerminalSession& session, const std::vector<std::string>& keys, int burst, int bursts,
+                     std::string& reason) {
+  if (!Usable(session)) {
+    reason = Unusable(session);
+    return -1;
+  }
+  e2e::VtermTerminal& terminal = *session.terminal;
+  std::string bytes;
+  for (int index = 0; index < burst; ++index) bytes += keys[static_cast<std::size_t>(index) % keys.size()];
+  terminal.Settle(QuietMs, 3000);
+  const Stretch stretch = BeginStretch(terminal);
+  for (int round = 0; round < bursts; ++round) {
+    terminal.Send(bytes);
+    terminal.Settle(QuietMs / 3, 3000);
+  }
+  const double cpu = StretchCpuMilliseconds(stretch);
+  if (cpu < 0 || terminal.Exited()) {
+    reason = terminal.Exited() ? "the program ended during the keys" : "no /proc figures";
+    return -1;
+  }
+  return cpu / (static_cast<double>(burst) * bursts);
+}
+
+PasteFigures MeasurePaste(TerminalSession& session, std::string_view bytes, const ScreenTest& done, int timeoutMs) {
+  PasteFigures figures;
+  if (!Usable(session)) {
+    figures.reason = Unusable(session);
     return figures;
   }
+  e2e::VtermTerminal& terminal = *session.terminal;
+  terminal.Settle(QuietMs, 3000);
+  const int tonesBefore = terminal.Bells();
+  const Stretch stretch = BeginStretch(terminal);
+  // What the terminal takes, reading the program's output between, so that neither side
+  // stalls.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (std::size_t offset = 0; offset < bytes.size();) {
+    const std::size_t sent = terminal.SendWhatFits(bytes.substr(offset));
+    offset += sent;
+    terminal.Pump(sent > 0 ? 0 : 1);
+    if (terminal.Exited() || Clock::now() >= deadline) {
+      figures.reason = terminal.Exited() ? "the program ended during the paste" : "the paste was not taken in time";
+      return figures;
+    }
+  }
+  if ((done && !WaitFor(terminal, done, timeoutMs)) || !WaitUntilIdle(terminal, timeoutMs)) {
+    figures.reason = "not done within " + std::to_string(timeoutMs / 1000) + " s";
+    return figures;
+  }
+  if (!StretchCpu(stretch, figures.cpuMilliseconds, figures.reason)) return figures;
   figures.ran = true;
-  figures.cpuMilliseconds = cpu;
+  figures.tones = terminal.Bells() - tonesBefore;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - stretch.bytesBefore);
   return figures;
 }

@@ -18,16 +18,17 @@ struct StepFigures {
   std::string reason;  // when it did not run
   long sentBytes = 0;
   long fewestBytes = 0;
+  long fewestWithoutScrolling = 0;  // the bound of a writer that never scrolls
   int changedCells = 0;
   double milliseconds = 0;  // from the first key to the outcome on screen
 };
 
-struct KeyRunFigures {
+struct PasteFigures {
   bool ran = false;
   std::string reason;
-  int keys = 0;
-  double cpuMillisecondsPerKey = 0;
-  double bytesPerKey = 0;
+  double cpuMilliseconds = 0;
+  int tones = 0;
+  long sentBytes = 0;
 };
 
 struct WaitFigures {
@@ -61,8 +62,18 @@ StepFigures RunKeysOneByOne(TerminalSession& session, std::string_view name, con
 // Sends keys that must not change anything and counts what is sent within settleMs.
 StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys, int settleMs = 300);
 
-// CPU time per key over count keys, cycling through keys, sent in small bursts.
-KeyRunFigures MeasureKeys(TerminalSession& session, const std::vector<std::string>& keys, int count);
+// CPU time per key over count keys, cycling through keys, each sent when the screen shows
+// the one before; negative (with reason) when it cannot run.
+double MeasureKeysAwaited(TerminalSession& session, const std::vector<std::string>& keys, int count,
+                          std::string& reason);
+// CPU time per key over bursts of burst keys, each burst sent in one write once the program
+// is quiet.
+double MeasureBursts(TerminalSession& session, const std::vector<std::string>& keys, int burst, int bursts,
+                     std::string& reason);
+// Sends bytes as fast as the terminal takes them, then waits until done holds (null: no
+// test) and the program has gone idle: its CPU time and the tones over the stretch.
+PasteFigures MeasurePaste(TerminalSession& session, std::string_view bytes, const ScreenTest& done,
+                          int timeoutMs = 60000);
 // CPU time and bytes while the program waits milliseconds for a key.
 WaitFigures MeasureWaiting(TerminalSession& session, int milliseconds);
 

@@ -7,6 +7,7 @@
 #include "field/text_cleanup.h"
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/screen.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct FieldState {
   uint8_t background;
   FieldOptions options;
   Text initial;
+  bool pasteStopped;  // the paste now arriving filled the field: its rest is dropped
 };
 
 struct KeptCursor {
@@ -112,18 +114,31 @@ void FinishAccepted(FieldState& field) {
 
 enum class Outcome { GoOn, Accepted, Abandoned };
 
+// Inserting would push a character that is not blank out of the last column.
+bool InsertPushesOut(const FieldState& field) {
+  const EditBuffer& buffer = field.buffer;
+  return buffer.insertMode != 0 && buffer.cursor < field.width && buffer.text[field.width - 1] != Blank;
+}
+
 // One key: resolved through the bindings or the rule for unbound keys, carried out by
-// ApplyAction, then the actions that belong to the loop.
-Outcome HandleKey(FieldState& field, KeyCode key) {
+// ApplyAction, then the actions that belong to the loop. A pasted character that reaches
+// the end of the field is its paste's last: the tone sounds once, and no paste accepts.
+Outcome HandleKey(FieldState& field, KeyCode key, bool pasted) {
   const uint16_t flags = field.options.flags;
   Outcome outcome = Outcome::GoOn;
   KeyBinding binding{};
   bool beepPending = false;
   if (FindBinding(key, binding) == nullptr) {
     binding.action = UnboundAction(KeyCharacter(key));
-    if (binding.action == EditAction::TypeChar && field.buffer.cursor == field.width) {
+    const bool typing = binding.action == EditAction::TypeChar;
+    if (typing && pasted && InsertPushesOut(field)) {
+      binding.action = EditAction::None;  // it does not fit
       beepPending = (flags & BeepAtEnd) != 0;
-      if ((flags & AcceptAtEnd) != 0) outcome = Outcome::Accepted;
+      field.pasteStopped = true;
+    } else if (typing && field.buffer.cursor == field.width) {
+      beepPending = (flags & BeepAtEnd) != 0;
+      if ((flags & AcceptAtEnd) != 0 && !pasted) outcome = Outcome::Accepted;
+      field.pasteStopped = pasted;
     }
   }
   ApplyAction(field.buffer, binding);
@@ -172,13 +187,24 @@ void EditField(Text initial, Text& result, FieldOptions options, uint16_t& abort
   FillBuffer(field);
 
   Outcome outcome = Outcome::GoOn;
+  bool acted = true;
   while (outcome == Outcome::GoOn) {
-    DrawField(field);
-    ShowCursor(field);
+    if (acted) {
+      DrawField(field);
+      ShowCursor(field);
+    }
     uint8_t character = 0;
     uint8_t scan = 0;
-    ReadFieldKey(options.keyHook, field.buffer, character, scan);
-    outcome = HandleKey(field, MakeKey(scan, character));
+    bool pasted = false;
+    ReadFieldKey(options.keyHook, field.buffer, character, scan, pasted);
+    if (!pasted) field.pasteStopped = false;
+    // What does not fit is dropped, the rest of the paste that has already come at once.
+    acted = !(pasted && field.pasteStopped);
+    if (!acted) {
+      if (options.keyHook == nullptr) DropPastedKeys();
+      continue;
+    }
+    outcome = HandleKey(field, MakeKey(scan, character), pasted);
   }
 
   const bool accepted = outcome == Outcome::Accepted;

@@ -37,8 +37,12 @@ struct FieldOptions {
 };
 
 // Edits the field until it is accepted (aborted 0, result the finished text) or abandoned
-// (aborted 1, result the initial text); the cursor comes back as it was.
+// (aborted 1, result the initial text); the cursor comes back as it was. A paste types
+// until the field is full: up to and including a character in the last column, or in insert
+// mode while the last column is blank; the rest of it is dropped, and BeepAtEnd sounds once
+// where it stopped. A paste never accepts the field (AcceptAtEnd waits for a typed key).
 void EditField(Text initial, Text& result, FieldOptions options, uint16_t& aborted);
 
-// Waits for one key, calling the hook in every polling cycle when there is one.
-void ReadFieldKey(KeyHook hook, EditBuffer& buffer, uint8_t& character, uint8_t& scan);
+// Waits for one key, calling the hook in every polling cycle when there is one. pasted: the
+// key came in a paste (a key the hook supplies counts as typed).
+void ReadFieldKey(KeyHook hook, EditBuffer& buffer, uint8_t& character, uint8_t& scan, bool& pasted);

@@ -2,8 +2,8 @@
 
 #include "field/field_editor.h"
 #include "platform/emulated_pc/console.h"
-#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/screen.h"
 
 namespace {
@@ -52,13 +52,15 @@ void Split(KeyCode key, uint8_t& character, uint8_t& scan) {
 
 }  // namespace
 
-void ReadFieldKey(KeyHook hook, EditBuffer& buffer, uint8_t& character, uint8_t& scan) {
+void ReadFieldKey(KeyHook hook, EditBuffer& buffer, uint8_t& character, uint8_t& scan, bool& pasted) {
+  pasted = false;
   // Nothing has to happen while waiting without a hook: block for the key.
   if (hook == nullptr) {
     NoticeBreak();
-    const KeyCode key = TakeKey();
+    const QueuedKey key = TakeQueuedKey();
     NoticeBreak();
-    Split(key, character, scan);
+    pasted = key.pasted;
+    Split(key.key, character, scan);
     return;
   }
   HookRecord record{};
@@ -73,7 +75,7 @@ void ReadFieldKey(KeyHook hook, EditBuffer& buffer, uint8_t& character, uint8_t&
       }
       // The hook may have taken the key itself; then this cycle ends without one.
       if (KeyWaiting(waiting)) {
-        TakeKey();
+        pasted = TakeQueuedKey().pasted;
         return Split(record.key, character, scan);
       }
       continue;

@@ -15,15 +15,16 @@ char UpperCase(uint8_t key) {
   return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
 }
 
-// The answer, Y or N; no other key has any effect.
+// The answer, Y or N, typed: no other key has any effect, and a paste none at all (its text
+// may hold either letter).
 char AskUpdateChanges() {
   MoveCursor(1, SaveQuestionRow);
   ClearToEndOfLine();
   WriteText("Update changes? (Y/N)");
   for (;;) {
-    const uint8_t key = ReadKey();
+    const uint8_t key = ReadTypedKey();
     if (key == ExtendedKeyLead) {
-      ReadKey();  // the extended key's scan code, which must not count as a letter
+      ReadTypedKey();  // the extended key's scan code, which must not count as a letter
       continue;
     }
     const char answer = UpperCase(key);

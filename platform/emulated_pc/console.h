@@ -38,6 +38,9 @@ void DiscardInputLine();
 
 // One key without echo: a character, or 0 and then the scan code on the next call.
 uint8_t ReadKey();
+// ReadKey for a question that only the user's own keys may answer: keys that came in a
+// paste are taken and dropped.
+uint8_t ReadTypedKey();
 
 // 440 Hz for 100 ms; the screen is shown first.
 void SoundTone();

@@ -161,20 +161,33 @@ void WritePathText(std::string_view path) {
   WriteAsGlyphs(ScreenBytesOfUtf8(path), path, TerminalSafeText);
 }
 
-uint8_t ReadKey() {
+namespace {
+
+uint8_t ReadKeyFrom(bool typedOnly) {
   EndOnPendingBreak();
   if (Console.pendingScan >= 0) {
     const auto scan = static_cast<uint8_t>(Console.pendingScan);
     Console.pendingScan = -1;
     return scan;
   }
-  const KeyCode key = TakeKey();
+  QueuedKey queued = TakeQueuedKey();
   EndOnPendingBreak();
+  while (typedOnly && queued.pasted) {
+    queued = TakeQueuedKey();
+    EndOnPendingBreak();
+  }
+  const KeyCode key = queued.key;
   // Keypad Enter (scan 0xE0, character 13) is plain Enter here.
   if (!IsExtendedKey(key)) return KeyCharacter(key);
   Console.pendingScan = KeyScan(key);
   return 0;
 }
+
+}  // namespace
+
+uint8_t ReadKey() { return ReadKeyFrom(false); }
+
+uint8_t ReadTypedKey() { return ReadKeyFrom(true); }
 
 void SoundTone() {
   Display().present();

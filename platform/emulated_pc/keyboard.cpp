@@ -1,12 +1,30 @@
 #include "platform/emulated_pc/keyboard.h"
 
-#include <deque>
+#include <vector>
 
 #include "platform/emulated_pc/display_backend.h"
 
 namespace {
 
-std::deque<KeyCode> queue;
+// The keys from head on are waiting; the storage is reused once all are taken, so a long
+// paste costs no allocation per key.
+struct KeyQueue {
+  std::vector<QueuedKey> keys;
+  std::size_t head = 0;
+  bool empty() const { return head == keys.size(); }
+  const QueuedKey& front() const { return keys[head]; }
+  void pop_front() {
+    if (++head == keys.size()) clear();
+  }
+  void push_back(QueuedKey key) { keys.push_back(key); }
+  void append(const QueuedKey* more, std::size_t count) { keys.insert(keys.end(), more, more + count); }
+  void clear() {
+    keys.clear();
+    head = 0;
+  }
+};
+
+KeyQueue queue;
 bool breakPending = false;
 
 }  // namespace
@@ -14,29 +32,37 @@ bool breakPending = false;
 bool KeyWaiting(KeyCode& key) {
   if (queue.empty()) Display().waitForInput(0);
   if (queue.empty()) return false;
-  key = queue.front();
+  key = queue.front().key;
   return true;
 }
 
 // A Ctrl-Break arriving while it waits ends the wait with 0, so that the console can
 // notice it at once; the key read must then check BreakPending.
-KeyCode TakeKey() {
+QueuedKey TakeQueuedKey() {
   if (queue.empty()) {
     Display().present();
     while (queue.empty() && !BreakPending()) Display().waitForInput(-1);
-    if (queue.empty()) return 0;
+    if (queue.empty()) return {0, false};
   }
-  const KeyCode key = queue.front();
+  const QueuedKey key = queue.front();
   queue.pop_front();
   return key;
 }
+
+KeyCode TakeKey() { return TakeQueuedKey().key; }
 
 void WaitForKey(int milliseconds) {
   Display().present();
   if (queue.empty()) Display().waitForInput(milliseconds);
 }
 
-void PushKey(KeyCode key) { queue.push_back(key); }
+void DropPastedKeys() {
+  while (!queue.empty() && queue.front().pasted) queue.pop_front();
+}
+
+void PushKey(KeyCode key, bool pasted) { queue.push_back({key, pasted}); }
+
+void PushKeys(const QueuedKey* keys, std::size_t count) { queue.append(keys, count); }
 
 void ClearKeyQueue() { queue.clear(); }
 

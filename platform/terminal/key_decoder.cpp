@@ -232,7 +232,7 @@ void Emit(DecodedKeys& out, KeyCode key, bool isBreak = false) {
     ++out.dropped;
     return;
   }
-  out.events[out.count++] = isBreak ? DecodedKey{0, true} : DecodedKey{key, false};
+  out.events[out.count++] = isBreak ? DecodedKey{0, true, false} : DecodedKey{key, false, false};
 }
 
 void ResetSequence(KeyDecoder& decoder, KeyDecoderPhase phase) {
@@ -494,14 +494,17 @@ bool IsTypedCharacter(const DecodedKey& event) {
   return !event.isBreak && !IsExtendedKey(event.key) && character >= 0x20 && character != 0x7F;
 }
 
-// A byte of a paste: decoded as ever, and only the typed characters it yields kept.
+// A byte of a paste: decoded as ever, and only the typed characters it yields kept, each
+// marked as pasted.
 void StepInPaste(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   const bool types = PasteTypesIn[static_cast<std::size_t>(decoder.phase)];
   const std::size_t first = out.count;
   Step(decoder, byte, out);
   std::size_t kept = first;
   for (std::size_t index = first; index < out.count; ++index) {
-    if (types && IsTypedCharacter(out.events[index])) out.events[kept++] = out.events[index];
+    if (!types || !IsTypedCharacter(out.events[index])) continue;
+    out.events[kept] = out.events[index];
+    out.events[kept++].pasted = true;
   }
   out.count = kept;
 }
@@ -516,8 +519,17 @@ void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options) {
 void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count,
                     DecodedKeys& out) {
   for (std::size_t index = 0; index < count; ++index) {
-    if (decoder.pasting) StepInPaste(decoder, bytes[index], out);
-    else Step(decoder, bytes[index], out);
+    const uint8_t byte = bytes[index];
+    // A printable character between keys is itself, typed or pasted: the way of most bytes
+    // of a paste, taken without the steps.
+    if (decoder.phase == KeyDecoderPhase::Ground && byte >= 0x20 && byte < 0x7F) {
+      if (out.count == DecodedKeysCapacity) ++out.dropped;
+      else out.events[out.count++] = DecodedKey{KeyOfCharacter(byte), false, decoder.pasting};
+    } else if (decoder.pasting) {
+      StepInPaste(decoder, byte, out);
+    } else {
+      Step(decoder, byte, out);
+    }
   }
 }
 

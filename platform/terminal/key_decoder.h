@@ -3,7 +3,7 @@
 // keyboard.h. Accepts the encodings of the common terminal families at once (xterm in
 // normal and application cursor mode, VTE, rxvt, the Linux console, tmux, screen, the
 // CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says. Text pasted
-// between the bracketed-paste markers is typed as characters only. Pure: the only outside
+// between the bracketed-paste markers is typed as characters only, each marked as pasted. Pure: the only outside
 // fact it needs, the Linux console's Ctrl state, comes through a callback. No allocation:
 // the state is a plain record, the output a fixed array.
 #include <cstddef>
@@ -20,10 +20,12 @@ struct KeyDecoderOptions {
   bool (*ctrlHeld)() = nullptr;
 };
 
-// One decoded event: a key, or Ctrl-C / Ctrl-Break (isBreak set, key 0).
+// One decoded event: a key, or Ctrl-C / Ctrl-Break (isBreak set, key 0). pasted: a
+// character typed by a bracketed paste.
 struct DecodedKey {
   KeyCode key;
   bool isBreak;
+  bool pasted;
 };
 
 // A call never yields more than two events per byte fed plus one for the expiry, so a

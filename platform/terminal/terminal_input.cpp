@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -15,7 +16,10 @@
 
 namespace {
 
-constexpr std::size_t ReadChunk = DecodedKeysCapacity / 2;
+// One read takes a whole burst or a good piece of a paste, so that it is drawn once; the
+// decoder is fed in slices it cannot overflow.
+constexpr std::size_t ReadChunk = 4096;
+constexpr std::size_t DecodeSlice = DecodedKeysCapacity / 2;
 
 struct InputState {
   KeyDecoder decoder;
@@ -32,18 +36,23 @@ long long NowMs() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The keys go to the queue in one piece; a break is noticed at once, whatever its place.
 void Deliver() {
+  const bool room = TerminalHasRoom();
+  QueuedKey keys[DecodedKeysCapacity];
+  std::size_t count = 0;
   for (std::size_t index = 0; index < input.decoded.count; ++index) {
     const DecodedKey& event = input.decoded.events[index];
     if (event.isBreak) {
       EchoBreakOnSizeNotice();
       SignalBreak();
       input.delivered = true;
-    } else if (TerminalHasRoom()) {
-      PushKey(event.key);
-      input.delivered = true;
+    } else if (room) {
+      keys[count++] = {event.key, event.pasted};
     }
   }
+  PushKeys(keys, count);
+  input.delivered = input.delivered || count > 0;
   input.decoded.count = 0;
   input.decoded.dropped = 0;
 }
@@ -57,8 +66,11 @@ void ReadKeyBytes() {
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) HangUp();
   input.lastByteTime = NowMs();
-  DecodeKeyBytes(input.decoder, bytes, static_cast<std::size_t>(count), input.decoded);
-  Deliver();
+  for (std::size_t offset = 0; offset < static_cast<std::size_t>(count); offset += DecodeSlice) {
+    const std::size_t length = std::min(static_cast<std::size_t>(count) - offset, DecodeSlice);
+    DecodeKeyBytes(input.decoder, bytes + offset, length, input.decoded);
+    Deliver();
+  }
 }
 
 void HandleSignals() {
@@ -99,12 +111,12 @@ void StartTerminalInput(bool linuxConsole) {
   StartKeyDecoder(input.decoder, options);
 }
 
+// Signals are looked at only when their pipe has something, as poll says together with the
+// key bytes: a key costs no read of the pipe.
 void WaitForTerminalInput(int milliseconds) {
   const long long start = NowMs();
   input.delivered = false;
   for (;;) {
-    HandleSignals();
-    if (input.delivered) return;
     pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminalSignalDescriptor(), POLLIN, 0}};
     const int ready = poll(descriptors, 2, PollTimeout(milliseconds, start));
     if (ready > 0 && (descriptors[0].revents & (POLLIN | POLLHUP | POLLERR))) ReadKeyBytes();

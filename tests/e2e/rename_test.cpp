@@ -34,14 +34,6 @@ std::string RenameTable() {
   return table;
 }
 
-// Opens the field over entry 0; true when it stands, with the cursor on its first column.
-bool OpenField(MnemoSession& session) {
-  if (!session.OpenTable(Kind)) return false;
-  session.Key(Enter);
-  VtermTerminal& terminal = session.Terminal();
-  return terminal.WaitUntil([&] { return terminal.RowText(25) == Padded(NameStatus); });
-}
-
 struct FieldCase {
   const char* name;
   std::vector<std::string_view> keys;  // the last one leaves the field
@@ -58,7 +50,7 @@ TEST_P(FieldKeys, GiveTheSavedName) {
   MnemoSession session(RenameTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(OpenField(session)) << terminal.ScreenText();
+  ASSERT_TRUE(session.OpenNameField(Kind)) << terminal.ScreenText();
   EXPECT_TRUE(terminal.Cursor().visible);
   EXPECT_EQ(terminal.Cursor().column, 6);
   EXPECT_EQ(terminal.Cursor().row, 6);
@@ -136,7 +128,7 @@ TEST(Field, InsertModeChangesTheCursorShape) {
   MnemoSession session(RenameTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(OpenField(session));
+  ASSERT_TRUE(session.OpenNameField(Kind));
   int overwriteShape = terminal.Cursor().shape;
   EXPECT_EQ(overwriteShape, 2);  // underline
   session.Key(Insert);
@@ -156,7 +148,7 @@ TEST(Field, PasteTypesItsCharactersOnly) {
   MnemoSession session(RenameTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(OpenField(session));
+  ASSERT_TRUE(session.OpenNameField(Kind));
   session.Key(std::string(PasteStart) + "x\x1b\r\xd0\x96\r\x1b[Az\t\x7f\x08\x03\x1b\x1b[D\x1b");
   terminal.Pump(2 * EscapeSilenceMs);
   session.Key(PasteEnd.substr(1));
@@ -193,7 +185,7 @@ TEST_P(OperandPrompts, SetTheKinds) {
   MnemoSession session(RenameTable());
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
-  ASSERT_TRUE(OpenField(session));
+  ASSERT_TRUE(session.OpenNameField(Kind));
   session.Key(Enter);
   ASSERT_TRUE(terminal.WaitForRowText(25, "First parm: "));
   bool secondAsked = false;

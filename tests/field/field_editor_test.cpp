@@ -111,6 +111,74 @@ TEST_P(ScriptedEdit, HandsBackTheTextAndShowsIt) {
 INSTANTIATE_TEST_SUITE_P(Table, ScriptedEdit, ::testing::ValuesIn(EditCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paste types until the field is full and drops the rest, with one tone at most; typed
+// keys before and after it act as ever.
+struct PasteCase {
+  const char* name;
+  std::string initial;
+  std::vector<KeyCode> before;  // typed
+  std::string pasted;
+  std::vector<KeyCode> after;   // typed; the last one leaves the field
+  uint16_t flags;
+  std::string result;
+  int tones;
+};
+
+void PrintTo(const PasteCase& test, std::ostream* out) { *out << test.name; }
+
+std::string Alphabet(std::size_t length) {
+  std::string text;
+  for (std::size_t index = 0; index < length; ++index) text.push_back(static_cast<char>('A' + index % 26));
+  return text;
+}
+
+const PasteCase PasteCases[] = {
+    {"LongPasteKeepsItsFirstCharacters", "", {}, Alphabet(1000), {KeyEnter}, BeepAtEnd, "ABCDEFG", 1},
+    {"ShortPasteOverwritesFromTheCursor", "ABCDE  ", {}, "xyz", {KeyEnter}, BeepAtEnd, "xyzDE  ", 0},
+    {"PasteEndingOnTheLastColumn", "", {}, "1234567", {KeyEnter}, BeepAtEnd, "1234567", 1},
+    {"PasteOnTheLastColumnTypesOneCharacter", "ABCDEFG", {KeyEnd}, "xyz", {KeyEnter}, BeepAtEnd, "ABCDEFx", 1},
+    {"NoToneWithoutBeepAtEnd", "", {}, Alphabet(20), {KeyEnter}, 0, "ABCDEFG", 0},
+    {"InsertStopsBeforePushingTextOut", "AB", {KeyInsert}, "xyzwvut", {KeyEnter}, BeepAtEnd, "xyzwvAB", 1},
+    {"InsertIntoAFullFieldTakesNothing", "ABCDEFG", {KeyInsert}, "xy", {KeyEnter}, BeepAtEnd, "ABCDEFG", 1},
+    {"InsertOverTrailingBlanks", "AB     ", {KeyInsert}, "xy", {KeyEnter}, BeepAtEnd, "xyAB   ", 0},
+    {"TypedKeysActAgainAfterIt", "", {}, Alphabet(9), {KeyLeft, KeyOfCharacter('z'), KeyEnter}, BeepAtEnd,
+     "ABCDEzG", 1},
+    // The paste fills the field without accepting it; the typed x on the last column does.
+    {"AcceptAtEndWaitsForATypedKey", "", {}, Alphabet(9), {KeyOfCharacter('x')}, AcceptAtEnd | BeepAtEnd,
+     "ABCDEFx", 2},
+};
+
+class PastedEdit : public FieldEditorTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastedEdit, TypesUntilTheFieldIsFull) {
+  const PasteCase& test = GetParam();
+  Script(test.before);
+  ScriptPastedText(test.pasted);
+  Script(test.after);
+  FieldOptions options = NameFieldOptions();
+  options.flags = test.flags;
+  const FieldRun run = RunField(test.initial, options);
+  EXPECT_EQ(run.result, test.result);
+  EXPECT_EQ(run.aborted, 0);
+  EXPECT_EQ(ToneCount(), test.tones);
+  EXPECT_EQ(ScriptRemaining(), 0) << "the field was left before its last key";
+  EXPECT_EQ(ScreenText(FieldColumn, FieldRow, 7), (test.result + std::string(7, ' ')).substr(0, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PastedEdit, ::testing::ValuesIn(PasteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each paste is a batch of its own once a typed key stands between them.
+TEST_F(FieldEditorTest, EveryPasteAfterATypedKeyFillsAgainWithItsOwnTone) {
+  ScriptPastedText(Alphabet(30));
+  Script({KeyHome});
+  ScriptPastedText("0123456789");
+  Script({KeyEnter});
+  const FieldRun run = RunField("", NameFieldOptions());
+  EXPECT_EQ(run.result, "0123456");
+  EXPECT_EQ(ToneCount(), 2);
+}
+
 // While Esc is pressed after changes, the field is redrawn with the initial text.
 TEST_F(FieldEditorTest, EscRedrawsTheInitialText) {
   Script(Typed("XYZ") + std::vector<KeyCode>{KeyEsc});

@@ -331,3 +331,26 @@ TEST(KeyDecoderCapacity, OverflowIsCountedNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which keys a paste typed: the mark follows the markers, across any split of the bytes.
+TEST(KeyDecoderPaste, MarksTheCharactersOfAPasteOnly) {
+  const std::string bytes = "a" + PasteStart + "b\r" + E + "[Ac" + PasteEnd + "d" + CSI + "A";
+  for (std::size_t split = 1; split <= bytes.size(); ++split) {
+    KeyDecoder decoder;
+    StartKeyDecoder(decoder, Options());
+    DecodedKeys out;
+    for (std::size_t at = 0; at < bytes.size(); at += split) {
+      DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(bytes.data()) + at,
+                     std::min(split, bytes.size() - at), out);
+    }
+    ASSERT_EQ(Events(out), (std::vector<KeyCode>{0x1E61, 0x3062, 0x2E63, 0x2064, KeyUp}))
+        << "split " << split;
+    const std::vector<bool> pasted = {false, true, true, false, false};
+    for (std::size_t index = 0; index < out.count; ++index)
+      EXPECT_EQ(out.events[index].pasted, pasted[index]) << "split " << split << " key " << index;
+  }
+}
+
+}  // namespace

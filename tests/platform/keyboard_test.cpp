@@ -68,3 +68,38 @@ TEST_F(KeyboardTest, ClearKeyQueueEmptiesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, EachKeyKeepsItsPastedMarkInOrder) {
+  PushKey(KeyHome);
+  PushKey(KeyOfCharacter('p'), true);
+  PushKey(KeyEnd, false);
+  const QueuedKey first = TakeQueuedKey();
+  EXPECT_EQ(first.key, KeyHome);
+  EXPECT_FALSE(first.pasted);
+  KeyCode waiting = 0;
+  ASSERT_TRUE(KeyWaiting(waiting));
+  EXPECT_EQ(waiting, KeyOfCharacter('p'));
+  const QueuedKey second = TakeQueuedKey();
+  EXPECT_EQ(second.key, KeyOfCharacter('p'));
+  EXPECT_TRUE(second.pasted);
+  EXPECT_EQ(TakeKey(), KeyEnd);
+}
+
+// Dropping a paste takes the pasted keys at the head only, up to the first typed key.
+TEST_F(KeyboardTest, DropPastedKeysStopsAtATypedKey) {
+  PushKey(KeyOfCharacter('a'), true);
+  PushKey(KeyOfCharacter('b'), true);
+  PushKey(KeyEnter);
+  PushKey(KeyOfCharacter('c'), true);
+  DropPastedKeys();
+  EXPECT_EQ(TakeKey(), KeyEnter);
+  DropPastedKeys();
+  KeyCode waiting = 0;
+  EXPECT_FALSE(KeyWaiting(waiting));
+  DropPastedKeys();  // an empty queue stays empty
+  EXPECT_FALSE(KeyWaiting(waiting));
+}
+
+}  // namespace

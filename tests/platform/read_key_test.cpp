@@ -62,3 +62,23 @@ TEST_F(ReadKeyTest, RunningOutOfScriptThrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save question's read: pasted keys are taken and dropped, typed ones answer, a break
+// still ends the wait.
+TEST_F(ReadKeyTest, ReadTypedKeyDropsPastedKeys) {
+  ScriptPastedText("yn");
+  ScriptText("q");
+  EXPECT_EQ(ReadTypedKey(), 'q');
+  EXPECT_EQ(ScriptRemaining(), 0);
+  PushKey(KeyOfCharacter('y'), true);
+  PushKey(KeyF1);
+  EXPECT_EQ(ReadTypedKey(), 0);
+  EXPECT_EQ(ReadTypedKey(), KeyScan(KeyF1));
+  ScriptPastedText("y");
+  ScriptBreak();
+  EXPECT_EQ(RunUntilExit([] { ReadTypedKey(); }), 255);
+}
+
+}  // namespace

@@ -3,10 +3,10 @@
 #include <deque>
 
 #include "platform/emulated_pc/console.h"
-#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/display_backend.h"
 #include "platform/emulated_pc/heap.h"
 #include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/screen.h"
 #include "platform/system/host.h"
 
@@ -17,6 +17,7 @@ enum class StepKind : uint8_t { Key, Idle, Break };
 struct ScriptStep {
   StepKind kind;
   KeyCode key;
+  bool pasted = false;
 };
 
 std::deque<ScriptStep> script;
@@ -33,13 +34,18 @@ std::string editedFile;
                              std::to_string(milliseconds) + " ms)");
 }
 
-// Delivers one step; tells whether it was a key or a break.
+// Delivers one step, a paste all of it as one read does; tells whether it was a key or a
+// break.
 bool DeliverStep() {
   const ScriptStep step = script.front();
   script.pop_front();
   switch (step.kind) {
     case StepKind::Key:
-      PushKey(step.key);
+      PushKey(step.key, step.pasted);
+      while (step.pasted && !script.empty() && script.front().pasted) {
+        PushKey(script.front().key, true);
+        script.pop_front();
+      }
       return true;
     case StepKind::Break:
       SignalBreak();
@@ -102,6 +108,11 @@ void ScriptKeys(std::initializer_list<KeyCode> keys) {
 
 void ScriptText(std::string_view text) {
   for (char character : text) ScriptKey(KeyOfCharacter(static_cast<uint8_t>(character)));
+}
+
+void ScriptPastedText(std::string_view text) {
+  for (char character : text)
+    script.push_back({StepKind::Key, KeyOfCharacter(static_cast<uint8_t>(character)), true});
 }
 
 void ScriptIdle(int cycles) {

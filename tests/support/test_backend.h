@@ -27,6 +27,8 @@ void ScriptKey(KeyCode key);
 void ScriptKeys(std::initializer_list<KeyCode> keys);
 // Each character as typed on a US keyboard (scan code and character).
 void ScriptText(std::string_view text);
+// Each character as a paste types it, the whole text arriving at once.
+void ScriptPastedText(std::string_view text);
 // One polling cycle with no key (for key hooks).
 void ScriptIdle(int cycles = 1);
 // Ctrl-Break arrives.

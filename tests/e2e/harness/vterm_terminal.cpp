@@ -330,6 +330,12 @@ void VtermTerminal::SuspendOutput(bool suspended) {
   close(slave);
 }
 
+std::size_t VtermTerminal::SendWhatFits(std::string_view bytes) {
+  if (master_ < 0 || bytes.empty()) return 0;
+  const ssize_t done = write(master_, bytes.data(), bytes.size());
+  return done > 0 ? static_cast<std::size_t>(done) : 0;
+}
+
 void VtermTerminal::Absorb(const char* bytes, std::size_t count) {
   raw_.append(bytes, count);
   vterm_input_write(vterm_, bytes, count);

@@ -84,6 +84,10 @@ class VtermTerminal {
   // The terminal stops taking the program's output, as flow control would, so that its
   // writes block (false: they go on).
   void SuspendOutput(bool suspended);
+  // As much of bytes as the terminal takes now without waiting; how much that was. A long
+  // input goes in with these and Pump between them, so that a program blocked on its output
+  // cannot stall both sides.
+  std::size_t SendWhatFits(std::string_view bytes);
 
   // Reads what the program wrote for up to milliseconds; true when anything arrived.
   bool Pump(int milliseconds);

@@ -72,6 +72,13 @@ bool MnemoSession::OpenTable(int kind) {
   return shown;
 }
 
+bool MnemoSession::OpenNameField(int kind) {
+  if (!OpenTable(kind)) return false;
+  Key(keys::Enter);
+  return terminal_->WaitUntil(
+      [&] { return terminal_->RowText(25).starts_with("Enter new name. <cr> accept, <esc> abort"); });
+}
+
 bool MnemoSession::BackToMenu() {
   Escape();
   return terminal_->WaitUntil([&] { return MenuShown(); });

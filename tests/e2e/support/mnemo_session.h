@@ -41,6 +41,8 @@ class MnemoSession {
   void Choose(std::string_view choice);
   // Opens a table from the menu; true once its grid stands.
   bool OpenTable(int kind);
+  // Opens a table and the rename field over its entry 0; true once the field's status stands.
+  bool OpenNameField(int kind);
   // Back from the grid to the menu (Esc); true once the menu stands.
   bool BackToMenu();
   bool MenuShown();
