@@ -9,6 +9,8 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/system/path_names.h"
+
 namespace {
 
 constexpr int DirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system/files.h"
+#include "platform/system/file_result.h"
 
 // A handle on a directory (O_PATH) for the *at calls, or -1 with errno set. An empty
 // directory is the working directory. A path longer than the system takes whole is opened

@@ -44,15 +44,6 @@ std::string OwnLinkTarget() {
 
 }  // namespace
 
-std::string FileErrorText(int error) {
-  // The error numbers of our own, by their negative value: -1, -2, -3.
-  static constexpr const char* OwnErrors[] = {"Not a regular file", "Not writing through a dangling symbolic link",
-                                              "The name no longer holds the file that was read",
-                                              "Not following a symbolic link of another user"};
-  if (error < 0 && -error <= static_cast<int>(std::size(OwnErrors))) return OwnErrors[-error - 1];
-  return std::strerror(error);
-}
-
 FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options, FileFacts* facts) {
   bytes.clear();
   if (facts != nullptr) *facts = {};
@@ -146,16 +137,6 @@ FileResult ResolveSymbolicLinks(const std::string& path, std::string& target) {
     target = text.front() == '/' ? text : DirectoryOfPath(target) + text;
   }
   return FailedAt(FileStep::Open, ELOOP);
-}
-
-std::string DirectoryOfPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string BaseNameOfPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string TemporaryDirectory() {

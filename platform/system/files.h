@@ -7,33 +7,8 @@
 #include <string>
 #include <string_view>
 
-enum class FileStep : uint8_t {
-  None,   // done
-  Open,   // the file could not be opened, created or found fit for the call
-  Read,   // reading failed
-  Write,  // the new contents did not reach the disk (a replaced file is as it was)
-  Damaged,  // a write in place failed and the old bytes could not all be put back
-};
-
-// An error number of our own: the path names something other than a regular file (a FIFO,
-// a device, a socket). A directory gives EISDIR.
-constexpr int NotRegularFileError = -1;
-// The end of a chain of symbolic links is missing: nothing is written through it.
-constexpr int DanglingLinkError = -2;
-// The name no longer holds the file that was read (a link or another kind of node took it).
-constexpr int NameTakenError = -3;
-// A symbolic link of another user (neither the caller nor root) is not followed to a file
-// to be written: whoever can write its directory could point it anywhere.
-constexpr int OthersLinkError = -4;
-
-struct FileResult {
-  FileStep failedStep = FileStep::None;
-  int error = 0;  // errno, NotRegularFileError, or 0 when the system reported none
-  bool Ok() const { return failedStep == FileStep::None; }
-};
-
-// The system's words for an error number ("No such file or directory").
-std::string FileErrorText(int error);
+#include "platform/system/file_result.h"
+#include "platform/system/path_names.h"
 
 struct ReadOptions {
   // Anything but a regular file fails at once, without blocking or a read (Open step).
@@ -68,9 +43,6 @@ FileResult CreateTemporaryFile(const std::string& directory, const std::string& 
 // The path a chain of symbolic links ends at (the path itself when it is no link); a
 // missing end is no failure.
 FileResult ResolveSymbolicLinks(const std::string& path, std::string& target);
-// The directory part of a path, ending in '/', or empty; and the part after it.
-std::string DirectoryOfPath(const std::string& path);
-std::string BaseNameOfPath(const std::string& path);
 
 // $TMPDIR, or /tmp where it is unset or empty.
 std::string TemporaryDirectory();
