@@ -58,3 +58,5 @@ BindingNode* FindBinding(KeyCode key, KeyBinding& binding) {
   binding = KeyBinding{EditAction::None, 0, key};
   return nullptr;
 }
+
+void ResetBindingList() { FieldBindings.head = nullptr; }

@@ -31,6 +31,8 @@ extern const KeyBinding DefaultBindings[DefaultBindingCount];
 // Empties the list and puts each default binding at its head in turn, every node from the
 // heap (the program ends with the heap overflow error when the heap refuses).
 void BuildBindingList();
+// The list empty again, as before start-up (its nodes stay in the heap, as they always do).
+void ResetBindingList();
 // Puts one binding at the head of the list, ahead of every other for its key.
 void PushBinding(KeyBinding binding);
 // The node that answers to the key, or null; binding receives its copy, or for a miss

@@ -20,6 +20,7 @@
 #include "field/text_cleanup.h"
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t position = 0;
   auto next = [&]() -> uint8_t { return position < size ? data[position++] : 0; };
 
-  InstallTestBackend();
+  ResetProgramState();
   BuildBindingList();
   run = Run{};
   FieldOptions& options = run.options;

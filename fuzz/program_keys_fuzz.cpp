@@ -21,6 +21,7 @@
 #include "platform/emulated_pc/key_codes.h"
 #include "shell/program.h"
 #include "table/table_store.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!file) std::abort();
   }
 
-  InstallTestBackend();
+  ResetProgramState();
   SetTestExecutablePath(directory + "/mnemo");
   for (std::size_t position = PatternSize; position < size;) {
     const uint8_t step = data[position++];

@@ -22,6 +22,7 @@
 #include "fuzz/fuzz_sandbox.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (symlink("target.tbl", table.c_str()) != 0) std::abort();
   }
 
-  InstallTestBackend();
+  ResetProgramState();
   SetTestExecutablePath(directory + "/mnemo");
   std::memset(Store.entries, 0xA5, sizeof Store.entries);
   const std::set<int> openBefore = OpenDescriptors();

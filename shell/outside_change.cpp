@@ -79,3 +79,8 @@ KeptVersion KeepChangedVersion(const PinnedFile& table) {
 std::string KeepLoadedVersion(const PinnedFile& table) {
   return KeepVersion(table, std::string(TableBytes(loaded)), table.identity.mode);
 }
+
+void ForgetLoadedTable() {
+  loaded = TableImage{};
+  loadedSize = 0;
+}

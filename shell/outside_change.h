@@ -7,6 +7,8 @@
 
 // The table file as the store was loaded from it.
 void RememberLoadedTable(long long fileSize);
+// Nothing loaded, as before start-up.
+void ForgetLoadedTable();
 
 struct KeptVersion {
   bool changed = false;  // the file no longer holds what was read

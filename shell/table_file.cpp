@@ -87,3 +87,9 @@ void SaveTableFile() {
   else WriteNote("Your changes are in ", rescue);
   EndProgram(FileErrorExitCode);
 }
+
+void ResetTableFile() {
+  ProgramDirectory.clear();
+  ReleasePin(tablePin);
+  tablePin = PinnedFile{};
+}

@@ -20,6 +20,8 @@ void SaveTableFile();
 // The table as pinned at load: the handle on its directory and its name there, through which
 // every later write goes (an empty pin before the load).
 const PinnedFile& PinnedTable();
+// No program directory and nothing pinned, as before start-up.
+void ResetTableFile();
 
 // The file messages end the program with this code.
 constexpr int FileErrorExitCode = 1;

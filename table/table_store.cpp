@@ -71,3 +71,8 @@ void FillDefaultTable(TableImage& image) {
       image.entries[layout.fileOffset / 8 + index] = DefaultEntry(kind, index);
   }
 }
+
+void ResetTableStore() {
+  Store = TableStore{};
+  for (OperandLabel& label : OperandLabels) label = OperandLabel();
+}

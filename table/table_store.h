@@ -66,3 +66,6 @@ std::string_view OperandKindName(int code);
 using OperandLabel = ShortText<4>;
 extern OperandLabel OperandLabels[16];
 void BuildOperandLabels();
+
+// The store and the labels as before start-up: every byte 0, unchanged, no label built.
+void ResetTableStore();

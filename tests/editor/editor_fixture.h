@@ -16,6 +16,7 @@
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
 #include "table/table_store.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 using KeyList = std::vector<KeyCode>;
@@ -86,8 +87,12 @@ inline std::string NameInBand(std::pair<int, int> band) {
 
 class EditorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallTestBackend();
+  void SetUp() override { Start(); }
+
+  // The program's state as at start, with the fixture's tables: also between two runs of
+  // one test.
+  static void Start() {
+    ResetProgramState();
     BuildOperandLabels();
     BuildBindingList();
     for (int kind = 1; kind <= TableKindCount; ++kind) {

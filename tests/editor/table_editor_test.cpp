@@ -124,7 +124,7 @@ const CostCase CostCases[] = {
 class RedrawTest : public EditorTest, public ::testing::WithParamInterface<CostCase> {
  protected:
   uint64_t WritesOfRun(int kind, const ScanList& scans) {
-    InstallTestBackend();
+    Start();
     const uint64_t before = ScreenGeneration();
     EXPECT_TRUE(RunEditor(kind, Block(scans)));
     return ScreenGeneration() - before;
@@ -143,11 +143,11 @@ TEST_P(RedrawTest, HomeAndEndOnTheShownPageOnlyMoveTheHighlight) {
 INSTANTIATE_TEST_SUITE_P(ShownPage, RedrawTest, ::testing::ValuesIn(CostCases));
 
 TEST_F(EditorTest, HomeFromAnotherPageRedrawsThePage) {
-  InstallTestBackend();
+  Start();
   uint64_t start = ScreenGeneration();
   ASSERT_TRUE(RunEditor(1, Block({End, Left})));
   const uint64_t plain = ScreenGeneration() - start;
-  InstallTestBackend();
+  Start();
   start = ScreenGeneration();
   ASSERT_TRUE(RunEditor(1, Block({End, Home})));
   EXPECT_GT(ScreenGeneration() - start, plain + PageSize);
@@ -175,7 +175,7 @@ TEST_P(SingleMoveTest, ChangesAtMostTwoBands) {
   const SingleMoveCase& c = GetParam();
   ASSERT_TRUE(RunEditor(c.kind, Block(c.before)));
   const ScreenState before = CurrentScreen();
-  InstallTestBackend();
+  Start();
   ASSERT_TRUE(RunEditor(c.kind, Block(c.before + ScanList{c.move})));
   const ScreenState& after = CurrentScreen();
 
@@ -211,7 +211,7 @@ TEST_F(EditorTest, MovedHighlightLeavesLightGreyOnBlackBehind) {
 TEST_F(EditorTest, KeysWithoutACommandDoNothing) {
   ASSERT_TRUE(RunEditor(1, {}));
   const ScreenState idle = CurrentScreen();
-  InstallTestBackend();
+  Start();
   const KeyList keys = Typed("x1 zQ-+") + KeyList{KeyTab, KeyBackspace, KeyCtrlH,
                                                    MakeKey(0, CursorBlockCharacter)};
   ASSERT_TRUE(RunEditor(1, keys));
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ClearTest, ::testing::ValuesIn(ClearCases));
 TEST_F(EditorTest, CursorIsHiddenWhileRunningAndVisibleAfterEsc) {
   ASSERT_TRUE(RunEditor(1, Block({Down})));
   EXPECT_FALSE(CursorVisible());
-  InstallTestBackend();
+  Start();
   EXPECT_FALSE(RunEditor(1, Block({Down}) + KeyList{KeyEsc}));
   EXPECT_TRUE(CursorVisible());
   // The grid stays, without the highlight.

@@ -6,6 +6,7 @@
 
 #include "field/edit_buffer.h"
 #include "tests/field/edit_buffer_fixture.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -43,7 +44,7 @@ KeyBinding RandomStep(std::mt19937& random) {
 }
 
 TEST(ApplyActionRandom, InvariantsHoldAfterEveryStep) {
-  InstallTestBackend();
+  ResetProgramState();
   std::mt19937 random(20261222);
   for (int run = 0; run < 300; ++run) {
     const int width = run < 4 ? (run % 2 == 0 ? 1 : MaximumFieldWidth)

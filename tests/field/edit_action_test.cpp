@@ -9,6 +9,7 @@
 #include "field/edit_buffer.h"
 #include "platform/emulated_pc/console.h"
 #include "tests/field/edit_buffer_fixture.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -108,7 +109,7 @@ const ActionCase ActionCases[] = {
 
 class ApplyActionCases : public ::testing::TestWithParam<ActionCase> {
  protected:
-  void SetUp() override { InstallTestBackend(); }
+  void SetUp() override { ResetProgramState(); }
 };
 
 TEST_P(ApplyActionCases, GivesTheBufferAfter) {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplyActionCases, ::testing::ValuesIn(ActionCase
 
 // Codes that are the loop's, or no action at all, leave every byte of the buffer alone.
 TEST(ApplyAction, CodesOfTheLoopAndUnknownCodesChangeNothing) {
-  InstallTestBackend();
+  ResetProgramState();
   const EditBuffer states[] = {
       MakeBuffer(7, "ABC", 4, 2, false),
       MakeBuffer(7, "ABCDEFG", 8, 7, true),
@@ -152,7 +153,7 @@ TEST(ApplyAction, CodesOfTheLoopAndUnknownCodesChangeNothing) {
 }
 
 TEST(ApplyAction, SetColourTakesTheParameterAndNothingElse) {
-  InstallTestBackend();
+  ResetProgramState();
   for (int parameter : {0x00, 0x1E, 0x70, 0xFF}) {
     EditBuffer buffer = MakeBuffer(7, "ABC", 4, 2, true, 0x07);
     EditBuffer expected = buffer;
@@ -163,7 +164,7 @@ TEST(ApplyAction, SetColourTakesTheParameterAndNothingElse) {
 }
 
 TEST(ApplyAction, BeepSoundsOneToneAndLeavesTheBuffer) {
-  InstallTestBackend();
+  ResetProgramState();
   EditBuffer buffer = MakeBuffer(7, "ABC", 4, 2, false);
   const EditBuffer before = buffer;
   ApplyAction(buffer, Act(EditAction::Beep));
@@ -173,7 +174,7 @@ TEST(ApplyAction, BeepSoundsOneToneAndLeavesTheBuffer) {
 
 // Only the low byte of the key is typed; the scan code does not matter.
 TEST(ApplyAction, TypeCharTakesTheLowByteOfTheKey) {
-  InstallTestBackend();
+  ResetProgramState();
   for (KeyCode key : {KeyCode{0x0041}, KeyCode{0x1E41}, KeyCode{0xFF41}}) {
     EditBuffer buffer = MakeBuffer(7, "", 1, 1, false);
     ApplyAction(buffer, KeyBinding{EditAction::TypeChar, 0, key});

@@ -10,6 +10,7 @@
 #include "field/text_cleanup.h"
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 // The rename command's field: at the cursor, 7 wide, light grey on black, BeepAtEnd.
@@ -46,7 +47,7 @@ class FieldEditorTest : public ::testing::Test {
   static constexpr int FieldRow = 5;
 
   void SetUp() override {
-    InstallTestBackend();
+    ResetProgramState();
     BuildBindingList();
     // Marks around the field show a write outside it.
     const std::string marks(ScreenColumns, '*');

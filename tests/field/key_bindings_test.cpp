@@ -3,6 +3,7 @@
 
 #include "field/key_bindings.h"
 #include "platform/emulated_pc/heap.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -36,7 +37,7 @@ const KeyCode UnboundKeys[] = {0x1E41, 0x7500, 0x75E0, 0x3008, 0x0008, 0x0E00, 0
 class KeyBindings : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallTestBackend();
+    ResetProgramState();
     BuildBindingList();
   }
 };
@@ -98,7 +99,7 @@ TEST_F(KeyBindings, ABindingAtTheHeadHidesTheOneBehind) {
 
 // The list as the program has it before start-up builds it.
 TEST(KeyBindingsBeforeBuilding, EveryKeyIsUnbound) {
-  InstallTestBackend();
+  ResetProgramState();
   const BindingList built = FieldBindings;
   FieldBindings.head = nullptr;
   for (const BoundKey& bound : BoundKeys) {
@@ -119,11 +120,11 @@ void BuildWithRefusingHeap() {
 
 TEST(KeyBindingsHeap, RefusalEndsTheProgramWithHeapOverflow) {
   for (int granted : {0, 1, 12, DefaultBindingCount - 1}) {
-    InstallTestBackend();
+    ResetProgramState();
     BlocksGranted = granted;
     EXPECT_EQ(RunUntilExit(BuildWithRefusingHeap), HeapOverflowExitCode) << granted << " blocks";
   }
-  InstallTestBackend();
+  ResetProgramState();
   BlocksGranted = DefaultBindingCount;
   EXPECT_EQ(RunUntilExit(BuildWithRefusingHeap), -1);
   KeyBinding binding{};

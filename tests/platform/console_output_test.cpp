@@ -38,7 +38,7 @@ const WriteCase WriteCases[] = {
 
 TEST_F(ConsoleOutputTest, WriteTextInterpretsControlsAndWraps) {
   for (const WriteCase& test : WriteCases) {
-    InstallTestBackend();
+    ResetProgramState();
     MoveCursor(test.startColumn, test.startRow);
     WriteText(test.text);
     EXPECT_EQ(TrimmedRow(test.row), test.rowText) << test.name;
@@ -73,7 +73,7 @@ const ScrollCase ScrollCases[] = {
 
 TEST_F(ConsoleOutputTest, WritingPastRow25ScrollsInTheConsoleColours) {
   for (const ScrollCase& test : ScrollCases) {
-    InstallTestBackend();
+    ResetProgramState();
     WriteScreen(1, 2, "marker", 6, 7, 0, CharsOnly);
     MoveCursor(test.startColumn, 25);
     WriteText(test.text);
@@ -232,7 +232,7 @@ const RightCase RightCases[] = {
 
 TEST_F(ConsoleOutputTest, WriteTextRightPadsInFront) {
   for (const RightCase& test : RightCases) {
-    InstallTestBackend();
+    ResetProgramState();
     WriteScreen(1, 1, "....................", 20, 7, 0, CharsOnly);
     WriteTextRight(test.text, test.width);
     const std::string expected = test.expected;

@@ -69,7 +69,7 @@ const BreakCase BreakCases[] = {
 
 TEST_F(CtrlBreakTest, NextReadOrWriteEndsWithCaretCAnd255) {
   for (const BreakCase& test : BreakCases) {
-    InstallTestBackend();
+    ResetProgramState();
     ClearScreen();
     EXPECT_EQ(RunUntilExit(test.body), BreakExit) << test.name;
     EXPECT_FALSE(BreakPending()) << test.name << ": the break was handled";

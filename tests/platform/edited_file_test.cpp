@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class EditedFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstallTestBackend();
+    ResetProgramState();
     char name[] = "/tmp/mnemo-edited-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     directory = fs::canonical(name).string();

@@ -50,7 +50,7 @@ TEST_F(HeapTest, RefusalEndsWith203AndTheRuntimeMessage) {
 TEST_F(HeapTest, RefusingAtOnceAndNeverRefusing) {
   RefuseHeapAfter(0);
   EXPECT_EQ(RunUntilExit([] { HeapAllocate(1); }), HeapOverflowExitCode);
-  InstallTestBackend();
+  ResetProgramState();
   RefuseHeapAfter(-1);
   EXPECT_EQ(RunUntilExit([] {
               for (int block = 0; block < 100; ++block) HeapAllocate(16);
@@ -71,7 +71,7 @@ TEST_F(HeapTest, ABlockLargerThanTheHeapIsRefused) {
 
 TEST_F(HeapTest, InstallingTheTestBackendEmptiesTheHeap) {
   RefuseHeapAfter(0);
-  InstallTestBackend();
+  ResetProgramState();
   EXPECT_EQ(RunUntilExit([] { HeapAllocate(16); }), -1);
 }
 

@@ -42,7 +42,7 @@ const LineCase LineCases[] = {
 
 TEST_F(LineInputTest, EditingKeysShapeTheLine) {
   for (const LineCase& test : LineCases) {
-    InstallTestBackend();
+    ResetProgramState();
     ScriptKeyList(test.keys);
     for (int16_t number : test.numbers) {
       EXPECT_EQ(ReadNumber(), number) << test.name;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/emulated_pc/key_codes.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 class PlatformTest : public testing::Test {
  protected:
-  void SetUp() override { InstallTestBackend(); }
+  void SetUp() override { ResetProgramState(); }
 };
 
 // The keys of text as typed on a US keyboard.

@@ -31,7 +31,7 @@ const ReadKeyCase ReadKeyCases[] = {
 
 TEST_F(ReadKeyTest, ExtendedKeysGive0ThenTheirScanCode) {
   for (const ReadKeyCase& test : ReadKeyCases) {
-    InstallTestBackend();
+    ResetProgramState();
     ScriptKeys({test.key, KeyOfCharacter('z')});
     for (uint8_t expected : test.reads) EXPECT_EQ(ReadKey(), expected) << std::hex << test.key;
     EXPECT_EQ(ReadKey(), 'z') << std::hex << test.key;

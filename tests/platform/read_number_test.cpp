@@ -60,7 +60,7 @@ const NumberCase NumberCases[] = {
 
 TEST_F(ReadNumberTest, ReadsTheRunAsASigned32BitNumberAndKeepsTheLow16Bits) {
   for (const NumberCase& test : NumberCases) {
-    InstallTestBackend();
+    ResetProgramState();
     ScriptText(test.typed);
     EXPECT_EQ(ReadNumber(), test.value) << test.typed;
     EXPECT_EQ(IoStatusPending(), test.pending) << test.typed;

@@ -15,7 +15,7 @@ using TestBackendTest = PlatformTest;
 
 TEST_F(TestBackendTest, WaitingPastTheEndOfTheScriptThrowsAndSaysSo) {
   for (int milliseconds : {-1, 5}) {
-    InstallTestBackend();
+    ResetProgramState();
     ScriptIdle();
     if (milliseconds < 0) {
       try {
@@ -82,7 +82,7 @@ TEST_F(TestBackendTest, ExecutablePathDefaultsAndCanBeSet) {
   EXPECT_EQ(Host().executablePath(), "/nonexistent/mnemo");
   SetTestExecutablePath("/tmp/x/mnemo");
   EXPECT_EQ(Host().executablePath(), "/tmp/x/mnemo");
-  InstallTestBackend();
+  ResetProgramState();
   EXPECT_EQ(Host().executablePath(), "/nonexistent/mnemo");
 }
 
@@ -92,7 +92,7 @@ TEST_F(TestBackendTest, InstallResetsEverything) {
   WriteText("text");
   SoundTone();
   FailIo(3);
-  InstallTestBackend();
+  ResetProgramState();
   KeyCode key = 0;
   EXPECT_EQ(ScriptRemaining(), 0);
   EXPECT_FALSE(KeyWaiting(key));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/table_file.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct DirectoryCase {
 class ProgramDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
 
 TEST_P(ProgramDirectoryTest, DirectoryIsThePathUpToItsLastSlash) {
-  InstallTestBackend();
+  ResetProgramState();
   SetTestExecutablePath(GetParam().executable);
   ProgramDirectory = "stale/";
   FindProgramDirectory();

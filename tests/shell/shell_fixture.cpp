@@ -12,6 +12,7 @@
 
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr uid_t NobodyId = 65534;
 }  // namespace
 
 void ShellTest::SetUp() {
-  InstallTestBackend();
+  ResetProgramState();
   char name[] = "/tmp/mnemo-shell-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
   directory = name;

@@ -88,10 +88,6 @@ constexpr HostBackend TestHost = {TestExit, TestExecutablePath, TestShowEditedFi
 void InstallTestBackend() {
   InstallDisplayBackend(TestDisplay);
   InstallHostBackend(TestHost);
-  ResetScreen();
-  ResetConsole();
-  ClearKeyQueue();
-  ResetHeap();
   script.clear();
   presents = 0;
   tonePresents.clear();

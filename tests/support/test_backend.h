@@ -20,7 +20,8 @@ struct TestScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Installs the backend and resets the screen, console, keyboard, heap and script.
+// Installs the scripted display and host and empties the script, the tones and the output;
+// tests call ResetProgramState (program_state.h), which does this and resets the rest.
 void InstallTestBackend();
 
 void ScriptKey(KeyCode key);

@@ -1,0 +1,19 @@
+#include "tests/support/program_state.h"
+
+#include "field/key_bindings.h"
+#include "platform/emulated_pc/pc_reset.h"
+#include "shell/outside_change.h"
+#include "shell/signal_rescue.h"
+#include "shell/table_file.h"
+#include "table/table_store.h"
+#include "tests/support/test_backend.h"
+
+void ResetProgramState() {
+  InstallTestBackend();
+  ResetEmulatedPc();
+  ResetTableStore();
+  ResetBindingList();
+  EndSignalRescue();
+  ForgetLoadedTable();
+  ResetTableFile();
+}
