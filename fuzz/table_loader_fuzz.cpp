@@ -92,8 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::set<int> openBefore = OpenDescriptors();
   const int exitCode = RunUntilExit(Load);
   const std::string output = PlainOutput();
-  // A failed load leaves its file open for the end of the process to release; here the
-  // process goes on, so that end is played out. A good load closes its file itself.
+  const bool whole = present && fileSize >= TableFileSize;
+  if (whole) {
+    if (exitCode != -1) Fail("a whole file was refused", fileSize, exitCode, output);
+    if (std::memcmp(Store.entries, bytes.data(), TableFileSize) != 0) Fail("the store differs from the file", fileSize, exitCode, output);
+    if (!output.empty()) Fail("a message after a good load", fileSize, exitCode, output);
+  } else {
+    // The message names the file read: for a link, the file it ends at.
+    const std::string named = kind == 7 ? target : TableFilePath();
+    const std::string expected = std::string(present ? "Error reading file " : "Can't open file ") + named;
+    if (exitCode != FileErrorExitCode) Fail("wrong exit code", fileSize, exitCode, output);
+    if (output != expected) Fail("wrong message", fileSize, exitCode, output);
+  }
+  // A good load keeps the table pinned (its directory and file open) until the session
+  // ends; the reset ends it here, and then nothing may stay open. A failed load leaves its
+  // file for the end of the process to release, which is played out.
+  ResetProgramState();
   int leftOpen = 0;
   for (int descriptor : OpenDescriptors()) {
     if (openBefore.count(descriptor) == 0) {
@@ -101,17 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       close(descriptor);
     }
   }
-
-  if (present && fileSize >= TableFileSize) {
-    if (exitCode != -1) Fail("a whole file was refused", fileSize, exitCode, output);
-    if (std::memcmp(Store.entries, bytes.data(), TableFileSize) != 0) Fail("the store differs from the file", fileSize, exitCode, output);
-    if (!output.empty()) Fail("a message after a good load", fileSize, exitCode, output);
-    if (leftOpen != 0) Fail("the file stays open after a good load", fileSize, exitCode, output);
-  } else {
-    const std::string expected = std::string(present ? "Error reading file " : "Can't open file ") + TableFilePath();
-    if (exitCode != FileErrorExitCode) Fail("wrong exit code", fileSize, exitCode, output);
-    if (output != expected) Fail("wrong message", fileSize, exitCode, output);
-  }
+  if (whole && leftOpen != 0) Fail("a file stays open after the pinned table is released", fileSize, exitCode, output);
   // The loader only reads: the file is as it was.
   if (present) {
     std::ifstream file(table, std::ios::binary);
