@@ -43,6 +43,8 @@ struct ModelTerminal {
     else if (code >= 40 && code <= 49) pen.background = code;
     else if (code == 5) pen.blink = true;
     else if (code == 25) pen.blink = false;
+    else if (code == 7) pen.reverse = true;
+    else if (code == 27) pen.reverse = false;
     else ADD_FAILURE() << "unexpected SGR " << code;
   }
 
@@ -84,7 +86,7 @@ struct ModelTerminal {
       privateMode = true;
       ++at;
     }
-    int parameters[4] = {};
+    int parameters[8] = {};
     int count = 0;
     bool any = false;
     while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';')) {
@@ -264,11 +266,12 @@ class EmulatorScreen {
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &shown);
         const ScreenCell cell = screen.cells[r][c];
         const uint32_t character = shown.chars[0] == 0 ? U' ' : shown.chars[0];
-        const Pen pen = {Foreground(shown.fg), Background(shown.bg), shown.attrs.blink != 0};
+        const Pen pen = {Foreground(shown.fg), Background(shown.bg), shown.attrs.blink != 0, shown.attrs.reverse != 0};
         if (character == CodePoint(MikGlyphs[cell.character]) && pen == PenOfAttribute(cell.attribute)) continue;
         if (++wrong <= 3)
           ADD_FAILURE() << "libvterm: cell " << c + 1 << "," << r + 1 << " shows U+" << std::hex << character
-                        << std::dec << " in " << int(pen.foreground) << ";" << int(pen.background);
+                        << std::dec << " in " << int(pen.foreground) << ";" << int(pen.background)
+                        << (pen.reverse ? " reversed" : "");
       }
     EXPECT_EQ(wrong, 0);
     if (!screen.cursorVisible) return;
@@ -410,7 +413,7 @@ TEST_F(RendererTest, RecolouredBandSetsTheColourOnce) {
   for (int column = 0; column < ScreenColumns; ++column) screen.cells[9][column].attribute = 0x07;
   const std::string back = Frame();
   EXPECT_EQ(CountSgr(back), 1);
-  EXPECT_NE(back.find("\x1B[0m"), std::string::npos);
+  EXPECT_NE(back.find("\x1B[m"), std::string::npos);
 }
 
 TEST_F(RendererTest, FullScreenIsGlyphsAndOneColour) {
@@ -768,14 +771,16 @@ TEST(PenOfAttribute, PcColoursToAnsi) {
   };
   const PenCase cases[] = {
       {0x07, {39, 49, false}}, {0x1F, {97, 44, false}}, {0x4E, {93, 41, false}},
-      {0x70, {30, 47, false}}, {0x8C, {91, 40, true}},  {0x17, {37, 44, false}},
+      {0x70, {39, 49, false, true}}, {0x8C, {91, 40, true}},  {0x17, {37, 44, false}},
       {0x0F, {97, 40, false}}, {0x21, {34, 42, false}}, {0x53, {36, 45, false}},
+      {0xF0, {39, 49, true, true}}, {0x78, {90, 47, false}}, {0x71, {34, 47, false}},
   };
   for (const PenCase& c : cases) {
     const Pen pen = PenOfAttribute(c.attribute);
     EXPECT_EQ(pen.foreground, c.pen.foreground) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.background, c.pen.background) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.blink, c.pen.blink) << std::hex << int(c.attribute);
+    EXPECT_EQ(pen.reverse, c.pen.reverse) << std::hex << int(c.attribute);
   }
 }
 
