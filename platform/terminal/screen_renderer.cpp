@@ -91,39 +91,59 @@ int OverwriteCost(const ScreenRenderer& renderer, const ScreenState& screen, int
   return cost;
 }
 
-enum class Horizontal : uint8_t { Stay, Forward, Overwrite, Backspaces, Back, Return };
+// The ways to reach a column on the cursor's row and the ways to reach a row, each
+// costed for the move at hand; the cheapest of each is taken. From an unknown column (after
+// the last one) a relative move starts with a CR; CR CUF and CHA need no known column.
+enum class Horizontal : uint8_t { Stay, Forward, Overwrite, Backspaces, Back, Return, Column };
+enum class Vertical : uint8_t { Stay, LineFeeds, Down, Up, Row };
 
-struct HorizontalMove {
-  Horizontal how;
+template <typename How>
+struct Move {
+  How how;
   int cost;
+  // Takes the form where it is possible (cost >= 0) and cheaper than the best so far.
+  void Consider(How form, int formCost) {
+    if (formCost >= 0 && formCost < cost) *this = {form, formCost};
+  }
 };
 
-HorizontalMove CheapestHorizontal(const ScreenRenderer& renderer, const ScreenState& screen,
-                                  int row, int from, int to) {
-  if (from == to) return {Horizontal::Stay, 0};
-  HorizontalMove best = {Horizontal::Return, 1 + (to == 1 ? 0 : CountedCost(to - 1))};
-  const auto consider = [&](Horizontal how, int cost) {
-    if (cost >= 0 && cost < best.cost) best = {how, cost};
-  };
-  if (to > from) {
-    consider(Horizontal::Forward, CountedCost(to - from));
-    consider(Horizontal::Overwrite, OverwriteCost(renderer, screen, row, from, to));
-  } else {
-    consider(Horizontal::Backspaces, from - to);
-    consider(Horizontal::Back, CountedCost(from - to));
+// from 0: the column is unknown.
+Move<Horizontal> CheapestHorizontal(const ScreenRenderer& renderer, const ScreenState& screen, int row,
+                                    int from, int to) {
+  const int start = from == 0 ? 1 : from;
+  const int lead = from == 0 ? 1 : 0;
+  const auto after = [lead](int cost) { return cost < 0 ? -1 : lead + cost; };
+  Move<Horizontal> best = {Horizontal::Return, 1 + (to == 1 ? 0 : CountedCost(to - 1))};
+  if (start == to) best.Consider(Horizontal::Stay, lead);
+  if (to > start) {
+    best.Consider(Horizontal::Forward, after(CountedCost(to - start)));
+    best.Consider(Horizontal::Overwrite, after(OverwriteCost(renderer, screen, row, start, to)));
+  } else if (to < start) {
+    best.Consider(Horizontal::Backspaces, after(start - to));
+    best.Consider(Horizontal::Back, after(CountedCost(start - to)));
   }
+  if (renderer.options.editing) best.Consider(Horizontal::Column, CountedCost(to));
   return best;
 }
 
-int VerticalCost(int from, int to) {
-  if (to > from) return std::min(to - from, CountedCost(to - from));  // LFs or CUD
-  return to < from ? CountedCost(from - to) : 0;
+Move<Vertical> CheapestVertical(const ScreenRenderer& renderer, int from, int to) {
+  if (from == to) return {Vertical::Stay, 0};
+  // Line feeds first: of equal costs they are the plainest.
+  Move<Vertical> best = to > from ? Move<Vertical>{Vertical::LineFeeds, to - from}
+                                  : Move<Vertical>{Vertical::Up, CountedCost(from - to)};
+  if (to > from) best.Consider(Vertical::Down, CountedCost(to - from));
+  if (renderer.options.editing) best.Consider(Vertical::Row, CountedCost(to));
+  return best;
 }
 
-void AppendVertical(std::string& out, int from, int to) {
-  if (to > from && to - from <= CountedCost(to - from)) out.append(to - from, '\n');
-  else if (to > from) AppendCounted(out, to - from, 'B');
-  else if (to < from) AppendCounted(out, from - to, 'A');
+void AppendVertical(std::string& out, int from, int to, Vertical how) {
+  switch (how) {
+    case Vertical::Stay: break;
+    case Vertical::LineFeeds: out.append(to - from, '\n'); break;
+    case Vertical::Down: AppendCounted(out, to - from, 'B'); break;
+    case Vertical::Up: AppendCounted(out, from - to, 'A'); break;
+    case Vertical::Row: AppendCounted(out, to, 'd'); break;
+  }
 }
 
 void AppendCells(std::string& out, const ScreenState& screen, int row, int from, int to) {
@@ -131,8 +151,15 @@ void AppendCells(std::string& out, const ScreenState& screen, int row, int from,
     out += MikGlyphs[screen.cells[row - 1][column - 1].character];
 }
 
+// Whether the move starts with a CR: it is sent before the row's move (CR LF, the plainest).
+bool StartsWithReturn(int from, Horizontal how) {
+  return how == Horizontal::Return || (from == 0 && how != Horizontal::Column);
+}
+
+// The rest of the move, after the CR where it starts with one.
 void AppendHorizontal(std::string& out, const ScreenState& screen, int row, int from, int to,
                       Horizontal how) {
+  if (StartsWithReturn(from, how)) from = 1;
   switch (how) {
     case Horizontal::Stay: break;
     case Horizontal::Forward: AppendCounted(out, to - from, 'C'); break;
@@ -140,9 +167,9 @@ void AppendHorizontal(std::string& out, const ScreenState& screen, int row, int 
     case Horizontal::Backspaces: out.append(from - to, '\b'); break;
     case Horizontal::Back: AppendCounted(out, from - to, 'D'); break;
     case Horizontal::Return:
-      out += '\r';
       if (to > 1) AppendCounted(out, to - 1, 'C');
       break;
+    case Horizontal::Column: AppendCounted(out, to, 'G'); break;
   }
 }
 
@@ -167,15 +194,12 @@ void MoveCursor(ScreenRenderer& renderer, const ScreenState& screen, int column,
   if (renderer.cursorRow == 0) {
     AppendPosition(out, column, row);
   } else {
-    // A known row with an unknown column (after the last column): a CR makes it column 1.
-    const bool columnKnown = renderer.cursorColumn != 0;
-    const int from = columnKnown ? renderer.cursorColumn : 1;
-    const HorizontalMove horizontal = CheapestHorizontal(renderer, screen, row, from, column);
-    const int returnCost = columnKnown ? 0 : 1;
-    if (returnCost + VerticalCost(renderer.cursorRow, row) + horizontal.cost < PositionCost(column, row)) {
-      if (!columnKnown) out += '\r';
-      AppendVertical(out, renderer.cursorRow, row);
-      AppendHorizontal(out, screen, row, from, column, horizontal.how);
+    const Move<Vertical> vertical = CheapestVertical(renderer, renderer.cursorRow, row);
+    const Move<Horizontal> horizontal = CheapestHorizontal(renderer, screen, row, renderer.cursorColumn, column);
+    if (vertical.cost + horizontal.cost < PositionCost(column, row)) {
+      if (StartsWithReturn(renderer.cursorColumn, horizontal.how)) out += '\r';
+      AppendVertical(out, renderer.cursorRow, row, vertical.how);
+      AppendHorizontal(out, screen, row, renderer.cursorColumn, column, horizontal.how);
     } else {
       AppendPosition(out, column, row);
     }

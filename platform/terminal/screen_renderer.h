@@ -14,7 +14,8 @@ struct RendererOptions {
   bool linuxConsole = false;  // cursor shape by CSI ? n c instead of DECSCUSR
   bool erase = true;          // erase in line and display (EL, ED) for default-coloured blanks
   // A VT220's editing: insert and delete line (IL, DL) in a scroll region (DECSTBM) for rows
-  // that moved, erase character (ECH) for blanks where erasing the line would reach too far.
+  // that moved, erase character (ECH) for blanks where erasing the line would reach too far;
+  // with it the column or the row alone as a position (CHA, VPA).
   bool editing = true;
 };
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, SGR, ED 0 and 2, EL 0, DECSTBM,
+// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, CHA, VPA, SGR, ED 0 and 2, EL 0, DECSTBM,
 // IL, DL, DEC private modes, DECSCUSR and the Linux cursor form; CR, LF and BS; UTF-8 text
 // with autowrap off. Anything else it meets fails the test, so a raw screen byte cannot
 // slip through. Erasing and inserted lines take the pen's colours (background-colour
@@ -123,6 +123,8 @@ struct ModelTerminal {
       case 'B': row = std::min(ScreenRows, row + n); break;
       case 'C': column = std::min(ScreenColumns, column + n); break;
       case 'D': column = std::max(1, column - n); break;
+      case 'G': column = std::min(ScreenColumns, n); break;
+      case 'd': row = std::min(ScreenRows, n); break;
       case 'J':
         EXPECT_TRUE(parameters[0] == 0 || parameters[0] == 2);
         if (parameters[0] == 2) Erase(1, 1, ScreenRows);
