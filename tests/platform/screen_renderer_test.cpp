@@ -607,9 +607,9 @@ TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
     const char* absent;  // CSI finals that must not appear
   };
   const OptionCase cases[] = {
-      {"no editing", {.editing = false}, "LMrX"},
+      {"no editing", {.editing = false}, "LMrXGd"},
       {"no erase", {.erase = false}, "KJ"},
-      {"neither", {.erase = false, .editing = false}, "KJLMrX"},
+      {"neither", {.erase = false, .editing = false}, "KJLMrXGd"},
   };
   for (const OptionCase& c : cases) {
     Restart(c.options);
@@ -623,6 +623,74 @@ TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
     out += Frame();
     for (const char* final = c.absent; *final != '\0'; ++final) EXPECT_EQ(CountCsi(out, *final), 0) << c.what << " " << *final;
   }
+}
+
+// One cell written, then another: the move between them is the cheapest form the
+// terminal takes, the column unknown after the last one.
+TEST_F(RendererTest, MovesTakeTheShortestForm) {
+  struct MoveCase {
+    const char* what;
+    bool editing;
+    int fromColumn, fromRow;  // the cell written first
+    int toColumn, toRow;
+    std::string_view move;
+  };
+  const MoveCase cases[] = {
+      {"column alone (CHA)", true, 49, 5, 3, 5, "\x1B[3G"},
+      {"column back without CHA", false, 49, 5, 3, 5, "\r\x1B[2C"},
+      {"row alone (VPA)", true, 9, 24, 10, 3, "\x1B[3d"},
+      {"row up without VPA", false, 9, 24, 10, 3, "\x1B[21A"},
+      {"after the last column: LF and CHA", true, 80, 5, 5, 6, "\n\x1B[5G"},
+      {"after the last column, a position where CR LF CUF is as long", false, 80, 5, 5, 6, "\x1B[6;5H"},
+      {"after the last column to a row's start", true, 80, 5, 1, 6, "\r\n"},
+      {"after the last column, back on its row (CHA)", true, 80, 5, 70, 5, "\x1B[70G"},
+      {"after the last column, back on its row without CHA", false, 80, 5, 70, 5, "\r\x1B[69C"},
+      {"a short way back", true, 20, 7, 17, 7, "\b\b\b\b"},
+  };
+  for (const MoveCase& c : cases) {
+    Restart({.editing = c.editing});
+    screen.cursorVisible = false;
+    screen.cells[c.fromRow - 1][c.fromColumn - 1].character = 'A';
+    Frame();
+    screen.cells[c.toRow - 1][c.toColumn - 1].character = 'B';
+    EXPECT_EQ(Frame(), std::string(c.move) + "B") << c.what;
+  }
+}
+
+// A cell beside one of another attribute: only the change of pen and the glyph, in the
+// shorter of the codes that differ and a reset (an empty first parameter) with the codes.
+TEST_F(RendererTest, PenChangesTakeTheShortestForm) {
+  struct PenChangeCase {
+    uint8_t from, to;
+    std::string_view sgr;
+  };
+  const PenChangeCase cases[] = {
+      {0x07, 0x70, "\x1B[7m"},      {0x70, 0x07, "\x1B[m"},        {0x07, 0xF0, "\x1B[5;7m"},
+      {0x70, 0xF0, "\x1B[5m"},      {0xF0, 0x70, "\x1B[25m"},      {0x70, 0x1F, "\x1B[;97;44m"},
+      {0x1F, 0x70, "\x1B[;7m"},     {0x1F, 0x17, "\x1B[37m"},      {0x8C, 0x0C, "\x1B[25m"},
+      {0x8C, 0xF0, "\x1B[;5;7m"},   {0x07, 0x8F, "\x1B[97;40;5m"},    {0x4E, 0x07, "\x1B[m"},
+  };
+  for (const PenChangeCase& c : cases) {
+    Restart({});
+    screen.cursorVisible = false;
+    screen.cells[4][ScreenColumns - 2] = {'A', c.from};
+    Frame();
+    screen.cells[4][ScreenColumns - 1] = {'B', c.to};  // the last column
+    EXPECT_EQ(Frame(), std::string(c.sgr) + "B") << std::hex << int(c.from) << " to " << int(c.to);
+  }
+}
+
+// The highlight's reversed pen is reset before blanks are erased, so that the erase leaves
+// the default colours on every terminal; a highlight drawn after it reverses again.
+TEST_F(RendererTest, AHighlightIsResetBeforeAnErase) {
+  for (ScreenCell& cell : screen.cells[4]) cell = {'H', 0xF0};
+  Frame();
+  for (ScreenCell& cell : screen.cells[4]) cell = {' ', 0x07};
+  screen.cells[4][0] = {'x', 0x07};
+  const std::string erased = Frame();
+  EXPECT_NE(erased.find("\x1B[mx\x1B[K"), std::string::npos) << erased;
+  screen.cells[4][1] = {'y', 0x70};
+  EXPECT_NE(Frame().find("\x1B[7my"), std::string::npos);
 }
 
 TEST_F(RendererTest, RandomScrollsErasesAndChangesReproduceTheScreen) {
