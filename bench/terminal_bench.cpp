@@ -125,8 +125,8 @@ void PrintSteps(const char* title, const std::vector<StepFigures>& steps) {
                 Ratio(static_cast<double>(step.sentBytes), static_cast<double>(step.fewestBytes)).c_str(),
                 step.fewestWithoutScrolling, step.changedCells, step.milliseconds);
   }
-  std::printf("  (no-scroll: the bound of a writer that never scrolls; the last step also puts back\n"
-              "  terminal modes, which no screen shows)\n");
+  std::printf("  (no-scroll: the bound of a writer that never scrolls; the first and the last step count\n"
+              "  the fixed bytes of the start and of the end in both columns, see the note above)\n");
 }
 
 struct Waiting {
@@ -517,7 +517,14 @@ int main(int argc, char** argv) {
   std::printf("Bound: the fewest bytes a writer knowing the terminal's state needs for exactly the changed\n"
               "cells: per changed run of cells the shortest cursor move (CR LF among them), SGR change and\n"
               "UTF-8 glyphs, erases to the end of a row or of the whole screen in the default colours, and\n"
-              "a scroll of a region by up to three rows, worked out from the emulator's screens.\n");
+              "a scroll of a region by up to three rows, worked out from the emulator's screens.\n"
+              "Fixed bytes, which no screen cell shows, counted on both sides: at the start, what a\n"
+              "terminal of unknown contents needs (SGR 0, home, erase, the cursor shown and its shape,\n"
+              "21 B) and the mode strings the program sent (DEC private modes set and saved, the title\n"
+              "pushed and set, the character set); at the end, the mode strings, pen and cursor it gave\n"
+              "back, and its absolute move to the row it leaves (the same text serves a signal that may\n"
+              "cut a frame short). So those bounds are those of a writer that sets and restores the same\n"
+              "modes; the sent figure stays every byte the program wrote.\n");
   std::printf("Floors: the pipe's is a plain reader of the same pasted bytes in the same terminal (4 KiB\n"
               "reads); the spawn floor is %s's start to its first output.\n", SpawnFloorPath);
   std::printf("CPU time from %s\n", CpuClockSource(getpid()));

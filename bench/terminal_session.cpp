@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench/fixed_bytes.h"
 #include "bench/process_stats.h"
 
 namespace {
@@ -47,6 +48,14 @@ long FewestBytes(TerminalSession& session, const ShownScreen& before, const Show
   Pen fresh;
   return std::min(direct,
                   LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, fresh, {.scrolling = scrolling}));
+}
+
+// The screen before a step whose fixed bytes set the cursor's visibility and shape (the
+// start, the end): those are not counted again as changes of screen.
+ShownScreen WithCursorOf(ShownScreen before, const ShownScreen& after) {
+  before.cursor.visible = after.cursor.visible;
+  before.cursor.shape = after.cursor.shape;
+  return before;
 }
 
 StepFigures NotRun(std::string_view name, std::string reason) {
@@ -121,9 +130,13 @@ StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& op
   const ShownScreen after = CaptureScreen(*session.terminal);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(session.terminal->BytesReceived());
+  // A terminal the program knows nothing of, and the modes it sets, on both sides.
+  const std::string_view sent = session.terminal->RawOutput();
+  const long fixed = UnknownTerminalBytes() + ModeBytes(sent, false);
+  const ShownScreen unknown = WithCursorOf(before, after);
   Pen unchanged = session.pen;
-  figures.fewestWithoutScrolling = FewestUpdateBytes(before, after, unchanged, {.scrolling = false});
-  figures.fewestBytes = FewestUpdateBytes(before, after, session.pen);
+  figures.fewestWithoutScrolling = fixed + FewestUpdateBytes(unknown, after, unchanged, {.scrolling = false});
+  figures.fewestBytes = fixed + FewestUpdateBytes(unknown, after, session.pen);
   figures.changedCells = ChangedCells(before, after);
   return figures;
 }
@@ -149,8 +162,17 @@ StepFigures RunStep(TerminalSession& session, std::string_view name, std::string
   const ShownScreen after = CaptureScreen(terminal);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
-  figures.fewestWithoutScrolling = FewestBytes(session, before, after, false);
-  figures.fewestBytes = FewestBytes(session, before, after);
+  // At the end, the modes given back and the pen and cursor restored, on both sides.
+  const bool ended = terminal.Exited();
+  const std::string_view sent = std::string_view(terminal.RawOutput()).substr(bytesBefore);
+  long fixed = 0;
+  ShownScreen from = before;
+  if (ended) {
+    from = WithCursorOf(before, after);
+    fixed = ModeBytes(sent, true) + RestorePosition(sent, from.cursor.column, from.cursor.row);
+  }
+  figures.fewestWithoutScrolling = fixed + FewestBytes(session, from, after, false);
+  figures.fewestBytes = fixed + FewestBytes(session, from, after);
   figures.changedCells = ChangedCells(before, after);
   return figures;
 }

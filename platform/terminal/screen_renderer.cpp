@@ -5,16 +5,19 @@
 #include <cstring>
 
 #include "platform/emulated_pc/mik_glyphs.h"
+#include "platform/emulated_pc/text.h"
 
 namespace {
 
 constexpr uint8_t DefaultAttribute = 0x07;
+constexpr uint8_t InverseAttribute = 0x70;  // with or without blink
 constexpr Pen DefaultPen = {39, 49, false};
 
 // PC colour order is blue-green-red from bit 0; ANSI is red-green-blue.
 uint8_t AnsiColour(int pc) { return static_cast<uint8_t>((pc & 2) | (pc >> 2 & 1) | (pc & 1) << 2); }
 
-uint8_t Shown(uint8_t character) { return character == 0x00 ? 0x20 : character; }
+// A NUL shows as a blank: the renderer keeps and compares it as one.
+uint8_t NulAsBlank(uint8_t character) { return character == 0x00 ? 0x20 : character; }
 
 int Digits(int value) { return value < 10 ? 1 : value < 100 ? 2 : 3; }
 
@@ -32,38 +35,40 @@ void AppendCounted(std::string& out, int count, char final) {
   out += final;
 }
 
-// SGR: the codes that differ from the terminal's pen, or a reset and the codes that
-// differ from the default, whichever is shorter.
-void AppendSgrCodes(std::string& out, const Pen& from, const Pen& to, bool& first) {
-  const auto code = [&](int value) {
+// Each part of a pen and the SGR code that gives a pen's value to it.
+using PenCode = int (*)(const Pen&);
+constexpr PenCode PenCodes[] = {
+    [](const Pen& pen) -> int { return pen.foreground; },
+    [](const Pen& pen) -> int { return pen.background; },
+    [](const Pen& pen) -> int { return pen.blink ? 5 : 25; },
+    [](const Pen& pen) -> int { return pen.reverse ? 7 : 27; },
+};
+
+// The codes of the parts that differ, each after a ';' unless it comes first.
+void AppendSgrCodes(std::string& out, const Pen& from, const Pen& to, bool first) {
+  for (const PenCode code : PenCodes) {
+    if (code(from) == code(to)) continue;
     if (!first) out += ';';
     first = false;
-    AppendNumber(out, value);
-  };
-  if (from.foreground != to.foreground) code(to.foreground);
-  if (from.background != to.background) code(to.background);
-  if (from.blink != to.blink) code(to.blink ? 5 : 25);
+    AppendNumber(out, code(to));
+  }
 }
 
-int SgrLength(const Pen& from, const Pen& to) {
+int SgrLength(const Pen& from, const Pen& to, bool first) {
   std::string scratch;
-  bool first = true;
   AppendSgrCodes(scratch, from, to, first);
   return static_cast<int>(scratch.size());
 }
 
+// The two forms of a change of pen, the shorter sent: the codes that differ from the
+// terminal's pen, or a reset and the codes that differ from the default pen. The reset is
+// an empty first parameter, which means 0: ESC [ m alone, ESC [ ; codes m with codes.
 void SetPen(ScreenRenderer& renderer, const Pen& pen, std::string& out) {
   if (renderer.penKnown && renderer.pen == pen) return;
-  const int fromDefault = SgrLength(DefaultPen, pen);
-  const int resetLength = fromDefault == 0 ? 1 : fromDefault + 2;
-  const bool reset = !renderer.penKnown || resetLength < SgrLength(renderer.pen, pen);
+  const bool reset =
+      !renderer.penKnown || SgrLength(DefaultPen, pen, false) < SgrLength(renderer.pen, pen, true);
   out += "\x1B[";
-  bool first = true;
-  if (reset) {
-    out += '0';
-    first = false;
-  }
-  AppendSgrCodes(out, reset ? DefaultPen : renderer.pen, pen, first);
+  AppendSgrCodes(out, reset ? DefaultPen : renderer.pen, pen, !reset);
   out += 'm';
   renderer.pen = pen;
   renderer.penKnown = true;
@@ -78,7 +83,7 @@ int OverwriteCost(const ScreenRenderer& renderer, const ScreenState& screen, int
   for (int column = from; column < to; ++column) {
     const ScreenCell shown = renderer.cells[row - 1][column - 1];
     const ScreenCell wanted = screen.cells[row - 1][column - 1];
-    if (shown.character != Shown(wanted.character) || shown.attribute != wanted.attribute ||
+    if (shown.character != NulAsBlank(wanted.character) || shown.attribute != wanted.attribute ||
         !(PenOfAttribute(wanted.attribute) == renderer.pen))
       return -1;
     cost += static_cast<int>(MikGlyphs[shown.character].size());
@@ -86,39 +91,59 @@ int OverwriteCost(const ScreenRenderer& renderer, const ScreenState& screen, int
   return cost;
 }
 
-enum class Horizontal : uint8_t { Stay, Forward, Overwrite, Backspaces, Back, Return };
+// The ways to reach a column on the cursor's row and the ways to reach a row, each
+// costed for the move at hand; the cheapest of each is taken. From an unknown column (after
+// the last one) a relative move starts with a CR; CR CUF and CHA need no known column.
+enum class Horizontal : uint8_t { Stay, Forward, Overwrite, Backspaces, Back, Return, Column };
+enum class Vertical : uint8_t { Stay, LineFeeds, Down, Up, Row };
 
-struct HorizontalMove {
-  Horizontal how;
+template <typename How>
+struct Move {
+  How how;
   int cost;
+  // Takes the form where it is possible (cost >= 0) and cheaper than the best so far.
+  void Consider(How form, int formCost) {
+    if (formCost >= 0 && formCost < cost) *this = {form, formCost};
+  }
 };
 
-HorizontalMove CheapestHorizontal(const ScreenRenderer& renderer, const ScreenState& screen,
-                                  int row, int from, int to) {
-  if (from == to) return {Horizontal::Stay, 0};
-  HorizontalMove best = {Horizontal::Return, 1 + (to == 1 ? 0 : CountedCost(to - 1))};
-  const auto consider = [&](Horizontal how, int cost) {
-    if (cost >= 0 && cost < best.cost) best = {how, cost};
-  };
-  if (to > from) {
-    consider(Horizontal::Forward, CountedCost(to - from));
-    consider(Horizontal::Overwrite, OverwriteCost(renderer, screen, row, from, to));
-  } else {
-    consider(Horizontal::Backspaces, from - to);
-    consider(Horizontal::Back, CountedCost(from - to));
+// from 0: the column is unknown.
+Move<Horizontal> CheapestHorizontal(const ScreenRenderer& renderer, const ScreenState& screen, int row,
+                                    int from, int to) {
+  const int start = from == 0 ? 1 : from;
+  const int lead = from == 0 ? 1 : 0;
+  const auto after = [lead](int cost) { return cost < 0 ? -1 : lead + cost; };
+  Move<Horizontal> best = {Horizontal::Return, 1 + (to == 1 ? 0 : CountedCost(to - 1))};
+  if (start == to) best.Consider(Horizontal::Stay, lead);
+  if (to > start) {
+    best.Consider(Horizontal::Forward, after(CountedCost(to - start)));
+    best.Consider(Horizontal::Overwrite, after(OverwriteCost(renderer, screen, row, start, to)));
+  } else if (to < start) {
+    best.Consider(Horizontal::Backspaces, after(start - to));
+    best.Consider(Horizontal::Back, after(CountedCost(start - to)));
   }
+  if (renderer.options.editing) best.Consider(Horizontal::Column, CountedCost(to));
   return best;
 }
 
-int VerticalCost(int from, int to) {
-  if (to > from) return std::min(to - from, CountedCost(to - from));  // LFs or CUD
-  return to < from ? CountedCost(from - to) : 0;
+Move<Vertical> CheapestVertical(const ScreenRenderer& renderer, int from, int to) {
+  if (from == to) return {Vertical::Stay, 0};
+  // Line feeds first: of equal costs they are the plainest.
+  Move<Vertical> best = to > from ? Move<Vertical>{Vertical::LineFeeds, to - from}
+                                  : Move<Vertical>{Vertical::Up, CountedCost(from - to)};
+  if (to > from) best.Consider(Vertical::Down, CountedCost(to - from));
+  if (renderer.options.editing) best.Consider(Vertical::Row, CountedCost(to));
+  return best;
 }
 
-void AppendVertical(std::string& out, int from, int to) {
-  if (to > from && to - from <= CountedCost(to - from)) out.append(to - from, '\n');
-  else if (to > from) AppendCounted(out, to - from, 'B');
-  else if (to < from) AppendCounted(out, from - to, 'A');
+void AppendVertical(std::string& out, int from, int to, Vertical how) {
+  switch (how) {
+    case Vertical::Stay: break;
+    case Vertical::LineFeeds: out.append(to - from, '\n'); break;
+    case Vertical::Down: AppendCounted(out, to - from, 'B'); break;
+    case Vertical::Up: AppendCounted(out, from - to, 'A'); break;
+    case Vertical::Row: AppendCounted(out, to, 'd'); break;
+  }
 }
 
 void AppendCells(std::string& out, const ScreenState& screen, int row, int from, int to) {
@@ -126,8 +151,15 @@ void AppendCells(std::string& out, const ScreenState& screen, int row, int from,
     out += MikGlyphs[screen.cells[row - 1][column - 1].character];
 }
 
+// Whether the move starts with a CR: it is sent before the row's move (CR LF, the plainest).
+bool StartsWithReturn(int from, Horizontal how) {
+  return how == Horizontal::Return || (from == 0 && how != Horizontal::Column);
+}
+
+// The rest of the move, after the CR where it starts with one.
 void AppendHorizontal(std::string& out, const ScreenState& screen, int row, int from, int to,
                       Horizontal how) {
+  if (StartsWithReturn(from, how)) from = 1;
   switch (how) {
     case Horizontal::Stay: break;
     case Horizontal::Forward: AppendCounted(out, to - from, 'C'); break;
@@ -135,9 +167,9 @@ void AppendHorizontal(std::string& out, const ScreenState& screen, int row, int 
     case Horizontal::Backspaces: out.append(from - to, '\b'); break;
     case Horizontal::Back: AppendCounted(out, from - to, 'D'); break;
     case Horizontal::Return:
-      out += '\r';
       if (to > 1) AppendCounted(out, to - 1, 'C');
       break;
+    case Horizontal::Column: AppendCounted(out, to, 'G'); break;
   }
 }
 
@@ -162,15 +194,12 @@ void MoveCursor(ScreenRenderer& renderer, const ScreenState& screen, int column,
   if (renderer.cursorRow == 0) {
     AppendPosition(out, column, row);
   } else {
-    // A known row with an unknown column (after the last column): a CR makes it column 1.
-    const bool columnKnown = renderer.cursorColumn != 0;
-    const int from = columnKnown ? renderer.cursorColumn : 1;
-    const HorizontalMove horizontal = CheapestHorizontal(renderer, screen, row, from, column);
-    const int returnCost = columnKnown ? 0 : 1;
-    if (returnCost + VerticalCost(renderer.cursorRow, row) + horizontal.cost < PositionCost(column, row)) {
-      if (!columnKnown) out += '\r';
-      AppendVertical(out, renderer.cursorRow, row);
-      AppendHorizontal(out, screen, row, from, column, horizontal.how);
+    const Move<Vertical> vertical = CheapestVertical(renderer, renderer.cursorRow, row);
+    const Move<Horizontal> horizontal = CheapestHorizontal(renderer, screen, row, renderer.cursorColumn, column);
+    if (vertical.cost + horizontal.cost < PositionCost(column, row)) {
+      if (StartsWithReturn(renderer.cursorColumn, horizontal.how)) out += '\r';
+      AppendVertical(out, renderer.cursorRow, row, vertical.how);
+      AppendHorizontal(out, screen, row, renderer.cursorColumn, column, horizontal.how);
     } else {
       AppendPosition(out, column, row);
     }
@@ -179,11 +208,11 @@ void MoveCursor(ScreenRenderer& renderer, const ScreenState& screen, int column,
   renderer.cursorRow = row;
 }
 
-ScreenCell Target(ScreenCell wanted) { return {Shown(wanted.character), wanted.attribute}; }
+ScreenCell Target(ScreenCell wanted) { return {NulAsBlank(wanted.character), wanted.attribute}; }
 
 // What an erase leaves after SGR 0, on terminals with and without background-colour erase.
 bool IsDefaultBlank(ScreenCell cell) {
-  return Shown(cell.character) == 0x20 && cell.attribute == DefaultAttribute;
+  return NulAsBlank(cell.character) == 0x20 && cell.attribute == DefaultAttribute;
 }
 
 constexpr ScreenCell ErasedCell = {0x20, DefaultAttribute};
@@ -274,7 +303,7 @@ Erase CheapestErase(const ScreenRenderer& renderer, const ScreenState& screen, c
 
 // Autowrap off, default colours, cleared: the picture is then blanks in attribute 0x07.
 void ClearTerminal(ScreenRenderer& renderer, std::string& out) {
-  out += "\x1B[?7l\x1B[0m\x1B[H\x1B[2J";
+  out += "\x1B[?7l\x1B[m\x1B[H\x1B[2J";
   for (auto& row : renderer.cells)
     for (ScreenCell& cell : row) cell = {0x20, DefaultAttribute};
   renderer.cellsKnown = true;
@@ -496,6 +525,7 @@ int CellsNotBlank(const ScreenState& screen, int limit) {
 
 Pen PenOfAttribute(uint8_t attribute) {
   if (attribute == DefaultAttribute) return DefaultPen;
+  if ((attribute & 0x7F) == InverseAttribute) return {39, 49, (attribute & 0x80) != 0, true};
   const int foreground = attribute & 0x0F;
   return {static_cast<uint8_t>((foreground & 8 ? 90 : 30) + AnsiColour(foreground & 7)),
           static_cast<uint8_t>(40 + AnsiColour(attribute >> 4 & 7)), (attribute & 0x80) != 0};
@@ -573,7 +603,7 @@ void AppendLeavingPosition(const ScreenState& screen, std::string& out) {
   for (int row = cursorRow; row <= ScreenRows; ++row) {
     for (const ScreenCell cell : screen.cells[row - 1]) {
       // A blank on a black background shows nothing; a coloured one is a visible bar.
-      if (Shown(cell.character) != 0x20 || (cell.attribute & 0x70) != 0) lowestShown = row;
+      if (NulAsBlank(cell.character) != 0x20 || (cell.attribute & 0x70) != 0) lowestShown = row;
     }
   }
   if (lowestShown == 0) {
@@ -593,8 +623,7 @@ bool LocaleIsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_
   codeset = codeset.substr(0, codeset.find('@'));
   std::string folded;
   for (const char character : codeset) {
-    if (character == '-' || character == '_') continue;
-    folded += static_cast<char>(character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character);
+    if (character != '-' && character != '_') folded += AsciiLower(character);
   }
   return folded == "utf8";
 }

@@ -14,7 +14,8 @@ struct RendererOptions {
   bool linuxConsole = false;  // cursor shape by CSI ? n c instead of DECSCUSR
   bool erase = true;          // erase in line and display (EL, ED) for default-coloured blanks
   // A VT220's editing: insert and delete line (IL, DL) in a scroll region (DECSTBM) for rows
-  // that moved, erase character (ECH) for blanks where erasing the line would reach too far.
+  // that moved, erase character (ECH) for blanks where erasing the line would reach too far;
+  // with it the column or the row alone as a position (CHA, VPA).
   bool editing = true;
 };
 
@@ -23,6 +24,7 @@ struct Pen {
   uint8_t foreground;  // 39, 30-37 or 90-97
   uint8_t background;  // 49 or 40-47
   bool blink;
+  bool reverse = false;  // the colours swapped: only with the default ones
   bool operator==(const Pen&) const = default;
 };
 
@@ -51,7 +53,8 @@ void StartScreenRenderer(ScreenRenderer& renderer, RendererOptions options);
 void ForgetTerminalContents(ScreenRenderer& renderer, int columns, int rows);
 // Appends what brings the terminal to the screen; nothing when it already shows it.
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
-// The PC colours of an attribute; 0x07 is the terminal's own default colours.
+// The PC colours of an attribute; 0x07 is the terminal's own default colours, and its
+// inverse 0x70 (the highlight) those colours reversed.
 Pen PenOfAttribute(uint8_t attribute);
 // The cursor shape a terminal can show for the scan lines of a 16-line cell.
 CursorStyle CursorStyleOfLines(int firstLine, int lastLine);

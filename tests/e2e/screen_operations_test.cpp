@@ -220,11 +220,11 @@ TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenOperations,
-                         testing::Values(TerminalType{"xterm-256color", 80, 25, "KJLr", "X"},
-                                         TerminalType{"tmux-256color", 80, 25, "KJLr", "X"},
-                                         TerminalType{"screen", 80, 25, "KJLr", "X"},
-                                         TerminalType{"linux", 80, 25, "KJLr", "X"},
-                                         TerminalType{"vt100", 80, 25, "KJ", "LMrX"},
+                         testing::Values(TerminalType{"xterm-256color", 80, 25, "KJLrG", "X"},
+                                         TerminalType{"tmux-256color", 80, 25, "KJLrG", "X"},
+                                         TerminalType{"screen", 80, 25, "KJLrG", "X"},
+                                         TerminalType{"linux", 80, 25, "KJLrG", "X"},
+                                         TerminalType{"vt100", 80, 25, "KJ", "LMrXGd"},
                                          TerminalType{"xterm-256color", 90, 28, "X", "KJLMr"},
                                          TerminalType{"xterm-256color", 80, 28, "KLr", "JX"}),
                          [](const testing::TestParamInfo<TerminalType>& info) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, SGR, ED 0 and 2, EL 0, DECSTBM,
+// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, CHA, VPA, SGR, ED 0 and 2, EL 0, DECSTBM,
 // IL, DL, DEC private modes, DECSCUSR and the Linux cursor form; CR, LF and BS; UTF-8 text
 // with autowrap off. Anything else it meets fails the test, so a raw screen byte cannot
 // slip through. Erasing and inserted lines take the pen's colours (background-colour
@@ -43,6 +43,8 @@ struct ModelTerminal {
     else if (code >= 40 && code <= 49) pen.background = code;
     else if (code == 5) pen.blink = true;
     else if (code == 25) pen.blink = false;
+    else if (code == 7) pen.reverse = true;
+    else if (code == 27) pen.reverse = false;
     else ADD_FAILURE() << "unexpected SGR " << code;
   }
 
@@ -84,7 +86,7 @@ struct ModelTerminal {
       privateMode = true;
       ++at;
     }
-    int parameters[4] = {};
+    int parameters[8] = {};
     int count = 0;
     bool any = false;
     while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';')) {
@@ -121,6 +123,8 @@ struct ModelTerminal {
       case 'B': row = std::min(ScreenRows, row + n); break;
       case 'C': column = std::min(ScreenColumns, column + n); break;
       case 'D': column = std::max(1, column - n); break;
+      case 'G': column = std::min(ScreenColumns, n); break;
+      case 'd': row = std::min(ScreenRows, n); break;
       case 'J':
         EXPECT_TRUE(parameters[0] == 0 || parameters[0] == 2);
         if (parameters[0] == 2) Erase(1, 1, ScreenRows);
@@ -264,11 +268,12 @@ class EmulatorScreen {
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &shown);
         const ScreenCell cell = screen.cells[r][c];
         const uint32_t character = shown.chars[0] == 0 ? U' ' : shown.chars[0];
-        const Pen pen = {Foreground(shown.fg), Background(shown.bg), shown.attrs.blink != 0};
+        const Pen pen = {Foreground(shown.fg), Background(shown.bg), shown.attrs.blink != 0, shown.attrs.reverse != 0};
         if (character == CodePoint(MikGlyphs[cell.character]) && pen == PenOfAttribute(cell.attribute)) continue;
         if (++wrong <= 3)
           ADD_FAILURE() << "libvterm: cell " << c + 1 << "," << r + 1 << " shows U+" << std::hex << character
-                        << std::dec << " in " << int(pen.foreground) << ";" << int(pen.background);
+                        << std::dec << " in " << int(pen.foreground) << ";" << int(pen.background)
+                        << (pen.reverse ? " reversed" : "");
       }
     EXPECT_EQ(wrong, 0);
     if (!screen.cursorVisible) return;
@@ -410,7 +415,7 @@ TEST_F(RendererTest, RecolouredBandSetsTheColourOnce) {
   for (int column = 0; column < ScreenColumns; ++column) screen.cells[9][column].attribute = 0x07;
   const std::string back = Frame();
   EXPECT_EQ(CountSgr(back), 1);
-  EXPECT_NE(back.find("\x1B[0m"), std::string::npos);
+  EXPECT_NE(back.find("\x1B[m"), std::string::npos);
 }
 
 TEST_F(RendererTest, FullScreenIsGlyphsAndOneColour) {
@@ -602,9 +607,9 @@ TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
     const char* absent;  // CSI finals that must not appear
   };
   const OptionCase cases[] = {
-      {"no editing", {.editing = false}, "LMrX"},
+      {"no editing", {.editing = false}, "LMrXGd"},
       {"no erase", {.erase = false}, "KJ"},
-      {"neither", {.erase = false, .editing = false}, "KJLMrX"},
+      {"neither", {.erase = false, .editing = false}, "KJLMrXGd"},
   };
   for (const OptionCase& c : cases) {
     Restart(c.options);
@@ -618,6 +623,74 @@ TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
     out += Frame();
     for (const char* final = c.absent; *final != '\0'; ++final) EXPECT_EQ(CountCsi(out, *final), 0) << c.what << " " << *final;
   }
+}
+
+// One cell written, then another: the move between them is the cheapest form the
+// terminal takes, the column unknown after the last one.
+TEST_F(RendererTest, MovesTakeTheShortestForm) {
+  struct MoveCase {
+    const char* what;
+    bool editing;
+    int fromColumn, fromRow;  // the cell written first
+    int toColumn, toRow;
+    std::string_view move;
+  };
+  const MoveCase cases[] = {
+      {"column alone (CHA)", true, 49, 5, 3, 5, "\x1B[3G"},
+      {"column back without CHA", false, 49, 5, 3, 5, "\r\x1B[2C"},
+      {"row alone (VPA)", true, 9, 24, 10, 3, "\x1B[3d"},
+      {"row up without VPA", false, 9, 24, 10, 3, "\x1B[21A"},
+      {"after the last column: LF and CHA", true, 80, 5, 5, 6, "\n\x1B[5G"},
+      {"after the last column, a position where CR LF CUF is as long", false, 80, 5, 5, 6, "\x1B[6;5H"},
+      {"after the last column to a row's start", true, 80, 5, 1, 6, "\r\n"},
+      {"after the last column, back on its row (CHA)", true, 80, 5, 70, 5, "\x1B[70G"},
+      {"after the last column, back on its row without CHA", false, 80, 5, 70, 5, "\r\x1B[69C"},
+      {"a short way back", true, 20, 7, 17, 7, "\b\b\b\b"},
+  };
+  for (const MoveCase& c : cases) {
+    Restart({.editing = c.editing});
+    screen.cursorVisible = false;
+    screen.cells[c.fromRow - 1][c.fromColumn - 1].character = 'A';
+    Frame();
+    screen.cells[c.toRow - 1][c.toColumn - 1].character = 'B';
+    EXPECT_EQ(Frame(), std::string(c.move) + "B") << c.what;
+  }
+}
+
+// A cell beside one of another attribute: only the change of pen and the glyph, in the
+// shorter of the codes that differ and a reset (an empty first parameter) with the codes.
+TEST_F(RendererTest, PenChangesTakeTheShortestForm) {
+  struct PenChangeCase {
+    uint8_t from, to;
+    std::string_view sgr;
+  };
+  const PenChangeCase cases[] = {
+      {0x07, 0x70, "\x1B[7m"},      {0x70, 0x07, "\x1B[m"},        {0x07, 0xF0, "\x1B[5;7m"},
+      {0x70, 0xF0, "\x1B[5m"},      {0xF0, 0x70, "\x1B[25m"},      {0x70, 0x1F, "\x1B[;97;44m"},
+      {0x1F, 0x70, "\x1B[;7m"},     {0x1F, 0x17, "\x1B[37m"},      {0x8C, 0x0C, "\x1B[25m"},
+      {0x8C, 0xF0, "\x1B[;5;7m"},   {0x07, 0x8F, "\x1B[97;40;5m"},    {0x4E, 0x07, "\x1B[m"},
+  };
+  for (const PenChangeCase& c : cases) {
+    Restart({});
+    screen.cursorVisible = false;
+    screen.cells[4][ScreenColumns - 2] = {'A', c.from};
+    Frame();
+    screen.cells[4][ScreenColumns - 1] = {'B', c.to};  // the last column
+    EXPECT_EQ(Frame(), std::string(c.sgr) + "B") << std::hex << int(c.from) << " to " << int(c.to);
+  }
+}
+
+// The highlight's reversed pen is reset before blanks are erased, so that the erase leaves
+// the default colours on every terminal; a highlight drawn after it reverses again.
+TEST_F(RendererTest, AHighlightIsResetBeforeAnErase) {
+  for (ScreenCell& cell : screen.cells[4]) cell = {'H', 0xF0};
+  Frame();
+  for (ScreenCell& cell : screen.cells[4]) cell = {' ', 0x07};
+  screen.cells[4][0] = {'x', 0x07};
+  const std::string erased = Frame();
+  EXPECT_NE(erased.find("\x1B[mx\x1B[K"), std::string::npos) << erased;
+  screen.cells[4][1] = {'y', 0x70};
+  EXPECT_NE(Frame().find("\x1B[7my"), std::string::npos);
 }
 
 TEST_F(RendererTest, RandomScrollsErasesAndChangesReproduceTheScreen) {
@@ -768,14 +841,16 @@ TEST(PenOfAttribute, PcColoursToAnsi) {
   };
   const PenCase cases[] = {
       {0x07, {39, 49, false}}, {0x1F, {97, 44, false}}, {0x4E, {93, 41, false}},
-      {0x70, {30, 47, false}}, {0x8C, {91, 40, true}},  {0x17, {37, 44, false}},
+      {0x70, {39, 49, false, true}}, {0x8C, {91, 40, true}},  {0x17, {37, 44, false}},
       {0x0F, {97, 40, false}}, {0x21, {34, 42, false}}, {0x53, {36, 45, false}},
+      {0xF0, {39, 49, true, true}}, {0x78, {90, 47, false}}, {0x71, {34, 47, false}},
   };
   for (const PenCase& c : cases) {
     const Pen pen = PenOfAttribute(c.attribute);
     EXPECT_EQ(pen.foreground, c.pen.foreground) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.background, c.pen.background) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.blink, c.pen.blink) << std::hex << int(c.attribute);
+    EXPECT_EQ(pen.reverse, c.pen.reverse) << std::hex << int(c.attribute);
   }
 }
 
