@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +198,12 @@ void ReplaceTableWith(const Places& places, const std::string& bytes) {
   if (!WriteWholeFile(fresh, bytes) || rename(fresh.c_str(), places.table.c_str()) != 0) std::abort();
 }
 
+void AppendTo(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+    std::abort();
+}
+
 void LockTableAndDirectory(const Places& p) {
   chmod(p.table.c_str(), 0444);
   chmod(p.directory.c_str(), 0555);
@@ -232,6 +239,12 @@ const FileCase FileCases[] = {
      [](const Places& p) { chmod(p.directory.c_str(), 0555); }, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)",
      ""},
     {"HardLinkKept", [](const Places& p) { return link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0; },
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node) other.tbl=new", ""},
+    // Written in place, a file longer than the table ends where the table does.
+    {"HardLinkedLongerFileIsCutInPlace",
+     [](const Places& p) {
+       return WriteWholeFile(p.table, PatternImage(1, 6000)) && link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0;
+     },
      false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node) other.tbl=new", ""},
     {"UserAttributeCopied",
      [](const Places& p) { return setxattr(p.table.c_str(), "user.origin", "lab", 3, 0) == 0; }, false,
@@ -319,6 +332,16 @@ const FileCase FileCases[] = {
     {"ChangedOnDiskIsKept", Nothing, false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
      {"The table was changed since it was read; that version is kept in {T}~"},
      "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside(644 root:root)", ""},
+    // The same first 4608 bytes as the table read: only the length tells the change.
+    {"GrownOnDiskIsKept", Nothing, false, [](const Places& p) { AppendTo(p.table, "more"); }, 0, "",
+     {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=4612B(644 root:root)", ""},
+    {"ShrunkOnDiskIsKept", [](const Places& p) { return WriteWholeFile(p.table, PatternImage(1, 6000)); }, false,
+     [](const Places& p) {
+       if (truncate(p.table.c_str(), static_cast<off_t>(OldTable.size())) != 0) std::abort();
+     },
+     0, "", {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=old(644 root:root)", ""},
     // An older kept version is never written over: the next numbered name takes this one.
     {"ChangedOnDiskTwiceKeepsBothVersions", [](const Places& p) { return WriteWholeFile(p.table + "~", "older"); },
      false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
@@ -499,6 +522,31 @@ INSTANTIATE_TEST_SUITE_P(Files, FileCaseTest, ::testing::ValuesIn(FileCases),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 using TableSaveTest = ShellTest;
+
+// A failed save's rescue file is for the user alone, whatever the umask would let through.
+class RescueModeTest : public ShellTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(RescueModeTest, RescueFileIsPrivate) {
+  WriteAndLoadTable(OldTable);
+  ASSERT_EQ(unlink(TablePath().c_str()), 0);
+  ASSERT_EQ(mkdir(TablePath().c_str(), 0755), 0);
+  const mode_t mask = umask(GetParam());
+  const int code = SaveAnsweringYes(NewTable);
+  umask(mask);
+  EXPECT_EQ(code, 1);
+  const std::string rescue = TablePath() + ".rescue";
+  struct stat status;
+  ASSERT_EQ(stat(rescue.c_str(), &status), 0) << NamesIn(directory);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadWholeFile(rescue), NewTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, RescueModeTest, ::testing::Values(0000, 0002, 0022),
+                         [](const ::testing::TestParamInfo<mode_t>& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Umask%03o", static_cast<unsigned>(info.param));
+                           return std::string(name);
+                         });
 
 TEST_F(TableSaveTest, YesReplacesTheWholeFileAtItsSize) {
   WriteAndLoadTable(PatternImage(1, 6000));
