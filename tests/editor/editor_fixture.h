@@ -17,9 +17,9 @@
 #include "platform/emulated_pc/screen.h"
 #include "table/table_store.h"
 #include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_backend.h"
-
-using KeyList = std::vector<KeyCode>;
+#include "tests/support/typed_keys.h"
 
 constexpr int BandColumns[4] = {5, 24, 43, 62};
 constexpr int BandWidth = 18;
@@ -41,26 +41,8 @@ inline void SetEntryName(MnemonicEntry& entry, const std::string& name) {
   std::memcpy(entry.name, name.data(), sizeof entry.name);
 }
 
-inline std::string ScreenText(int column, int row, int count) {
-  return ScreenRowText(row).substr(column - 1, count);
-}
-
 inline std::string Repeat(uint8_t byte, int count) {
   return std::string(count, static_cast<char>(byte));
-}
-
-// Keys typed as characters, as a keyboard delivers them.
-inline KeyList Typed(const std::string& text) {
-  KeyList keys;
-  for (char character : text) keys.push_back(KeyOfCharacter(static_cast<uint8_t>(character)));
-  return keys;
-}
-
-// Key and scan lists one after the other.
-template <typename T>
-std::vector<T> operator+(std::vector<T> first, const std::vector<T>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
 }
 
 inline KeyList Times(int count, KeyCode key) { return KeyList(count, key); }
@@ -112,9 +94,7 @@ class EditorTest : public ::testing::Test {
     ResetConsole();
   }
 
-  static void Script(const KeyList& keys) {
-    for (KeyCode key : keys) ScriptKey(key);
-  }
+  static void Script(const KeyList& keys) { ScriptKeyList(keys); }
 
   // Runs the editor over the keys; true when it was still waiting for a key at their end,
   // which leaves the screen as the user sees it while the editor waits.

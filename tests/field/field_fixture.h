@@ -11,22 +11,13 @@
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
 #include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_backend.h"
+#include "tests/support/typed_keys.h"
 
 // The rename command's field: at the cursor, 7 wide, light grey on black, BeepAtEnd.
 inline FieldOptions NameFieldOptions() {
   return FieldOptions{0, 0, 7, 7, 0, UnderlineCursor, LowerHalfCursor, nullptr, BeepAtEnd};
-}
-
-inline std::vector<KeyCode> Typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char character : text) keys.push_back(KeyOfCharacter(static_cast<uint8_t>(character)));
-  return keys;
-}
-
-inline std::vector<KeyCode> operator+(std::vector<KeyCode> first, const std::vector<KeyCode>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
 }
 
 struct FieldRun {
@@ -55,11 +46,5 @@ class FieldEditorTest : public ::testing::Test {
     SetCursorPosition(FieldColumn, FieldRow);
   }
 
-  static void Script(const std::vector<KeyCode>& keys) {
-    for (KeyCode key : keys) ScriptKey(key);
-  }
-
-  static std::string ScreenText(int column, int row, int count) {
-    return ScreenRowText(row).substr(column - 1, count);
-  }
+  static void Script(const KeyList& keys) { ScriptKeyList(keys); }
 };

@@ -3,10 +3,11 @@
 // from, with helpers to lay out mnemo.tbl and to look at what is left there.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 
+#include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/table_patterns.h"
 
 class ShellTest : public ::testing::Test {
@@ -24,17 +25,9 @@ class ShellTest : public ::testing::Test {
   std::string directory;
 };
 
-// The whole file, or "<missing>".
-std::string ReadWholeFile(const std::string& path);
 // The store's image as the file holds it.
 std::string StoreImage();
 void SetStoreImage(const std::string& image);
 
 // Every name in a directory but "." and "..", joined by blanks.
 std::string NamesIn(const std::string& directory);
-// Runs body in a forked child and returns what it reports.
-std::string InChild(const std::function<std::string()>& body);
-// Runs body in a forked child (as the unprivileged user nobody when this process is root)
-// and returns what it reports; a child that cannot drop its privileges reports
-// "no-privilege-drop".
-std::string InUnprivilegedChild(const std::function<std::string()>& body);

@@ -98,7 +98,7 @@ TEST_F(TableLoadPlaceTest, ReadOnlyFileCannotBeOpenedAtStartUp) {
   WriteTable(PatternImage(4));
   ASSERT_EQ(chmod(TablePath().c_str(), 0444), 0);
   if (geteuid() == 0) {
-    ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(directory.c_str(), NobodyId, NobodyId), 0);
   }
   const std::string report = InUnprivilegedChild([] {
     const int code = RunUntilExit(RunProgram);

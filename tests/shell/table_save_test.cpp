@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -26,12 +26,12 @@
 #include "shell/shutdown.h"
 #include "shell/table_file.h"
 #include "table/table_store.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_backend.h"
 #include "shell_fixture.h"
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
 const std::string Question = "Update changes? (Y/N)";
 const std::string OldTable = PatternImage(1);
 const std::string NewTable = PatternImage(2);
@@ -48,12 +48,6 @@ struct Places {
 
 const std::string VictimBytes = "root's own file";
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
-  return static_cast<bool>(file.flush());
-}
-
 // A name in the rescue directory ends in six random characters, shown as "*".
 std::string ShownName(const std::string& name, bool random) {
   return random && name.size() > 7 && name[name.size() - 7] == '.' ? name.substr(0, name.size() - 6) + "*" : name;
@@ -68,7 +62,7 @@ std::string ContentClass(const std::string& path) {
   return std::to_string(bytes.size()) + "B";
 }
 
-std::string OwnerName(uid_t id) { return id == 0 ? "root" : id == Nobody ? "nobody" : std::to_string(id); }
+std::string OwnerName(uid_t id) { return id == 0 ? "root" : id == NobodyId ? "nobody" : std::to_string(id); }
 
 std::string AttributeNames(const std::string& path) {
   char list[1024];
@@ -83,11 +77,7 @@ std::string AttributeNames(const std::string& path) {
 // (and, for the table, its bits, owner, attributes and whether it is the node given).
 std::string Describe(const std::string& directory, ino_t loadedNode, bool random) {
   std::string text;
-  for (const std::string& name : [&] {
-         std::set<std::string> names;
-         for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
-         return names;
-       }()) {
+  for (const std::string& name : NamesInDirectory(directory)) {
     const std::string path = directory + "/" + name;
     struct stat status;
     lstat(path.c_str(), &status);
@@ -181,7 +171,7 @@ bool Nothing(const Places&) { return true; }
 void NothingBeforeYes(const Places&) {}
 
 bool HandDirectoryToNobody(const Places& places) {
-  return chown(places.directory.c_str(), Nobody, Nobody) == 0 && chown(places.table.c_str(), Nobody, Nobody) == 0;
+  return chown(places.directory.c_str(), NobodyId, NobodyId) == 0 && chown(places.table.c_str(), NobodyId, NobodyId) == 0;
 }
 
 // A private mount namespace, so that the mounts vanish with the child.
@@ -196,7 +186,7 @@ std::string AclGivingNobodyReadWrite() {
     uint32_t id;
   };
   const uint32_t version = 2;
-  const Entry entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 6, Nobody}, {0x04, 4, UINT32_MAX},
+  const Entry entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 6, NobodyId}, {0x04, 4, UINT32_MAX},
                            {0x10, 6, UINT32_MAX}, {0x20, 4, UINT32_MAX}};
   std::string blob(reinterpret_cast<const char*>(&version), sizeof version);
   blob.append(reinterpret_cast<const char*>(entries), sizeof entries);
@@ -205,7 +195,13 @@ std::string AclGivingNobodyReadWrite() {
 
 void ReplaceTableWith(const Places& places, const std::string& bytes) {
   const std::string fresh = places.directory + "/fresh";
-  if (!WriteBytes(fresh, bytes) || rename(fresh.c_str(), places.table.c_str()) != 0) std::abort();
+  if (!WriteWholeFile(fresh, bytes) || rename(fresh.c_str(), places.table.c_str()) != 0) std::abort();
+}
+
+void AppendTo(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+    std::abort();
 }
 
 void LockTableAndDirectory(const Places& p) {
@@ -231,10 +227,10 @@ std::function<bool(const std::string&)> LinkTo(const std::string& target) {
 const FileCase FileCases[] = {
     {"Replaced", Nothing, false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node)", ""},
     {"OwnerAndGroupKeptAsRoot",
-     [](const Places& p) { return chown(p.table.c_str(), Nobody, Nobody) == 0 && chmod(p.table.c_str(), 0640) == 0; },
+     [](const Places& p) { return chown(p.table.c_str(), NobodyId, NobodyId) == 0 && chmod(p.table.c_str(), 0640) == 0; },
      false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(640 nobody:nobody new node)", ""},
     {"NobodyInRootsDirectoryWritesInPlace",
-     [](const Places& p) { return chown(p.table.c_str(), Nobody, Nobody) == 0 && chmod(p.directory.c_str(), 0755) == 0; },
+     [](const Places& p) { return chown(p.table.c_str(), NobodyId, NobodyId) == 0 && chmod(p.directory.c_str(), 0755) == 0; },
      true, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)", ""},
     {"NobodyInAStickyDirectoryWritesInPlace",
      [](const Places& p) { return chmod(p.table.c_str(), 0666) == 0 && chmod(p.directory.c_str(), 01777) == 0; },
@@ -243,6 +239,12 @@ const FileCase FileCases[] = {
      [](const Places& p) { chmod(p.directory.c_str(), 0555); }, 0, "", {}, "mnemo.tbl=new(644 nobody:nobody same node)",
      ""},
     {"HardLinkKept", [](const Places& p) { return link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0; },
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node) other.tbl=new", ""},
+    // Written in place, a file longer than the table ends where the table does.
+    {"HardLinkedLongerFileIsCutInPlace",
+     [](const Places& p) {
+       return WriteWholeFile(p.table, PatternImage(1, 6000)) && link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0;
+     },
      false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node) other.tbl=new", ""},
     {"UserAttributeCopied",
      [](const Places& p) { return setxattr(p.table.c_str(), "user.origin", "lab", 3, 0) == 0; }, false,
@@ -279,7 +281,7 @@ const FileCase FileCases[] = {
        if (unlink(p.table.c_str()) != 0 || mkdir(p.table.c_str(), 0755) != 0) std::abort();
      },
      1, "Error writing file ", {"The table's name no longer holds the table that was read.", "Your changes are in {T}.rescue"}, "mnemo.tbl=dir mnemo.tbl.rescue=new", ""},
-    {"RescueNameTakenGivesANewOne", [](const Places& p) { return WriteBytes(p.table + ".rescue", "mine"); }, false,
+    {"RescueNameTakenGivesANewOne", [](const Places& p) { return WriteWholeFile(p.table + ".rescue", "mine"); }, false,
      [](const Places& p) {
        if (unlink(p.table.c_str()) != 0 || mkdir(p.table.c_str(), 0755) != 0) std::abort();
      },
@@ -292,7 +294,7 @@ const FileCase FileCases[] = {
      [](const Places& p) {
        // Three pages: the old table takes two, a new file finds room for only one.
        return PrivateMounts() && mount("tmpfs", p.directory.c_str(), "tmpfs", 0, "size=12k") == 0 &&
-              WriteBytes(p.table, OldTable);
+              WriteWholeFile(p.table, OldTable);
      },
      false, NothingBeforeYes, 1, "Error writing file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"},
      "mnemo.tbl=old(644 root:root same node)", "mnemo.tbl.rescue.*=new"},
@@ -330,18 +332,28 @@ const FileCase FileCases[] = {
     {"ChangedOnDiskIsKept", Nothing, false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
      {"The table was changed since it was read; that version is kept in {T}~"},
      "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside(644 root:root)", ""},
+    // The same first 4608 bytes as the table read: only the length tells the change.
+    {"GrownOnDiskIsKept", Nothing, false, [](const Places& p) { AppendTo(p.table, "more"); }, 0, "",
+     {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=4612B(644 root:root)", ""},
+    {"ShrunkOnDiskIsKept", [](const Places& p) { return WriteWholeFile(p.table, PatternImage(1, 6000)); }, false,
+     [](const Places& p) {
+       if (truncate(p.table.c_str(), static_cast<off_t>(OldTable.size())) != 0) std::abort();
+     },
+     0, "", {"The table was changed since it was read; that version is kept in {T}~"},
+     "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=old(644 root:root)", ""},
     // An older kept version is never written over: the next numbered name takes this one.
-    {"ChangedOnDiskTwiceKeepsBothVersions", [](const Places& p) { return WriteBytes(p.table + "~", "older"); },
+    {"ChangedOnDiskTwiceKeepsBothVersions", [](const Places& p) { return WriteWholeFile(p.table + "~", "older"); },
      false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
      {"The table was changed since it was read; that version is kept in {D}/mnemo.tbl.~1~"},
      "mnemo.tbl=new(644 root:root new node) mnemo.tbl.~1~=outside(644 root:root) mnemo.tbl~=5B(644 root:root)", ""},
-    {"ChangedOnDiskAlreadyKeptIsNamed", [](const Places& p) { return WriteBytes(p.table + "~", OutsideTable); },
+    {"ChangedOnDiskAlreadyKeptIsNamed", [](const Places& p) { return WriteWholeFile(p.table + "~", OutsideTable); },
      false, [](const Places& p) { ReplaceTableWith(p, OutsideTable); }, 0, "",
      {"The table was changed since it was read; that version is kept in {T}~"},
      "mnemo.tbl=new(644 root:root new node) mnemo.tbl~=outside(644 root:root)", ""},
     {"ChangedOnDiskInAReadOnlyDirectoryIsKeptInTheTemporaryDirectory", HandDirectoryToNobody, true,
      [](const Places& p) {
-       if (!WriteBytes(p.table, OutsideTable)) std::abort();
+       if (!WriteWholeFile(p.table, OutsideTable)) std::abort();
        chmod(p.directory.c_str(), 0555);
      },
      0, "", {"The table was changed since it was read; that version is kept in {R}/mnemo.tbl~.*"},
@@ -350,7 +362,7 @@ const FileCase FileCases[] = {
     {"ChangedOnDiskAndNotKeptIsLeftAlone",
      [](const Places& p) {
        const std::string other = p.directory + "/roots.tbl";
-       return HandDirectoryToNobody(p) && WriteBytes(other, OutsideTable) && chmod(other.c_str(), 0600) == 0;
+       return HandDirectoryToNobody(p) && WriteWholeFile(other, OutsideTable) && chmod(other.c_str(), 0600) == 0;
      },
      true,
      [](const Places& p) {
@@ -364,7 +376,7 @@ const FileCase FileCases[] = {
     {"SwapToASetUidProgramIsKeptWithoutItsRights", HandDirectoryToNobody, false,
      [](const Places& p) {
        AsTheOtherUser([&] { return SwapTableFor(p, [](const std::string& fresh) {
-         return WriteBytes(fresh, OutsideTable) && chmod(fresh.c_str(), 04755) == 0;
+         return WriteWholeFile(fresh, OutsideTable) && chmod(fresh.c_str(), 04755) == 0;
        }); });
      },
      0, "", {"The table was changed since it was read; that version is kept in {T}~"},
@@ -441,21 +453,19 @@ class FileCaseTest : public ShellTest, public ::testing::WithParamInterface<File
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    char name[] = "/tmp/mnemo-rescue-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    rescues = name;
+    rescues = MakeScratchDirectory("rescue");
+    ASSERT_NE(rescues, "");
     ASSERT_EQ(chmod(rescues.c_str(), 0777), 0);
-    char other[] = "/tmp/mnemo-victims-XXXXXX";
-    ASSERT_NE(mkdtemp(other), nullptr);
-    victims = other;
+    victims = MakeScratchDirectory("victims");
+    ASSERT_NE(victims, "");
     ASSERT_EQ(chmod(victims.c_str(), 0755), 0);
-    ASSERT_TRUE(WriteBytes(victims + "/victim", VictimBytes));
+    ASSERT_TRUE(WriteWholeFile(victims + "/victim", VictimBytes));
     ASSERT_EQ(stat((victims + "/victim").c_str(), &victim), 0);
   }
   void TearDown() override {
-    std::filesystem::remove_all(rescues);
-    std::filesystem::remove_all(victims);
-    std::filesystem::remove_all(directory + ".moved");
+    RemoveScratchDirectory(rescues);
+    RemoveScratchDirectory(victims);
+    RemoveScratchDirectory(directory + ".moved");
     ShellTest::TearDown();
   }
   // What became of root's directory: empty when it holds its one file as it was.
@@ -483,7 +493,7 @@ TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
   const std::string report = InChild([&] {
     setenv("TMPDIR", places.rescues.c_str(), 1);
     if (!shape.prepare(places)) return std::string("skip: ") + std::strerror(errno);
-    if (shape.asNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) return std::string("skip: no user nobody");
+    if (shape.asNobody && !BecomeNobody()) return std::string("skip: no user nobody");
     FindProgramDirectory();
     if (RunUntilExit(LoadTableFile) != -1) return "load failed: " + ScreenRowText(1);
     shape.beforeYes(places);
@@ -512,6 +522,31 @@ INSTANTIATE_TEST_SUITE_P(Files, FileCaseTest, ::testing::ValuesIn(FileCases),
                          [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 using TableSaveTest = ShellTest;
+
+// A failed save's rescue file is for the user alone, whatever the umask would let through.
+class RescueModeTest : public ShellTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(RescueModeTest, RescueFileIsPrivate) {
+  WriteAndLoadTable(OldTable);
+  ASSERT_EQ(unlink(TablePath().c_str()), 0);
+  ASSERT_EQ(mkdir(TablePath().c_str(), 0755), 0);
+  const mode_t mask = umask(GetParam());
+  const int code = SaveAnsweringYes(NewTable);
+  umask(mask);
+  EXPECT_EQ(code, 1);
+  const std::string rescue = TablePath() + ".rescue";
+  struct stat status;
+  ASSERT_EQ(stat(rescue.c_str(), &status), 0) << NamesIn(directory);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadWholeFile(rescue), NewTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, RescueModeTest, ::testing::Values(0000, 0002, 0022),
+                         [](const ::testing::TestParamInfo<mode_t>& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Umask%03o", static_cast<unsigned>(info.param));
+                           return std::string(name);
+                         });
 
 TEST_F(TableSaveTest, YesReplacesTheWholeFileAtItsSize) {
   WriteAndLoadTable(PatternImage(1, 6000));
@@ -587,7 +622,7 @@ TEST_P(SymbolicLinkTest, LinkStaysAndItsTargetIsReplaced) {
   const LinkCase& shape = GetParam();
   ASSERT_EQ(mkdir((directory + "/real").c_str(), 0755), 0);
   const std::string target = directory + "/" + shape.target;
-  ASSERT_TRUE(WriteBytes(target, OldTable));
+  ASSERT_TRUE(WriteWholeFile(target, OldTable));
   const std::string linkText = shape.linkText[0] == '@' ? target : shape.linkText;
   ASSERT_EQ(symlink(linkText.c_str(), TablePath().c_str()), 0);
   if (shape.otherLink[0] != '\0') {
@@ -620,11 +655,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TableSaveTest, ChangedTableBehindALinkIsKeptBesideItsTarget) {
   ASSERT_EQ(mkdir((directory + "/real").c_str(), 0755), 0);
   const std::string target = directory + "/real/real.tbl";
-  ASSERT_TRUE(WriteBytes(target, OldTable));
+  ASSERT_TRUE(WriteWholeFile(target, OldTable));
   ASSERT_EQ(symlink("real/real.tbl", TablePath().c_str()), 0);
   FindProgramDirectory();
   ASSERT_EQ(RunUntilExit(LoadTableFile), -1);
-  ASSERT_TRUE(WriteBytes(target, OutsideTable));
+  ASSERT_TRUE(WriteWholeFile(target, OutsideTable));
   EXPECT_EQ(SaveAnsweringYes(NewTable), 0);
   EXPECT_EQ(RowsFromTheQuestion(),
             LaidOut({Question, "The table was changed since it was read; that version is kept in " + target + "~"}));

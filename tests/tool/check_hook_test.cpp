@@ -3,18 +3,14 @@
 // tree, commits.
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include "tool_fixture.h"
+#include "git_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
 // The hook as the README shows it, its indentation taken off; empty when it is not there.
 std::string ReadmeHook() {
-  std::ifstream file(std::string(MNEMO_SOURCE_DIR) + "/README.md");
-  const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string readme = ReadWholeFile(std::string(MNEMO_SOURCE_DIR) + "/README.md");
   const std::size_t section = readme.find("**A check before each commit.**");
   const std::size_t start = readme.find("      #!/bin/sh", section);
   const std::size_t end = readme.find("exit $status\n", start);
@@ -25,29 +21,16 @@ std::string ReadmeHook() {
   return hook;
 }
 
-class CheckHookTest : public ToolTest {
+class CheckHookTest : public GitTest {
  protected:
   void SetUp() override {
-    ToolTest::SetUp();
-    if (RunProgram({"git", "--version"}, {}).code != 0) GTEST_SKIP() << "git is not installed";
-    ASSERT_EQ(Git({"-c", "init.defaultBranch=main", "init", "-q"}).code, 0);
-    ASSERT_EQ(Git({"config", "user.name", "Table Test"}).code, 0);
-    ASSERT_EQ(Git({"config", "user.email", "tables@example.invalid"}).code, 0);
+    GitTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string hook = ReadmeHook();
     ASSERT_NE(hook, "") << "no hook in the README";
     WriteFile(".git/hooks/pre-commit", hook);
     ASSERT_EQ(chmod(PathOf(".git/hooks/pre-commit").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(PathOf("my tables").c_str(), 0755), 0);
-  }
-
-  RunResult Git(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv = {"git"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const std::string tools = ToolPath().substr(0, ToolPath().find_last_of('/'));
-    const char* path = std::getenv("PATH");
-    return RunProgram(argv, {.directory = directory,
-                             .variables = {"PATH=" + tools + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
-                                           "GIT_CONFIG_GLOBAL=/dev/null", "GIT_CONFIG_NOSYSTEM=1", "LC_ALL=C"}});
   }
 };
 

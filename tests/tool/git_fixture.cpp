@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+
+#include "tests/support/scratch_directory.h"
 
 std::vector<std::string> ChangedLines(const std::string& patch) {
   std::vector<std::string> lines;
@@ -17,9 +18,8 @@ std::vector<std::string> ChangedLines(const std::string& patch) {
 
 void GitTest::SetUp() {
   ToolTest::SetUp();
-  char name[] = "/tmp/mnemo-home-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
-  home = name;
+  home = MakeScratchDirectory("home");
+  ASSERT_NE(home, "") << std::strerror(errno);
   if (RunProgram({"git", "--version"}, {}).code != 0) GTEST_SKIP() << "git is not installed";
   ASSERT_EQ(Git({"-c", "init.defaultBranch=main", "init", "-q"}).code, 0);
   ASSERT_EQ(Git({"config", "user.name", "Table Test"}).code, 0);
@@ -27,8 +27,7 @@ void GitTest::SetUp() {
 }
 
 void GitTest::TearDown() {
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
+  RemoveScratchDirectory(home);
   ToolTest::TearDown();
 }
 

@@ -1,5 +1,8 @@
 // merge BASE OURS THEIRS [%L] [%P]: each side's changes into OURS, conflicts reported and
 // kept as ours.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "tool_fixture.h"
 
 namespace {
@@ -81,6 +84,39 @@ TEST_F(MergeTest, MarkerSizeAndPathAreTaken) {
     EXPECT_EQ(ReadFile("ours.tbl"), WithEntry(ConflictOurs, 4, 0x80, "FADD", 0x00));
   }
   EXPECT_EQ(Tool({"merge", "base.tbl", "ours.tbl", "theirs.tbl", "7", "p", "x"}).code, 2);
+}
+
+// A merge that changes nothing in OURS leaves the file alone: the same node, bytes and time,
+// so that git, make and backups see no change.
+TEST_F(MergeTest, UnchangedOursIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::string ours;
+    std::string theirs;
+    int code;
+  };
+  const std::string ours = WithEntry(Base, 1, 0x05, "JMP", 0x78);
+  const Case cases[] = {
+      {"theirs as the base", ours, Base, 0},
+      {"theirs as ours", ours, ours, 0},
+      {"only conflicts", ConflictOurs, WithEntry(WithEntry(Base, 1, 0x05, "JP", 0x00), 3, 0x3F, "LAST", 0x33), 1},
+  };
+  for (const Case& each : cases) {
+    WriteFile("base.tbl", Base);
+    WriteFile("ours.tbl", each.ours);
+    WriteFile("theirs.tbl", each.theirs);
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, PathOf("ours.tbl").c_str(), past, 0), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(PathOf("ours.tbl").c_str(), &before), 0);
+    const RunResult result = Tool({"merge", "base.tbl", "ours.tbl", "theirs.tbl"});
+    EXPECT_EQ(result.code, each.code) << each.name << ": " << result.err;
+    ASSERT_EQ(stat(PathOf("ours.tbl").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << each.name;
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << each.name;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << each.name;
+    EXPECT_EQ(ReadFile("ours.tbl"), each.ours) << each.name;
+  }
 }
 
 TEST_F(MergeTest, TroubleWritesNothing) {

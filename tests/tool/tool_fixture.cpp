@@ -8,11 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "table/listing.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -104,35 +102,20 @@ std::string ListingOf(const std::string& bytes) {
 }
 
 void ToolTest::SetUp() {
-  char name[] = "/tmp/mnemo-tool-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
-  directory = name;
+  directory = MakeScratchDirectory("tool");
+  ASSERT_NE(directory, "") << std::strerror(errno);
   ASSERT_EQ(access(ToolPath().c_str(), X_OK), 0) << ToolPath() << " is not built";
 }
 
-void ToolTest::TearDown() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
-}
+void ToolTest::TearDown() { RemoveScratchDirectory(directory); }
 
 void ToolTest::WriteFile(const std::string& name, const std::string& bytes) const {
-  std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << PathOf(name);
+  ASSERT_TRUE(WriteWholeFile(PathOf(name), bytes)) << PathOf(name);
 }
 
-std::string ToolTest::ReadFile(const std::string& name) const {
-  std::ifstream file(PathOf(name), std::ios::binary);
-  if (!file) return "<missing>";
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+std::string ToolTest::ReadFile(const std::string& name) const { return ReadWholeFile(PathOf(name)); }
 
-std::set<std::string> ToolTest::Names() const {
-  std::set<std::string> names;
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory))
-    names.insert(entry.path().filename());
-  return names;
-}
+std::set<std::string> ToolTest::Names() const { return NamesInDirectory(directory); }
 
 RunResult ToolTest::Tool(const std::vector<std::string>& arguments, const std::string& input) const {
   std::vector<std::string> argv = {ToolPath()};

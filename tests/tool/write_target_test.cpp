@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_directory.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -47,13 +49,13 @@ bool WriteOldTable(const std::string& path) {
 bool OthersLink(const std::string& directory) {
   const std::string link = directory + "/t.tbl";
   return WriteOldTable(directory + "/real.tbl") && symlink("real.tbl", link.c_str()) == 0 &&
-         lchown(link.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+         lchown(link.c_str(), NobodyId, NobodyId) == 0 && geteuid() != NobodyId;
 }
 // A directory on the way that is the user nobody's link.
 bool OthersDirectoryLink(const std::string& directory) {
   const std::string link = directory + "/sub";
   return mkdir((directory + "/real").c_str(), 0755) == 0 && WriteOldTable(directory + "/real/t.tbl") &&
-         symlink("real", link.c_str()) == 0 && lchown(link.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+         symlink("real", link.c_str()) == 0 && lchown(link.c_str(), NobodyId, NobodyId) == 0 && geteuid() != NobodyId;
 }
 bool OldTable(const std::string& directory) { return WriteOldTable(directory + "/t.tbl"); }
 bool Nothing(const std::string&) { return true; }
@@ -107,10 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, WriteTargetTest, ::testing::ValuesIn(TargetCas
 // the timing, root's file is never written.
 TEST_F(ToolTest, LoadWhileTheNameIsSwappedNeverWritesThroughTheLink) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
-  constexpr uid_t Nobody = 65534;
-  char others[] = "/tmp/mnemo-victims-XXXXXX";
-  ASSERT_NE(mkdtemp(others), nullptr);
-  const std::string victim = std::string(others) + "/victim";
+  const std::string others = MakeScratchDirectory("victims");
+  ASSERT_NE(others, "");
+  const std::string victim = others + "/victim";
   const std::string victimBytes = "root's own";
   ASSERT_TRUE(RunProgram({"sh", "-c", "printf %s \"$0\" > \"$1\"", victimBytes, victim}, {}).code == 0);
   WriteFile("t.tbl", PatternImage(1));
@@ -118,11 +119,11 @@ TEST_F(ToolTest, LoadWhileTheNameIsSwappedNeverWritesThroughTheLink) {
   ASSERT_EQ(link(PathOf("t.tbl").c_str(), PathOf("other.tbl").c_str()), 0);
   ASSERT_EQ(symlink(victim.c_str(), PathOf(".l").c_str()), 0);
   // The link is the other user's, as one they made would be.
-  ASSERT_EQ(lchown(PathOf(".l").c_str(), Nobody, Nobody), 0);
-  ASSERT_EQ(chown(directory.c_str(), Nobody, Nobody), 0);
+  ASSERT_EQ(lchown(PathOf(".l").c_str(), NobodyId, NobodyId), 0);
+  ASSERT_EQ(chown(directory.c_str(), NobodyId, NobodyId), 0);
   const pid_t swapper = fork();
   if (swapper == 0) {
-    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(1);
+    if (!BecomeNobody()) _exit(1);
     for (;;) renameat2(AT_FDCWD, PathOf(".l").c_str(), AT_FDCWD, PathOf("t.tbl").c_str(), RENAME_EXCHANGE);
   }
   int failed = 0;
@@ -131,7 +132,7 @@ TEST_F(ToolTest, LoadWhileTheNameIsSwappedNeverWritesThroughTheLink) {
   waitpid(swapper, nullptr, 0);
   std::printf("loads refused while the name was a link: %d of 100\n", failed);
   EXPECT_EQ(RunProgram({"cat", victim}, {}).out, victimBytes);
-  RunProgram({"rm", "-r", others}, {});
+  RemoveScratchDirectory(others);
   // Each load wrote the table read or a new file in its place, and left nothing else.
   const std::set<std::string> names = Names();
   EXPECT_EQ(names, (std::set<std::string>{".l", "l.txt", "other.tbl", "t.tbl"}));

@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -19,22 +21,16 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view Bytes = "the session's tables";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class SignalSafeFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/mnemo-signal-safe-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root = name;
+    root = MakeScratchDirectory("signal-safe");
+    ASSERT_FALSE(root.empty());
     for (const char* place : {"beside", "temporary"}) fs::create_directory(root / place);
   }
   void TearDown() override {
     ClearSignalSafeFile(file);
-    fs::remove_all(root);
+    RemoveScratchDirectory(root);
   }
   std::string Path(const char* name) const { return (root / name).string(); }
   std::string Written() const { return file.createdName; }
@@ -50,7 +46,7 @@ TEST_F(SignalSafeFileTest, NumbersTheNamesBesideAndNeverWritesThroughALink) {
     ASSERT_EQ(WriteSignalSafeFile(file, Bytes.data(), Bytes.size()), 0);
     EXPECT_EQ(Written(), expected);
     const fs::path written = root / "beside" / expected;
-    EXPECT_EQ(ReadBytes(written), Bytes);
+    EXPECT_EQ(ReadWholeFile(written), Bytes);
     struct stat facts;
     ASSERT_EQ(lstat(written.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 07777, 0600u & ~static_cast<unsigned>(umask(umask(0))));
@@ -67,7 +63,7 @@ TEST_F(SignalSafeFileTest, GivesUniqueNamesInATemporaryDirectory) {
     ASSERT_EQ(name.size(), std::string("t.rescue.XXXXXX").size()) << name;
     EXPECT_TRUE(name.starts_with("t.rescue.")) << name;
     for (const char letter : name.substr(9)) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(letter))) << name;
-    EXPECT_EQ(ReadBytes(root / "temporary" / name), Bytes);
+    EXPECT_EQ(ReadWholeFile(root / "temporary" / name), Bytes);
     names.insert(name);
   }
   EXPECT_EQ(names.size(), 3u);
@@ -85,9 +81,9 @@ TEST_F(SignalSafeFileTest, TriesTheNextPlaceWhenOneFails) {
   for (int number = 1; number < 100; ++number)
     std::ofstream(root / "beside" / ("t.rescue." + std::to_string(number))) << "taken";
   ASSERT_EQ(WriteSignalSafeFile(file, Bytes.data(), Bytes.size()), 2);
-  EXPECT_EQ(ReadBytes(root / "temporary" / Written()), Bytes);
-  EXPECT_EQ(ReadBytes(root / "beside" / "t.rescue"), "taken");
-  EXPECT_EQ(ReadBytes(root / "beside" / "t.rescue.99"), "taken");
+  EXPECT_EQ(ReadWholeFile(root / "temporary" / Written()), Bytes);
+  EXPECT_EQ(ReadWholeFile(root / "beside" / "t.rescue"), "taken");
+  EXPECT_EQ(ReadWholeFile(root / "beside" / "t.rescue.99"), "taken");
   fs::remove_all(root / "temporary");
   EXPECT_EQ(WriteSignalSafeFile(file, Bytes.data(), Bytes.size()), -1);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_backend.h"
 
 namespace {
@@ -22,16 +23,16 @@ class EditedFileTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    char name[] = "/tmp/mnemo-edited-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    directory = fs::canonical(name).string();
+    const std::string made = MakeScratchDirectory("edited");
+    ASSERT_NE(made, "");
+    directory = fs::canonical(made).string();
     fs::create_directories(directory + "/data");
     std::ofstream(directory + "/data/real.tbl") << "table";
     workingDirectory = fs::current_path();
   }
   void TearDown() override {
     fs::current_path(workingDirectory);
-    fs::remove_all(directory);
+    RemoveScratchDirectory(directory);
   }
   void Link(const std::string& name, const std::string& target) const {
     fs::create_symlink(target, directory + "/" + name);
