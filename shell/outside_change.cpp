@@ -4,7 +4,7 @@
 
 #include "platform/system/files.h"
 #include "shell/rescue_file.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cctype>
 
 #include "table/entry_changes.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
 #include "tool/git_index.h"
 #include "tool/shell_word.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {
@@ -36,7 +36,7 @@ int EntryPosition(const std::string& name) {
   if (name.size() != 4 || name[1] != ':' || !IsTableKind(name[0] - '0')) return -1;
   const int high = HexDigit(name[2]), low = HexDigit(name[3]);
   if (high < 0 || low < 0) return -1;
-  const TableLayout& layout = LayoutOfKind(name[0] - '0');
+  const TableLayout& layout = LayoutOf(name[0] - '0');
   const int index = high * 16 + low - layout.numberOffset;
   if (index < 0 || index >= layout.entryCount) return -1;
   return layout.fileOffset / 8 + index;

@@ -29,7 +29,7 @@ const std::string IdleStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
 std::string PadTo80(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
 // A grid row as drawn from the table's names with no operands.
-std::string GridRow(const std::string& label, MnemonicTable table, int firstIndex) {
+std::string GridRow(const std::string& label, MnemonicEntry* table, int firstIndex) {
   std::string row = "\xD3" + label + "\xD3";
   for (int cell = 0; cell < 4; ++cell) {
     row += " " + EntryName(table[firstIndex + cell]) + " " + std::string(9, ' ') + "\xD3";
@@ -44,21 +44,21 @@ std::string HexByte(int value) {
 }
 
 struct ScreenCase {
-  int kind;
+  TableKind tableKind;
   std::string title;
   int titleEnd;  // the column of the title's last character
   int entries;
   int numberOffset;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "kind " << c.kind; }
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "kind " << c.tableKind; }
 
 class GridScreenTest : public EditorTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   const ScreenCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, c.kind);
+  DrawGridScreen(grid, c.tableKind);
 
   EXPECT_EQ(ScreenRowText(1), PadTo80(std::string(c.titleEnd - c.title.size(), ' ') + c.title));
   EXPECT_EQ(ScreenRowText(2), TopLine);
@@ -74,7 +74,7 @@ TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   EXPECT_EQ(ScreenRowText(24), BottomLine);
   EXPECT_EQ(ScreenRowText(25), PadTo80(IdleStatus));
   EXPECT_EQ(grid.topIndex, 0);
-  EXPECT_EQ(grid.table, TableOfKind(c.kind));
+  EXPECT_EQ(grid.table, FirstEntryOf(c.tableKind));
   EXPECT_EQ(grid.lastIndex, c.entries - 1);
   EXPECT_EQ(grid.numberOffset, c.numberOffset);
 }
@@ -163,7 +163,7 @@ TEST_P(DrawCellTest, ShowsNameAndOperandText) {
 TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
   const std::string names[] = {"\n\n\n\n\n\n\n", "\r\rAB\r\r\r", "\b\b\b\b\b\b\b",
                                "\a\a\a\a\a\a\a", "A\nB\rC\bD"};
-  MnemonicTable table = TableOfKind(1);
+  MnemonicEntry* table = FirstEntryOf(1);
   for (int index : {0, 1, 2, 3, 5, 62, 64, 66, 67, 68, 69, 70, 71})
     SetEntryName(table[index], names[index % 5]);
   TableGrid grid{};
@@ -185,7 +185,7 @@ TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
 INSTANTIATE_TEST_SUITE_P(OperandBytesAndNames, DrawCellTest, ::testing::ValuesIn(CellCases));
 
 struct PageCase {
-  int kind;
+  TableKind tableKind;
   int index;
   int top;
   std::string firstLabel;  // row 6
@@ -193,7 +193,7 @@ struct PageCase {
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) {
-  *out << "kind " << c.kind << " index " << c.index;
+  *out << "kind " << c.tableKind << " index " << c.index;
 }
 
 const PageCase PageCases[] = {
@@ -209,7 +209,7 @@ class DrawPageTest : public EditorTest, public ::testing::WithParamInterface<Pag
 TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
   const PageCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, c.kind);
+  DrawGridScreen(grid, c.tableKind);
   DrawPage(grid, static_cast<int16_t>(c.index));
 
   EXPECT_EQ(grid.topIndex, c.top);
@@ -217,8 +217,8 @@ TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
   EXPECT_EQ(ScreenText(2, 23, 2), c.lastLabel);
   for (int row = 6; row <= 23; ++row) {
     const int first = c.top + (row - 6) * 4;
-    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(c.kind, first)) << "row " << row;
-    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(c.kind, first + 3)) << "row " << row;
+    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(c.tableKind, first)) << "row " << row;
+    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(c.tableKind, first + 3)) << "row " << row;
   }
 }
 
@@ -240,31 +240,31 @@ TEST_F(EditorTest, SmallTableAlwaysShowsItsOnlyPageAboveEmptyRows) {
 
 TEST_F(EditorTest, PageStartStaysInsideTheTableForAnyIndex) {
   const int indexes[] = {-32768, -73, -1, 256, 1000, 32767};
-  for (int kind = 1; kind <= 4; ++kind) {
+  for (TableKind tableKind = 1; tableKind <= 4; ++tableKind) {
     TableGrid grid{};
-    DrawGridScreen(grid, kind);
+    DrawGridScreen(grid, tableKind);
     const int lastPage = std::max(0, int{grid.lastIndex} - 71);
     for (int index : indexes) {
       DrawPage(grid, static_cast<int16_t>(index));
-      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "kind " << kind << " index " << index;
+      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "kind " << tableKind << " index " << index;
     }
   }
 }
 
 TEST_F(EditorTest, EveryIndexOfEveryKindIsShownOnItsPage) {
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
     TableGrid grid{};
-    DrawGridScreen(grid, kind);
-    const int entries = LayoutOfKind(kind).entryCount;
+    DrawGridScreen(grid, tableKind);
+    const int entries = LayoutOf(tableKind).entryCount;
     const int lastPage = std::max(0, entries - 72);
     for (int index = 0; index < entries; ++index) {
       DrawPage(grid, static_cast<int16_t>(index));
       const int top = std::min(index / 4 * 4, lastPage);
-      ASSERT_EQ(grid.topIndex, top) << "kind " << kind << " index " << index;
-      ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOfKind(kind).numberOffset));
+      ASSERT_EQ(grid.topIndex, top) << "kind " << tableKind << " index " << index;
+      ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOf(tableKind).numberOffset));
       const int row = 6 + (index - top) / 4;
-      ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(kind, index))
-          << "kind " << kind << " index " << index;
+      ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(tableKind, index))
+          << "kind " << tableKind << " index " << index;
     }
   }
 }

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"

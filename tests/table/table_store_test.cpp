@@ -18,7 +18,7 @@ TEST(OperandLabelsTest, EveryCodeHasItsLabel) {
 }
 
 struct LayoutCase {
-  int kind;
+  TableKind tableKind;
   int entryCount;
   int lastIndex;
   int numberOffset;
@@ -31,15 +31,15 @@ class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
   const LayoutCase& expected = GetParam();
-  ASSERT_TRUE(IsTableKind(expected.kind));
-  const TableLayout& layout = LayoutOfKind(expected.kind);
+  ASSERT_TRUE(IsTableKind(expected.tableKind));
+  const TableLayout& layout = LayoutOf(expected.tableKind);
   EXPECT_EQ(layout.entryCount, expected.entryCount);
   EXPECT_EQ(layout.lastIndex, expected.lastIndex);
   EXPECT_EQ(layout.numberOffset, expected.numberOffset);
   EXPECT_EQ(layout.fileOffset, expected.fileOffset);
   EXPECT_STREQ(layout.title, expected.title);
   EXPECT_STREQ(layout.clearPrefix, expected.clearPrefix);
-  EXPECT_EQ(reinterpret_cast<char*>(TableOfKind(expected.kind)),
+  EXPECT_EQ(reinterpret_cast<char*>(FirstEntryOf(expected.tableKind)),
             reinterpret_cast<char*>(Store.entries) + expected.fileOffset);
 }
 
@@ -52,15 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{4, 128, 127, 0x80, 0x0E00, "FP instructions", "FP__"}));
 
 TEST(LayoutTest, OnlyOneToFourAreKinds) {
-  for (int kind : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(kind)) << kind;
+  for (TableKind tableKind : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(tableKind)) << tableKind;
 }
 
 TEST(LayoutTest, TablesFillTheImageBackToBack) {
   int offset = 0;
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    EXPECT_EQ(LayoutOfKind(kind).fileOffset, offset) << "kind " << kind;
-    EXPECT_EQ(LayoutOfKind(kind).lastIndex + 1, LayoutOfKind(kind).entryCount);
-    offset += LayoutOfKind(kind).entryCount * 8;
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    EXPECT_EQ(LayoutOf(tableKind).fileOffset, offset) << "kind " << tableKind;
+    EXPECT_EQ(LayoutOf(tableKind).lastIndex + 1, LayoutOf(tableKind).entryCount);
+    offset += LayoutOf(tableKind).entryCount * 8;
   }
   EXPECT_EQ(offset, TableFileSize);
 }
