@@ -51,7 +51,7 @@ struct ScreenCase {
   int numberOffset;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "kind " << c.tableKind; }
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "table " << c.tableKind; }
 
 class GridScreenTest : public EditorTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -79,7 +79,7 @@ TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   EXPECT_EQ(grid.numberOffset, c.numberOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, GridScreenTest,
+INSTANTIATE_TEST_SUITE_P(EveryTable, GridScreenTest,
                          ::testing::Values(ScreenCase{1, "Ycode instructions", 50, 256, 0},
                                            ScreenCase{2, "Long Ycode instructions", 48, 128, 0},
                                            ScreenCase{3, "Std proc/func names", 50, 64, 0},
@@ -108,23 +108,23 @@ void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
 
 const CellCase CellCases[] = {
     {"no operands", "NAME   ", 0x00, "NAME    " + std::string(9, ' '), 0},
-    {"second kind alone is not shown", "NAME   ", 0x05, "NAME    " + std::string(9, ' '), 0},
-    {"one kind", "NAME   ", 0x10, "NAME    byte     ", 0},
-    {"two kinds", "NAME   ", 0x13, "NAME    byte,word", 0},
-    {"two four-letter kinds fill the cell", "NAME   ", 0x78, "NAME    rel+,rel-", 0},
+    {"second operand kind alone is not shown", "NAME   ", 0x05, "NAME    " + std::string(9, ' '), 0},
+    {"one operand kind", "NAME   ", 0x10, "NAME    byte     ", 0},
+    {"two operand kinds", "NAME   ", 0x13, "NAME    byte,word", 0},
+    {"two four-letter operand kinds fill the cell", "NAME   ", 0x78, "NAME    rel+,rel-", 0},
     {"ASM", "NAME   ", 0xA0, "NAME    ASM      ", 0},
-    {"kind 15 twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
-    {"unnamed first kind rings and ends early", "NAME   ", 0xB0, "NAME    0B?     #", 1},
+    {"operand kind 15 twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
+    {"unnamed first operand kind rings and ends early", "NAME   ", 0xB0, "NAME    0B?     #", 1},
     {"unnamed first of two", "NAME   ", 0x9F, "NAME    09?,spec#", 1},
     {"unnamed second of two", "NAME   ", 0x1C, "NAME    byte,0C?#", 1},
     {"short label and unnamed", "NAME   ", 0x6D, "NAME    rel,0D? #", 1},
-    {"two unnamed kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
+    {"two unnamed operand kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
     // Name bytes are shown as they are, console controls included; only labels ring.
     {"backspace in a name", "AB\bC   ", 0x00, "AB\bC    " + std::string(9, ' '), 0},
     {"bell in a name", "A\aBCDEF", 0x00, "A\aBCDEF " + std::string(9, ' '), 0},
     {"carriage return in a name", "AB\rCDEF", 0x10, "AB\rCDEF byte     ", 0},
     {"line feed in a name", "AB\nCDEF", 0x00, "AB\nCDEF " + std::string(9, ' '), 0},
-    {"controls only, then an unnamed kind", "\n\r\b\a\r\n\b", 0xB0,
+    {"controls only, then an unnamed operand kind", "\n\r\b\a\r\n\b", 0xB0,
      "\n\r\b\a\r\n\b 0B?     #", 1},
 };
 
@@ -193,7 +193,7 @@ struct PageCase {
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) {
-  *out << "kind " << c.tableKind << " index " << c.index;
+  *out << "table " << c.tableKind << " index " << c.index;
 }
 
 const PageCase PageCases[] = {
@@ -246,12 +246,12 @@ TEST_F(EditorTest, PageStartStaysInsideTheTableForAnyIndex) {
     const int lastPage = std::max(0, int{grid.lastIndex} - 71);
     for (int index : indexes) {
       DrawPage(grid, static_cast<int16_t>(index));
-      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "kind " << tableKind << " index " << index;
+      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "table " << tableKind << " index " << index;
     }
   }
 }
 
-TEST_F(EditorTest, EveryIndexOfEveryKindIsShownOnItsPage) {
+TEST_F(EditorTest, EveryIndexOfEveryTableIsShownOnItsPage) {
   for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
     TableGrid grid{};
     DrawGridScreen(grid, tableKind);
@@ -260,16 +260,16 @@ TEST_F(EditorTest, EveryIndexOfEveryKindIsShownOnItsPage) {
     for (int index = 0; index < entries; ++index) {
       DrawPage(grid, static_cast<int16_t>(index));
       const int top = std::min(index / 4 * 4, lastPage);
-      ASSERT_EQ(grid.topIndex, top) << "kind " << tableKind << " index " << index;
+      ASSERT_EQ(grid.topIndex, top) << "table " << tableKind << " index " << index;
       ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOf(tableKind).numberOffset));
       const int row = 6 + (index - top) / 4;
       ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(tableKind, index))
-          << "kind " << tableKind << " index " << index;
+          << "table " << tableKind << " index " << index;
     }
   }
 }
 
-// What each operand kind shows, without the bell that begins an unnamed kind's label.
+// What each operand kind shows, without the bell that begins an unnamed operand kind's label.
 struct ShownKind {
   const char* text;
   bool bell;
@@ -281,7 +281,7 @@ const ShownKind ShownKinds[16] = {
     {"0C?", true},  {"0D?", true},  {"0E?", true},   {"spec", false},
 };
 
-TEST_F(EditorTest, EveryOperandByteShowsItsKindsAndRingsForEachUnnamedOne) {
+TEST_F(EditorTest, EveryOperandByteShowsItsOperandKindsAndRingsForEachUnnamedOne) {
   TableGrid grid{};
   DrawGridScreen(grid, 1);
   constexpr int Index = 6;  // third cell of row 7, columns 44 to 60

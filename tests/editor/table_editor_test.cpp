@@ -46,7 +46,7 @@ struct MoveCase {
   int top;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out) { *out << "kind " << c.tableKind << ": " << c.what; }
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << "table " << c.tableKind << ": " << c.what; }
 
 const MoveCase MoveCases[] = {
     {"Up in the first row", 1, {Right, Up}, 1, 0},
@@ -228,7 +228,7 @@ struct ClearCase {
   std::string name;
 };
 
-void PrintTo(const ClearCase& c, std::ostream* out) { *out << "kind " << c.tableKind << " entry " << c.index; }
+void PrintTo(const ClearCase& c, std::ostream* out) { *out << "table " << c.tableKind << " entry " << c.index; }
 
 const ClearCase ClearCases[] = {
     {1, Block(Rep(7, Down) + Rep(3, Right)) + Typed("C"), 0x1F, "***_1F "},
@@ -260,7 +260,7 @@ TEST_P(ClearTest, NamesTheEntryByItsNumberAndDropsItsOperands) {
   EXPECT_EQ(StatusRow(), IdleStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, ClearTest, ::testing::ValuesIn(ClearCases));
+INSTANTIATE_TEST_SUITE_P(EachTable, ClearTest, ::testing::ValuesIn(ClearCases));
 
 TEST_F(EditorTest, CursorIsHiddenWhileRunningAndVisibleAfterEsc) {
   ASSERT_TRUE(RunEditor(1, Block({Down})));
@@ -290,7 +290,7 @@ TEST_P(NoTableTest, ReturnsAtOnceWithTheScreenAsItWasAndTheCursorVisible) {
   EXPECT_TRUE(CurrentScreen() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(KindsOutsideOneToFour, NoTableTest, ::testing::Values(0, 5, 255));
+INSTANTIATE_TEST_SUITE_P(NumbersOutsideOneToFour, NoTableTest, ::testing::Values(0, 5, 255));
 
 class RenameKeyTest : public EditorTest, public ::testing::WithParamInterface<KeyCode> {};
 

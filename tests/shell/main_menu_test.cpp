@@ -104,7 +104,7 @@ TEST_P(MainMenuTest, TypedChoice) {
     }
     case Outcome::Opens:
       EXPECT_TRUE(ScreenContains(LayoutOf(choice.tableKind).title))
-          << "the grid of kind " << choice.tableKind << " should be shown; row 1: " << Row(1);
+          << "the grid of table " << choice.tableKind << " should be shown; row 1: " << Row(1);
       for (int other = 1; other <= TableKindCount; ++other) {
         // "Long Ycode instructions" holds "Ycode instructions".
         const std::string title = LayoutOf(choice.tableKind).title;

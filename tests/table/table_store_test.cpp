@@ -29,7 +29,7 @@ struct LayoutCase {
 
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
+TEST_P(LayoutTest, TableKindHasItsLayoutAndTableInTheStore) {
   const LayoutCase& expected = GetParam();
   ASSERT_TRUE(IsTableKind(expected.tableKind));
   const TableLayout& layout = LayoutOf(expected.tableKind);
@@ -44,21 +44,21 @@ TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, LayoutTest,
+    TableKinds, LayoutTest,
     ::testing::Values(
         LayoutCase{1, 256, 255, 0x00, 0x0000, "Ycode instructions", "***_"},
         LayoutCase{2, 128, 127, 0x00, 0x0800, "Long Ycode instructions", "LYC_"},
         LayoutCase{3, 64, 63, 0x00, 0x0C00, "Std proc/func names", "Std_"},
         LayoutCase{4, 128, 127, 0x80, 0x0E00, "FP instructions", "FP__"}));
 
-TEST(LayoutTest, OnlyOneToFourAreKinds) {
-  for (TableKind tableKind : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(tableKind)) << tableKind;
+TEST(LayoutTest, OnlyOneToFourAreTableKinds) {
+  for (int number : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(number)) << number;
 }
 
 TEST(LayoutTest, TablesFillTheImageBackToBack) {
   int offset = 0;
   for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
-    EXPECT_EQ(LayoutOf(tableKind).fileOffset, offset) << "kind " << tableKind;
+    EXPECT_EQ(LayoutOf(tableKind).fileOffset, offset) << "table " << tableKind;
     EXPECT_EQ(LayoutOf(tableKind).lastIndex + 1, LayoutOf(tableKind).entryCount);
     offset += LayoutOf(tableKind).entryCount * 8;
   }
