@@ -3,32 +3,35 @@
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/text.h"
+#include "table/table_store.h"
 
 namespace {
 
 constexpr uint8_t InsScan = KeyScan(KeyInsert);
 constexpr uint8_t DelScan = KeyScan(KeyDelete);
-constexpr int KeepOperandKind = -1;
+constexpr char Esc = KeyCharacter(KeyEsc);
+constexpr char Enter = KeyCharacter(KeyEnter);
+constexpr OperandKind KeepOperandKind = -1;
 
 struct OperandChoice {
   char key;
-  int operandKind;  // KeepOperandKind: the stored kind stays
+  OperandKind operandKind;  // KeepOperandKind: the stored operand kind stays
   bool goOn;
 };
 
 constexpr OperandChoice Choices[] = {
-    {'\x1b', KeepOperandKind, false}, {'\r', KeepOperandKind, true}, {'N', 0, false},
-    {'B', 1, true},            {'D', 2, true},         {'W', 3, true},
-    {'I', 4, true},            {'S', 5, true},         {'R', 6, true},
-    {'+', 7, true},            {'-', 8, true},
+    {Esc, KeepOperandKind, false}, {Enter, KeepOperandKind, true}, {'N', 0, false},
+    {'B', 1, true},                {'D', 2, true},                 {'W', 3, true},
+    {'I', 4, true},                {'S', 5, true},                 {'R', 6, true},
+    {'+', 7, true},                {'-', 8, true},
 };
 
 // An extended key counts only as Ins (Enter) or Del (N); anything else is no key of the set.
 uint8_t ReadPromptKey() {
   const auto character = static_cast<uint8_t>(AsciiUpper(static_cast<char>(ReadKey())));
-  if (character != 0) return character;
+  if (character != ExtendedKeyLead) return character;
   const uint8_t scan = ReadKey();
-  if (scan == InsScan) return '\r';
+  if (scan == InsScan) return Enter;
   if (scan == DelScan) return 'N';
   return 0;
 }
@@ -40,7 +43,7 @@ bool InKeySet(uint8_t character) {
 }  // namespace
 
 bool AskOperandKind(uint8_t& operands, bool first) {
-  int operandKind = first ? operands >> 4 : operands & 0x0F;
+  OperandKind operandKind = first ? operands >> 4 : operands & 0x0F;
   uint8_t character = 0;
   do {
     character = ReadPromptKey();

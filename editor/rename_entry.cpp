@@ -15,11 +15,11 @@
 namespace {
 
 constexpr std::string_view NameStatusText = "Enter new name. <cr> accept, <esc> abort";
-constexpr std::string_view FirstKindText = "First parm: ";
-constexpr std::string_view SecondKindText = "Second parm: ";
-constexpr std::string_view KindKeysText =
+constexpr std::string_view FirstOperandKindText = "First parm: ";
+constexpr std::string_view SecondOperandKindText = "Second parm: ";
+constexpr std::string_view OperandKindKeysText =
     "esc, ins, del-No parm, Byte, Dwrd, Word, bIg, Set, Rel, rel+, rel-";
-static_assert(SecondKindText.size() + KindKeysText.size() <= 79,
+static_assert(SecondOperandKindText.size() + OperandKindKeysText.size() <= 79,
               "a status text reaching column 80 of the last row would scroll the screen");
 
 constexpr int NameLength = sizeof MnemonicEntry{}.name;
@@ -29,9 +29,9 @@ constexpr FieldOptions NameFieldOptions = {
     0, 0, NameLength, 7, 0, UnderlineCursor, LowerHalfCursor, nullptr, BeepAtEnd};
 
 void AskOperandKinds(const TableGrid& grid, int16_t index, MnemonicEntry& entry) {
-  ShowStatus(FirstKindText, KindKeysText);
+  ShowStatus(FirstOperandKindText, OperandKindKeysText);
   if (AskOperandKind(entry.operands, true)) {
-    ShowStatus(SecondKindText, KindKeysText);
+    ShowStatus(SecondOperandKindText, OperandKindKeysText);
     DrawCell(grid, index);
     AskOperandKind(entry.operands, false);
   }

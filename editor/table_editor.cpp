@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr uint8_t ExtendedKeyLead = 0;  // ReadKey's 0 before an extended key's scan code
 constexpr uint8_t Enter = KeyCharacter(KeyEnter);
 constexpr uint8_t Esc = KeyCharacter(KeyEsc);
 
-// The name of the table kind's prefix and the entry's number, then a blank; no operands.
+// The table's prefix and the entry's number, then a blank; no operands.
 void ClearEntry(TableEditor& editor) {
   editor.grid.table[editor.currentIndex] = DefaultEntry(editor.tableKind, editor.currentIndex);
   DrawCell(editor.grid, editor.currentIndex);

@@ -6,7 +6,7 @@
 
 struct TableEditor {
   TableGrid grid;
-  int tableKind;
+  TableKind tableKind;
   int16_t currentIndex;
 };
 

@@ -46,14 +46,14 @@ int CellRow(const TableGrid& grid, int16_t index) {
   return (int32_t{index} - grid.topIndex) / EntriesPerRow + FirstGridRow;
 }
 
-void DrawGridScreen(TableGrid& grid, int kind) {
-  const TableLayout& layout = LayoutOfKind(kind);
-  grid.table = TableOfKind(kind);
+void DrawGridScreen(TableGrid& grid, TableKind tableKind) {
+  const TableLayout& layout = LayoutOf(tableKind);
+  grid.table = FirstEntryOf(tableKind);
   grid.lastIndex = layout.lastIndex;
   grid.numberOffset = layout.numberOffset;
   grid.topIndex = 0;
   ClearScreen();
-  WriteTextRight(layout.title, TitleEndColumns[kind - 1]);
+  WriteTextRight(layout.title, TitleEndColumns[tableKind - 1]);
   WriteLineEnd();
   for (int row = 2; row <= LastFrameRow; ++row) {
     const FrameLine line = FrameLineOfRow(row);

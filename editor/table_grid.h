@@ -8,7 +8,7 @@
 constexpr int PageSize = 72;
 
 struct TableGrid {
-  MnemonicTable table;
+  MnemonicEntry* table;  // the shown table's first entry in the store
   uint16_t lastIndex;
   uint16_t numberOffset;
   int16_t topIndex;
@@ -17,7 +17,7 @@ struct TableGrid {
 int CellColumn(int16_t index);
 int CellRow(const TableGrid& grid, int16_t index);
 
-void DrawGridScreen(TableGrid& grid, int kind);
+void DrawGridScreen(TableGrid& grid, TableKind tableKind);
 void DrawPage(TableGrid& grid, int16_t index);
 void DrawCell(const TableGrid& grid, int16_t index);
 void DrawRowLabel(const TableGrid& grid, int16_t index);

@@ -82,7 +82,7 @@ void ShowCursor(const FieldState& field) {
 // The action of a key without a binding, from its character alone.
 EditAction UnboundAction(uint8_t character) {
   if (character >= 0x20 && character <= 0x7E) return EditAction::TypeChar;
-  if (character == 0x00 || character == CursorBlockCharacter) return EditAction::Beep;
+  if (character == ExtendedKeyLead || character == CursorBlockCharacter) return EditAction::Beep;
   return EditAction::None;
 }
 

@@ -2,7 +2,7 @@
 // its place and a symbolic link: either the table is loaded (the first 4608 bytes, byte for
 // byte) or the right message stands and the program ends with the file error code.
 //
-// Input: byte 0 the kind of file (low 3 bits: 0-4 a plain file, 5 none, 6 a directory,
+// Input: byte 0 the shape of the file (low 3 bits: 0-4 a plain file, 5 none, 6 a directory,
 // 7 a link to a plain file), bytes 1-2 the size (modulo 9217), then the content, repeated
 // to fill the size (zeros when there is none).
 #include <dirent.h>
@@ -20,7 +20,7 @@
 #include <string>
 
 #include "fuzz/fuzz_sandbox.h"
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
@@ -65,7 +65,7 @@ void Load() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const int kind = data[0] & 7;
+  const int fileShape = data[0] & 7;
   const std::size_t fileSize = static_cast<std::size_t>(data[1] | data[2] << 8) % (LargestSize + 1);
   std::string bytes(fileSize, '\0');
   if (size > 3) {
@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::error_code ignored;
   std::filesystem::remove_all(table, ignored);
   std::filesystem::remove(target, ignored);
-  const bool present = kind != 5 && kind != 6;
-  if (kind <= 4) WriteBytes(table, bytes);
-  if (kind == 6 && mkdir(table.c_str(), 0700) != 0) std::abort();
-  if (kind == 7) {
+  const bool present = fileShape != 5 && fileShape != 6;
+  if (fileShape <= 4) WriteBytes(table, bytes);
+  if (fileShape == 6 && mkdir(table.c_str(), 0700) != 0) std::abort();
+  if (fileShape == 7) {
     WriteBytes(target, bytes);
     if (symlink("target.tbl", table.c_str()) != 0) std::abort();
   }

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "platform/system/files.h"
+#include "platform/system/free_name.h"
 #include "shell/rescue_file.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 
 namespace {
 
@@ -29,16 +30,18 @@ std::string KeptName(const std::string& table, int number) {
 
 // Never over another version: a name already holding exactly these bytes is that version.
 std::string KeepBeside(const PinnedFile& table, const std::string& bytes, unsigned mode) {
-  for (int number = 0; number <= NumberedVersions; ++number) {
-    const std::string name = KeptName(table.name, number);
-    const FileResult made = CreateBesidePinned(table, name, bytes, mode & KeptModeBits);
-    if (made.Ok()) return PathBesidePinned(table, name);
-    if (made.failedStep != FileStep::Open || made.error != EEXIST) break;
-    std::string there;
-    if (ReadBesidePinned(table, name, there, bytes.size() + 1).Ok() && there == bytes)
-      return PathBesidePinned(table, name);
-  }
-  return std::string();
+  std::string name;
+  const FileResult kept = CreateWithFreeName(
+      NumberedVersions + 1, [&](int number) { return KeptName(table.name, number); },
+      [&](const std::string& candidate) {
+        const FileResult made = CreateBesidePinned(table, candidate, bytes, mode & KeptModeBits);
+        std::string there;
+        if (NameWasTaken(made) && ReadBesidePinned(table, candidate, there, bytes.size() + 1).Ok() && there == bytes)
+          return FileResult{};  // that version is kept already
+        return made;
+      },
+      name);
+  return kept.Ok() ? PathBesidePinned(table, name) : std::string();
 }
 
 std::string KeepVersion(const PinnedFile& table, const std::string& bytes, unsigned mode) {

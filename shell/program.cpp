@@ -6,7 +6,7 @@
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
 #include "shell/signal_rescue.h"
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 
 void RunProgram() {

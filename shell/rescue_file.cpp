@@ -1,8 +1,7 @@
 #include "shell/rescue_file.h"
 
-#include <cerrno>
-
 #include "platform/system/files.h"
+#include "platform/system/free_name.h"
 
 namespace {
 
@@ -25,12 +24,10 @@ std::string WriteTemporaryRescueFile(const std::string& prefix, std::string_view
 
 std::string WriteRescueFile(const PinnedFile& table, std::string_view suffix, std::string_view bytes) {
   const std::string base = table.name + std::string(suffix);
-  for (int number = 0; table.directory >= 0 && number < NumberedNames; ++number) {
-    const std::string name = number == 0 ? base : base + "." + std::to_string(number);
-    const FileResult result = CreateBesidePinned(table, name, bytes, RescueMode);
-    if (result.Ok()) return PathBesidePinned(table, name);
-    // Only a name already taken is worth another try here.
-    if (result.failedStep != FileStep::Open || result.error != EEXIST) break;
-  }
+  const auto numbered = [&](int number) { return number == 0 ? base : base + "." + std::to_string(number); };
+  const auto create = [&](const std::string& name) { return CreateBesidePinned(table, name, bytes, RescueMode); };
+  std::string name;
+  if (table.directory >= 0 && CreateWithFreeName(NumberedNames, numbered, create, name).Ok())
+    return PathBesidePinned(table, name);
   return WriteTemporaryRescueFile(base + ".", bytes);
 }

@@ -3,17 +3,14 @@
 #include <cstdint>
 
 #include "platform/emulated_pc/console.h"
-#include "shell/table_file.h"
+#include "platform/emulated_pc/key_codes.h"
+#include "platform/emulated_pc/text.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 
 namespace {
 
 constexpr int SaveQuestionRow = 25;
-constexpr uint8_t ExtendedKeyLead = 0;
-
-char UpperCase(uint8_t key) {
-  return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
-}
 
 // The answer, Y or N, typed: no other key has any effect, and a paste none at all (its text
 // may hold either letter).
@@ -27,7 +24,7 @@ char AskUpdateChanges() {
       ReadTypedKey();  // the extended key's scan code, which must not count as a letter
       continue;
     }
-    const char answer = UpperCase(key);
+    const char answer = AsciiUpper(static_cast<char>(key));
     if (answer == 'Y' || answer == 'N') return answer;
   }
 }

@@ -6,8 +6,8 @@
 #include "platform/system/files.h"
 #include "platform/system/signal_safe_file.h"
 #include "shell/rescue_file.h"
-#include "shell/table_file.h"
-#include "table/table_file.h"
+#include "shell/program_table.h"
+#include "table/table_io.h"
 #include "table/table_store.h"
 
 namespace {

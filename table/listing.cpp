@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/emulated_pc/text.h"
 #include "table/listing_notation.h"
 
 namespace {
@@ -36,42 +37,33 @@ struct LineCursor {
   }
 };
 
-std::optional<int> HexDigit(char byte) {
-  if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  return std::nullopt;
-}
-
-std::optional<int> TableNumber(std::string_view field) {
+std::optional<TableKind> TableNumber(std::string_view field) {
   if (field.size() != 1 || !IsTableKind(field[0] - '0')) return std::nullopt;
   return field[0] - '0';
 }
 
 // The entry's index in its table.
-std::optional<int> OpcodeIndex(std::string_view field, int kind) {
+std::optional<int> OpcodeIndex(std::string_view field, TableKind tableKind) {
   if (field.size() != 2) return std::nullopt;
-  const std::optional<int> high = HexDigit(field[0]), low = HexDigit(field[1]);
-  if (!high || !low) return std::nullopt;
-  const TableLayout& layout = LayoutOfKind(kind);
-  const int index = *high * 16 + *low - layout.numberOffset;
+  const int high = HexDigitValue(field[0]), low = HexDigitValue(field[1]);
+  if (high < 0 || low < 0) return std::nullopt;
+  const TableLayout& layout = LayoutOf(tableKind);
+  const int index = high * 16 + low - layout.numberOffset;
   if (index < 0 || index >= layout.entryCount) return std::nullopt;
   return index;
 }
 
-char LowerCase(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
-
 bool SameWord(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerCase(x) == LowerCase(y); });
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-// A kind by its label (any case), "none", or its decimal number.
-std::optional<int> KindCode(std::string_view word) {
+// An operand kind by its label (any case), "none", or its decimal number.
+std::optional<OperandKind> OperandKindOfWord(std::string_view word) {
   if (SameWord(word, "none")) return 0;
-  for (int code = 1; code < 16; ++code) {
-    const std::string_view name = OperandKindName(code);
-    if (!name.empty() && SameWord(word, name)) return code;
+  for (OperandKind operandKind = 1; operandKind < 16; ++operandKind) {
+    const std::string_view name = OperandKindName(operandKind);
+    if (!name.empty() && SameWord(word, name)) return operandKind;
   }
   unsigned number = 0;
   const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
@@ -81,15 +73,15 @@ std::optional<int> KindCode(std::string_view word) {
 
 std::optional<uint8_t> OperandByte(std::string_view field) {
   const std::size_t comma = field.find(',');
-  const std::optional<int> first = KindCode(field.substr(0, comma));
-  const std::optional<int> second = comma == std::string_view::npos ? 0 : KindCode(field.substr(comma + 1));
+  const std::optional<OperandKind> first = OperandKindOfWord(field.substr(0, comma));
+  const std::optional<OperandKind> second = comma == std::string_view::npos ? 0 : OperandKindOfWord(field.substr(comma + 1));
   if (!first || !second) return std::nullopt;
   return static_cast<uint8_t>(*first << 4 | *second);
 }
 
 // A field as a message shows it: its first 60 bytes, bare when they are all visible ASCII
 // (unless quoted is asked for), else quoted; "..." tells that more was cut.
-std::string Shown(std::string_view field, bool quoted = false) {
+std::string FieldInMessage(std::string_view field, bool quoted = false) {
   const std::string_view head = field.substr(0, ShownFieldBytes);
   for (const char byte : head)
     quoted = quoted || static_cast<unsigned char>(byte) < 0x21 || static_cast<unsigned char>(byte) > 0x7E;
@@ -119,7 +111,7 @@ std::string StrayMessage(const StrayBytes& stray, std::string_view where) {
 // text. Bytes beyond ASCII are stray only where a name is not read: a name may be quoted.
 std::string StrayByteError(std::string_view field, std::string_view role, bool inName) {
   const auto message = [&](const StrayBytes& stray) {
-    return StrayMessage(stray, std::string(role) + ": " + Shown(field, true));
+    return StrayMessage(stray, std::string(role) + ": " + FieldInMessage(field, true));
   };
   for (std::size_t at = 0; at < field.size(); ++at) {
     for (const StrayBytes& stray : NamedStrays)
@@ -143,10 +135,10 @@ std::string ReadQuotedName(LineCursor& line, std::string& name) {
     const std::string_view escape = line.rest.substr(0, line.rest.size() > 1 && line.rest[1] == 'x' ? 4 : 2);
     if (escape.size() == 2 && (escape[1] == '"' || escape[1] == '\\')) {
       name += escape[1];
-    } else if (escape.size() == 4 && HexDigit(escape[2]) && HexDigit(escape[3])) {
-      name += static_cast<char>(*HexDigit(escape[2]) * 16 + *HexDigit(escape[3]));
+    } else if (escape.size() == 4 && HexDigitValue(escape[2]) >= 0 && HexDigitValue(escape[3]) >= 0) {
+      name += static_cast<char>(HexDigitValue(escape[2]) * 16 + HexDigitValue(escape[3]));
     } else {
-      return "bad escape in name: " + Shown(escape) + R"( (write \", \\ or \xHH))";
+      return "bad escape in name: " + FieldInMessage(escape) + R"( (write \", \\ or \xHH))";
     }
     line.rest.remove_prefix(escape.size());
   }
@@ -160,13 +152,13 @@ std::string ReadName(LineCursor& line, std::string& name) {
   name = line.Field();
   if (std::string error = StrayByteError(name, "the name", true); !error.empty()) return error;
   // A bare name is one the dump itself would write bare.
-  if (NameNotation(name) != name) return "name must be quoted: " + Shown(name, true);
+  if (NameNotation(name) != name) return "name must be quoted: " + FieldInMessage(name, true);
   return {};
 }
 
 std::string UnexpectedText(std::string_view field) {
   std::string error = StrayByteError(field, "the text after the name", false);
-  return error.empty() ? "unexpected text: " + Shown(field) : error;
+  return error.empty() ? "unexpected text: " + FieldInMessage(field) : error;
 }
 
 // Reads an entry line: its position once table and opcode are read (else -1), the entry,
@@ -177,21 +169,21 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   line.SkipSeparators();
   const std::string_view tableField = line.Field();
   if (std::string error = StrayByteError(tableField, "the table number", false); !error.empty()) return error;
-  const std::optional<int> kind = TableNumber(tableField);
-  if (!kind) return "unknown table: " + Shown(tableField);
+  const std::optional<TableKind> tableKind = TableNumber(tableField);
+  if (!tableKind) return "unknown table: " + FieldInMessage(tableField);
   line.SkipSeparators();
   if (line.AtEnd()) return "missing opcode";
   const std::string_view opcodeField = line.Field();
   if (std::string error = StrayByteError(opcodeField, "the opcode", false); !error.empty()) return error;
-  const std::optional<int> index = OpcodeIndex(opcodeField, *kind);
-  if (!index) return "unknown opcode in table " + std::to_string(*kind) + ": " + Shown(opcodeField);
-  position = LayoutOfKind(*kind).fileOffset / 8 + *index;
+  const std::optional<int> index = OpcodeIndex(opcodeField, *tableKind);
+  if (!index) return "unknown opcode in table " + std::to_string(*tableKind) + ": " + FieldInMessage(opcodeField);
+  position = LayoutOf(*tableKind).fileOffset / 8 + *index;
 
   line.SkipSeparators();
   if (line.AtEnd()) return "missing name";
   std::string name;
   if (std::string error = ReadName(line, name); !error.empty()) return error;
-  if (name.size() > sizeof entry.name) return "name longer than 7 bytes: " + Shown(name, true);
+  if (name.size() > sizeof entry.name) return "name longer than 7 bytes: " + FieldInMessage(name, true);
   name.resize(sizeof entry.name, ' ');
   name.copy(entry.name, sizeof entry.name);
   if (!line.AtEnd() && !IsSeparator(line.rest.front())) return UnexpectedText(line.Field());
@@ -202,7 +194,7 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
     const std::string_view kindsField = line.Field();
     if (std::string error = StrayByteError(kindsField, "the operand kinds", false); !error.empty()) return error;
     const std::optional<uint8_t> operands = OperandByte(kindsField);
-    if (!operands) return "unknown operand kinds: " + Shown(kindsField);
+    if (!operands) return "unknown operand kinds: " + FieldInMessage(kindsField);
     entry.operands = *operands;
     line.SkipSeparators();
   }
@@ -227,9 +219,9 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 std::string DumpListing(const TableImage& image) {
   std::string text(FormatLine);
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    const TableLayout& layout = LayoutOfKind(kind);
-    text += "# " + std::to_string(kind) + ' ' + layout.title + '\n';
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    const TableLayout& layout = LayoutOf(tableKind);
+    text += "# " + std::to_string(tableKind) + ' ' + layout.title + '\n';
     for (int index = 0; index < layout.entryCount; ++index) {
       const int position = layout.fileOffset / 8 + index;
       text += EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';

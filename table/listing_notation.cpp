@@ -4,10 +4,10 @@ namespace {
 
 bool IsBareByte(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E && byte != '"' && byte != '\\' && byte != '#'; }
 
-std::string KindWord(int code) {
-  if (code == 0) return "none";
-  const std::string_view name = OperandKindName(code);
-  return name.empty() ? std::to_string(code) : std::string(name);
+std::string OperandKindWord(OperandKind operandKind) {
+  if (operandKind == 0) return "none";
+  const std::string_view name = OperandKindName(operandKind);
+  return name.empty() ? std::to_string(operandKind) : std::string(name);
 }
 
 // The name without the blanks that pad it.
@@ -24,8 +24,8 @@ void PadTo(std::string& text, std::size_t columns) {
 
 std::string EntryAddress(int position) {
   const EntryPlace place = PlaceOfEntry(position);
-  const Text opcode = HexText(static_cast<uint32_t>(place.index + LayoutOfKind(place.kind).numberOffset), 1);
-  return std::to_string(place.kind) + ' ' + opcode.String();
+  const Text opcode = HexText(static_cast<uint32_t>(place.index + LayoutOf(place.tableKind).numberOffset), 1);
+  return std::to_string(place.tableKind) + ' ' + opcode.String();
 }
 
 std::string QuotedText(std::string_view bytes) {
@@ -51,10 +51,10 @@ std::string NameNotation(std::string_view name) {
   return bare ? std::string(name) : QuotedText(name);
 }
 
-std::string KindsNotation(uint8_t operands) {
+std::string OperandKindsNotation(uint8_t operands) {
   if (operands == 0) return {};
-  std::string text = KindWord(operands >> 4);
-  if ((operands & 0x0F) != 0) text += ',' + KindWord(operands & 0x0F);
+  std::string text = OperandKindWord(operands >> 4);
+  if ((operands & 0x0F) != 0) text += ',' + OperandKindWord(operands & 0x0F);
   return text;
 }
 
@@ -63,7 +63,7 @@ std::string EntryText(const MnemonicEntry& entry) {
   if (entry.operands == 0) return text;
   text += ' ';
   PadTo(text, ListingNameColumns);
-  return text + KindsNotation(entry.operands);
+  return text + OperandKindsNotation(entry.operands);
 }
 
 std::string EntryColumn(const MnemonicEntry& entry) {

@@ -14,7 +14,7 @@ constexpr std::array<TableLayout, TableKindCount> Layouts = {{
 }};
 
 struct NamedLabel {
-  int code;
+  OperandKind operandKind;
   std::string_view label;
 };
 
@@ -28,34 +28,34 @@ constexpr NamedLabel NamedLabels[] = {
 TableStore Store;
 OperandLabel OperandLabels[16];
 
-bool IsTableKind(int kind) { return kind >= 1 && kind <= TableKindCount; }
+bool IsTableKind(int number) { return number >= 1 && number <= TableKindCount; }
 
-const TableLayout& LayoutOfKind(int kind) { return Layouts[kind - 1]; }
+const TableLayout& LayoutOf(TableKind tableKind) { return Layouts[tableKind - 1]; }
 
-MnemonicTable TableOfKind(int kind) { return Store.entries + LayoutOfKind(kind).fileOffset / 8; }
+MnemonicEntry* FirstEntryOf(TableKind tableKind) { return Store.entries + LayoutOf(tableKind).fileOffset / 8; }
 
 EntryPlace PlaceOfEntry(int position) {
-  int kind = TableKindCount;
-  while (kind > 1 && LayoutOfKind(kind).fileOffset / 8 > position) --kind;
-  return {kind, position - LayoutOfKind(kind).fileOffset / 8};
+  TableKind tableKind = TableKindCount;
+  while (tableKind > 1 && LayoutOf(tableKind).fileOffset / 8 > position) --tableKind;
+  return {tableKind, position - LayoutOf(tableKind).fileOffset / 8};
 }
 
-std::string_view OperandKindName(int code) {
+std::string_view OperandKindName(OperandKind operandKind) {
   for (const NamedLabel& named : NamedLabels)
-    if (named.code == code) return named.label;
+    if (named.operandKind == operandKind) return named.label;
   return {};
 }
 
 void BuildOperandLabels() {
-  for (int code = 0; code < 16; ++code) {
-    const Text hex = HexText(code, 1);
-    OperandLabels[code] = std::string("\a") + std::string(hex.View()) + "?";
+  for (OperandKind operandKind = 0; operandKind < 16; ++operandKind) {
+    const Text hex = HexText(operandKind, 1);
+    OperandLabels[operandKind] = std::string("\a") + std::string(hex.View()) + "?";
   }
-  for (const NamedLabel& named : NamedLabels) OperandLabels[named.code] = named.label;
+  for (const NamedLabel& named : NamedLabels) OperandLabels[named.operandKind] = named.label;
 }
 
-MnemonicEntry DefaultEntry(int kind, int index) {
-  const TableLayout& layout = LayoutOfKind(kind);
+MnemonicEntry DefaultEntry(TableKind tableKind, int index) {
+  const TableLayout& layout = LayoutOf(tableKind);
   MnemonicEntry entry;
   std::memcpy(entry.name, layout.clearPrefix, 4);
   std::memcpy(entry.name + 4, HexText(static_cast<uint32_t>(index + layout.numberOffset), 1).chars, 2);
@@ -65,10 +65,10 @@ MnemonicEntry DefaultEntry(int kind, int index) {
 }
 
 void FillDefaultTable(TableImage& image) {
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    const TableLayout& layout = LayoutOfKind(kind);
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    const TableLayout& layout = LayoutOf(tableKind);
     for (int index = 0; index < layout.entryCount; ++index)
-      image.entries[layout.fileOffset / 8 + index] = DefaultEntry(kind, index);
+      image.entries[layout.fileOffset / 8 + index] = DefaultEntry(tableKind, index);
   }
 }
 

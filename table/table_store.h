@@ -13,7 +13,10 @@ struct MnemonicEntry {
 };
 static_assert(sizeof(MnemonicEntry) == 8);
 
-using MnemonicTable = MnemonicEntry*;
+// The number of one of the four opcode tables, 1 to 4.
+using TableKind = int;
+// What an operand of an entry is, 0 to 15: one nibble of the operand byte.
+using OperandKind = int;
 
 constexpr int TableKindCount = 4;
 constexpr int TableFileSize = 4608;
@@ -28,9 +31,9 @@ struct TableLayout {
   const char* clearPrefix;  // exactly 4 characters
 };
 
-// The layout of TableKind 1 to 4; kind must lie in 1 to 4.
-const TableLayout& LayoutOfKind(int kind);
-bool IsTableKind(int kind);
+// The layout of a table; tableKind must lie in 1 to 4.
+const TableLayout& LayoutOf(TableKind tableKind);
+bool IsTableKind(int number);
 
 // The four tables back to back, byte for byte the table file.
 struct TableImage {
@@ -40,7 +43,7 @@ static_assert(sizeof(TableImage) == TableFileSize);
 
 // Where an entry of the image (0-575, file order) stands: its TableKind and its index there.
 struct EntryPlace {
-  int kind;
+  TableKind tableKind;
   int index;
 };
 EntryPlace PlaceOfEntry(int position);
@@ -51,17 +54,17 @@ struct TableStore : TableImage {
 
 extern TableStore Store;
 
-// The entry the clear command leaves: the kind's prefix, the opcode number in two hex
+// The entry the clear command leaves: the table's prefix, the opcode number in two hex
 // digits and a blank, no operands.
-MnemonicEntry DefaultEntry(int kind, int index);
+MnemonicEntry DefaultEntry(TableKind tableKind, int index);
 // Every entry of every table as DefaultEntry gives it.
 void FillDefaultTable(TableImage& image);
 
-// The table of a kind, changed in place.
-MnemonicTable TableOfKind(int kind);
+// The first entry of a table in the store, which is changed in place through it.
+MnemonicEntry* FirstEntryOf(TableKind tableKind);
 
-// The grid's name of an operand kind (0-15); empty for the kinds without one (0, 9, 11-14).
-std::string_view OperandKindName(int code);
+// The grid's name of an operand kind; empty for the operand kinds without one (0, 9, 11-14).
+std::string_view OperandKindName(OperandKind operandKind);
 
 using OperandLabel = ShortText<4>;
 extern OperandLabel OperandLabels[16];

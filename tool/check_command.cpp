@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "table/listing_notation.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/table_entries.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/table_findings.h"
 #include "tool/tool_messages.h"
 
@@ -32,9 +32,9 @@ bool IsListing(std::string_view bytes) {
 std::string OpcodeText(int position) { return HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String(); }
 
 // "1: 3 free: 03-04 09"; a range of one opcode is the opcode alone.
-std::string FreeLine(const TableImage& image, int kind) {
-  const int first = FirstPositionOfKind(kind);
-  const int end = first + LayoutOfKind(kind).entryCount;
+std::string FreeLine(const TableImage& image, TableKind tableKind) {
+  const int first = FirstPositionOf(tableKind);
+  const int end = first + LayoutOf(tableKind).entryCount;
   std::string ranges;
   int count = 0;
   for (int position = first; position < end; ++position) {
@@ -45,7 +45,7 @@ std::string FreeLine(const TableImage& image, int kind) {
     count += last - position + 1;
     position = last;
   }
-  return std::to_string(kind) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
+  return std::to_string(tableKind) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
 }
 
 CheckedFile CheckFile(const std::string& path, bool listFree) {
@@ -75,12 +75,12 @@ CheckedFile CheckFile(const std::string& path, bool listFree) {
                     std::to_string(TableFileSize) + " (its first " + std::to_string(TableFileSize) +
                     " are checked)\n";
   }
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    for (const Finding& finding : FindingsOfTable(image, kind)) {
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    for (const Finding& finding : FindingsOfTable(image, tableKind)) {
       ++checked.findings;
       checked.text += prefix + EntryAddress(finding.position) + ": " + finding.message + '\n';
     }
-    if (listFree) checked.text += prefix + FreeLine(image, kind) + '\n';
+    if (listFree) checked.text += prefix + FreeLine(image, tableKind) + '\n';
   }
   return checked;
 }

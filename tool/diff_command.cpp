@@ -2,7 +2,7 @@
 #include "table/entry_changes.h"
 #include "table/listing_notation.h"
 #include "tool/commands.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 int RunDiff(const CommandLine& line) {

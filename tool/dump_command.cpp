@@ -1,7 +1,7 @@
 // dump FILE: the table as a listing on standard output.
 #include "table/listing.h"
 #include "tool/commands.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 int RunDump(const CommandLine& line) {

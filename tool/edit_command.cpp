@@ -9,9 +9,9 @@
 #include "platform/system/files.h"
 #include "platform/system/private_directory.h"
 #include "platform/terminal/terminal_mode.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/commands.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {

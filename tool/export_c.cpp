@@ -43,10 +43,11 @@ std::string CommentText(std::string_view bytes) {
   return text;
 }
 
-std::string KindsComment() {
+std::string OperandKindsComment() {
   std::string text;
-  for (int code = 0; code < 16; ++code)
-    if (!KindLabel(code).empty()) text += (code == 0 ? "" : ", ") + std::to_string(code) + ' ' + std::string(KindLabel(code));
+  for (OperandKind operandKind = 0; operandKind < 16; ++operandKind)
+    if (!OperandKindLabel(operandKind).empty())
+      text += (operandKind == 0 ? "" : ", ") + std::to_string(operandKind) + ' ' + std::string(OperandKindLabel(operandKind));
   return text;
 }
 
@@ -57,9 +58,9 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-std::string TableArray(const TableImage& image, int kind) {
-  const TableLayout& layout = LayoutOfKind(kind);
-  const std::string name(ExportTableNames[kind - 1]);
+std::string TableArray(const TableImage& image, TableKind tableKind) {
+  const TableLayout& layout = LayoutOf(tableKind);
+  const std::string name(ExportTableNames[tableKind - 1]);
   const std::string firstOpcode = "0x" + HexText(layout.numberOffset, 1).String();
   const std::string lastOpcode = "0x" + HexText(layout.numberOffset + layout.lastIndex, 1).String();
   std::string text = "/* " + std::string(layout.title) + ", opcodes " + firstOpcode + " to " + lastOpcode +
@@ -68,7 +69,7 @@ std::string TableArray(const TableImage& image, int kind) {
   text += "#define MNEMO_" + UpperCase(name) + "_FIRST " + firstOpcode + "\n";
   text += "#define MNEMO_" + UpperCase(name) + "_COUNT " + std::to_string(layout.entryCount) + "\n";
   text += "static const struct mnemo_entry mnemo_" + name + "[" + std::to_string(layout.entryCount) + "] = {\n";
-  const int first = FirstPositionOfKind(kind);
+  const int first = FirstPositionOf(tableKind);
   for (int position = first; position < first + layout.entryCount; ++position) {
     const MnemonicEntry& entry = image.entries[position];
     text += "    /* " + HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String() + " */ {" +
@@ -87,9 +88,9 @@ std::string CHeaderExport(const TableImage& image, std::string_view source) {
                      "   Do not edit: make it again from the table. */\n"
                      "#ifndef MNEMO_TABLES_H\n#define MNEMO_TABLES_H\n\n"
                      "/* An entry: its name without the padding blanks, and its first and second operand kinds:\n"
-                     "   " + KindsComment() + ";\n   9 and 11-14 have no name. */\n"
+                     "   " + OperandKindsComment() + ";\n   9 and 11-14 have no name. */\n"
                      "struct mnemo_entry {\n    const char *name;\n    unsigned char first;\n    unsigned char second;\n};\n\n";
-  for (int kind = 1; kind <= TableKindCount; ++kind) text += TableArray(image, kind);
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) text += TableArray(image, tableKind);
   text += "#endif\n";
   return text;
 }

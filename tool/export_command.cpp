@@ -3,7 +3,7 @@
 #include "tool/command_output.h"
 #include "tool/commands.h"
 #include "tool/export_formats.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr ExportFormat Formats[] = {{"json", JsonExport}, {"csv", CsvExport}, {"
 
 }  // namespace
 
-std::string_view KindLabel(int code) { return code == 0 ? "none" : OperandKindName(code); }
+std::string_view OperandKindLabel(OperandKind operandKind) { return operandKind == 0 ? "none" : OperandKindName(operandKind); }
 
 int RunExport(const CommandLine& line) {
   const std::string* format = line.Value("--format");

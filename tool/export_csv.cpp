@@ -34,10 +34,10 @@ std::string CsvExport(const TableImage& image, std::string_view) {
     const MnemonicEntry& entry = image.entries[position];
     const int first = entry.operands >> 4;
     const int second = entry.operands & 0x0F;
-    csv += std::to_string(PlaceOfEntry(position).kind) + ',' +
+    csv += std::to_string(PlaceOfEntry(position).tableKind) + ',' +
            HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String() + ',' +
-           CsvField(MikText(TrimmedName(entry))) + ',' + std::to_string(first) + ',' + std::string(KindLabel(first)) +
-           ',' + std::to_string(second) + ',' + std::string(KindLabel(second)) + ',' + NameBytes(entry) + "\r\n";
+           CsvField(MikText(TrimmedName(entry))) + ',' + std::to_string(first) + ',' + std::string(OperandKindLabel(first)) +
+           ',' + std::to_string(second) + ',' + std::string(OperandKindLabel(second)) + ',' + NameBytes(entry) + "\r\n";
   }
   return csv;
 }

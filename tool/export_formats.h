@@ -7,11 +7,11 @@
 
 #include "table/table_store.h"
 
-// The tables' names as keys and identifiers, in kind order.
+// The tables' names as keys and identifiers, in table order.
 constexpr std::string_view ExportTableNames[TableKindCount] = {"ycode", "long_ycode", "std_proc", "fp"};
 
-// "none" for 0, the grid's label for a named kind, empty for the unnamed ones (9, 11-14).
-std::string_view KindLabel(int code);
+// "none" for 0, the grid's label for a named operand kind, empty for the unnamed ones (9, 11-14).
+std::string_view OperandKindLabel(OperandKind operandKind);
 
 std::string JsonExport(const TableImage& image, std::string_view source);
 std::string CsvExport(const TableImage& image, std::string_view source);

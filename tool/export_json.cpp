@@ -24,9 +24,9 @@ std::string JsonString(std::string_view text) {
   return json + '"';
 }
 
-std::string KindMembers(std::string_view which, int code) {
-  const std::string_view label = KindLabel(code);
-  return ", \"" + std::string(which) + "\": " + std::to_string(code) + ", \"" + std::string(which) +
+std::string OperandKindMembers(std::string_view which, OperandKind operandKind) {
+  const std::string_view label = OperandKindLabel(operandKind);
+  return ", \"" + std::string(which) + "\": " + std::to_string(operandKind) + ", \"" + std::string(which) +
          "_label\": " + (label.empty() ? "null" : JsonString(label));
 }
 
@@ -39,7 +39,7 @@ std::string EntryObject(const MnemonicEntry& entry, int opcode) {
       json += (at == 0 ? "" : ", ") + std::to_string(static_cast<unsigned char>(bytes[at]));
     json += ']';
   }
-  return json + KindMembers("first", entry.operands >> 4) + KindMembers("second", entry.operands & 0x0F) + '}';
+  return json + OperandKindMembers("first", entry.operands >> 4) + OperandKindMembers("second", entry.operands & 0x0F) + '}';
 }
 
 }  // namespace
@@ -47,14 +47,14 @@ std::string EntryObject(const MnemonicEntry& entry, int opcode) {
 std::string JsonExport(const TableImage& image, std::string_view) {
   std::string json = "{\n";
   json.reserve(ExpectedSize);
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    json += "  \"" + std::string(ExportTableNames[kind - 1]) + "\": [\n";
-    const int first = FirstPositionOfKind(kind);
-    const int count = LayoutOfKind(kind).entryCount;
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    json += "  \"" + std::string(ExportTableNames[tableKind - 1]) + "\": [\n";
+    const int first = FirstPositionOf(tableKind);
+    const int count = LayoutOf(tableKind).entryCount;
     for (int position = first; position < first + count; ++position)
       json += "    " + EntryObject(image.entries[position], OpcodeOfPosition(position)) +
               (position + 1 < first + count ? ",\n" : "\n");
-    json += kind < TableKindCount ? "  ],\n" : "  ]\n";
+    json += tableKind < TableKindCount ? "  ],\n" : "  ]\n";
   }
   json += "}\n";
   return json;

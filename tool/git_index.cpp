@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/shell_word.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {

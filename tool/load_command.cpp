@@ -2,7 +2,7 @@
 #include "platform/system/files.h"
 #include "table/listing.h"
 #include "tool/commands.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {

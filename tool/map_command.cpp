@@ -2,7 +2,7 @@
 #include "tool/command_output.h"
 #include "tool/commands.h"
 #include "tool/map_page.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 int RunMap(const CommandLine& line) {

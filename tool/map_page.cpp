@@ -41,7 +41,7 @@ std::string NameHtml(const MnemonicEntry& entry) { return Html(MikText(TrimmedNa
 
 std::string Hex2(int value) { return HexText(static_cast<uint32_t>(value), 1).String(); }
 
-std::string SignatureText(uint8_t operands) { return operands == 0 ? "no operands" : KindsNotation(operands); }
+std::string SignatureText(uint8_t operands) { return operands == 0 ? "no operands" : OperandKindsNotation(operands); }
 
 // The operand bytes of the entries that are not free, in order: a signature's rank is its
 // colour.
@@ -76,8 +76,8 @@ bool IsChanged(const PageContext& page, int position) {
 std::string OldEntryHtml(const PageContext& page, int position) {
   if (IsFreeEntry(*page.old, position)) return "was free";
   const MnemonicEntry& old = page.old->entries[position];
-  const std::string kinds = KindsNotation(old.operands);
-  return "was " + NameHtml(old) + (kinds.empty() ? "" : " " + Html(kinds));
+  const std::string operandKinds = OperandKindsNotation(old.operands);
+  return "was " + NameHtml(old) + (operandKinds.empty() ? "" : " " + Html(operandKinds));
 }
 
 std::string CellHtml(const PageContext& page, int position) {
@@ -86,10 +86,10 @@ std::string CellHtml(const PageContext& page, int position) {
   const bool free = IsFreeEntry(page.image, position);
   const bool changed = IsChanged(page, position);
   const std::string opcode = Hex2(OpcodeOfPosition(position));
-  std::string html = "<td id=\"c" + std::to_string(place.kind) + "-" + opcode + "\" class=\"cell " +
+  std::string html = "<td id=\"c" + std::to_string(place.tableKind) + "-" + opcode + "\" class=\"cell " +
                      (free ? std::string("free") : SignatureClass(entry.operands)) + (changed ? " changed" : "") +
                      "\"><div class=\"in\"><div class=\"op\">" + opcode + "</div><div class=\"nm\">" + NameHtml(entry) +
-                     "</div><div class=\"kd\">" + Html(KindsNotation(entry.operands)) + "</div>";
+                     "</div><div class=\"kd\">" + Html(OperandKindsNotation(entry.operands)) + "</div>";
   if (changed) html += "<div class=\"old\">" + OldEntryHtml(page, position) + "</div>";
   return html + "</div></td>";
 }
@@ -100,10 +100,10 @@ struct TableCounts {
   std::array<int, 256> bySignature = {};
 };
 
-TableCounts CountTable(const PageContext& page, int kind) {
+TableCounts CountTable(const PageContext& page, TableKind tableKind) {
   TableCounts counts;
-  const int first = FirstPositionOfKind(kind);
-  for (int position = first; position < first + LayoutOfKind(kind).entryCount; ++position) {
+  const int first = FirstPositionOf(tableKind);
+  for (int position = first; position < first + LayoutOf(tableKind).entryCount; ++position) {
     if (IsFreeEntry(page.image, position))
       ++counts.free;
     else
@@ -125,12 +125,12 @@ std::string LegendHtml(const PageContext& page, const TableCounts& counts) {
   return html + "</ul>\n";
 }
 
-void AppendMatrix(std::string& html, const PageContext& page, int kind) {
-  const TableLayout& layout = LayoutOfKind(kind);
+void AppendMatrix(std::string& html, const PageContext& page, TableKind tableKind) {
+  const TableLayout& layout = LayoutOf(tableKind);
   html += "<table class=\"matrix\"><thead><tr><th></th>";
   for (int column = 0; column < Columns; ++column) html += "<th>" + HexText(column, 1).String().substr(1) + "</th>";
   html += "</tr></thead><tbody>\n";
-  const int first = FirstPositionOfKind(kind);
+  const int first = FirstPositionOf(tableKind);
   for (int row = 0; row < layout.entryCount / Columns; ++row) {
     html += "<tr><th class=\"row\">" + Hex2((layout.numberOffset >> 4) + row).substr(1) + "</th>";
     for (int column = 0; column < Columns; ++column) html += CellHtml(page, first + row * Columns + column);
@@ -139,15 +139,15 @@ void AppendMatrix(std::string& html, const PageContext& page, int kind) {
   html += "</tbody></table>\n";
 }
 
-void AppendSection(std::string& html, const PageContext& page, int kind) {
-  const TableLayout& layout = LayoutOfKind(kind);
-  const TableCounts counts = CountTable(page, kind);
-  std::string heading = std::to_string(kind) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
+void AppendSection(std::string& html, const PageContext& page, TableKind tableKind) {
+  const TableLayout& layout = LayoutOf(tableKind);
+  const TableCounts counts = CountTable(page, tableKind);
+  std::string heading = std::to_string(tableKind) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
                         " opcodes, " + std::to_string(layout.entryCount - counts.free) + " used, " +
                         std::to_string(counts.free) + " free";
   if (page.old != nullptr) heading += ", " + std::to_string(counts.changed) + " changed";
-  html += "<section id=\"t" + std::to_string(kind) + "\"><h2>" + Html(heading) + "</h2>\n";
-  AppendMatrix(html, page, kind);
+  html += "<section id=\"t" + std::to_string(tableKind) + "\"><h2>" + Html(heading) + "</h2>\n";
+  AppendMatrix(html, page, tableKind);
   html += LegendHtml(page, counts) + "</section>\n";
 }
 
@@ -177,7 +177,7 @@ std::string MapPage(const TableImage& image, const MapSources& sources) {
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
       "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" + MapStyleSheet() +
       SignatureRules(SignaturesInUse(image)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
-  for (int kind = 1; kind <= TableKindCount; ++kind) AppendSection(html, page, kind);
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) AppendSection(html, page, tableKind);
   html += "</body></html>\n";
   return html;
 }

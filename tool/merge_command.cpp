@@ -6,7 +6,7 @@
 #include "table/entry_changes.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // new FILE [--force]: the default table, as the clear command leaves every entry.
 #include <cerrno>
 
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/commands.h"
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
 namespace {

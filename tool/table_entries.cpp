@@ -2,11 +2,11 @@
 
 #include "platform/emulated_pc/mik_glyphs.h"
 
-int FirstPositionOfKind(int kind) { return LayoutOfKind(kind).fileOffset / 8; }
+int FirstPositionOf(TableKind tableKind) { return LayoutOf(tableKind).fileOffset / 8; }
 
 int OpcodeOfPosition(int position) {
   const EntryPlace place = PlaceOfEntry(position);
-  return place.index + LayoutOfKind(place.kind).numberOffset;
+  return place.index + LayoutOf(place.tableKind).numberOffset;
 }
 
 std::string_view TrimmedName(const MnemonicEntry& entry) {
@@ -16,7 +16,7 @@ std::string_view TrimmedName(const MnemonicEntry& entry) {
 
 bool IsFreeEntry(const TableImage& image, int position) {
   const EntryPlace place = PlaceOfEntry(position);
-  return image.entries[position] == DefaultEntry(place.kind, place.index);
+  return image.entries[position] == DefaultEntry(place.tableKind, place.index);
 }
 
 std::string MikText(std::string_view bytes) {

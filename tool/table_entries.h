@@ -6,8 +6,8 @@
 
 #include "table/table_store.h"
 
-// The first position (file order) of a kind's table.
-int FirstPositionOfKind(int kind);
+// The first position (file order) of a table.
+int FirstPositionOf(TableKind tableKind);
 // The opcode number of the entry at a position (table 4: 0x80-0xFF).
 int OpcodeOfPosition(int position);
 // The name without the blanks that pad it on the right.

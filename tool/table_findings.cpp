@@ -55,18 +55,18 @@ int HexDigitValue(char digit) {
 
 // The position whose default name the entry's name is, or -1.
 int DefaultNameOwner(const MnemonicEntry& entry) {
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    const TableLayout& layout = LayoutOfKind(kind);
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    const TableLayout& layout = LayoutOf(tableKind);
     if (std::memcmp(entry.name, layout.clearPrefix, 4) != 0) continue;
     const int index = HexDigitValue(entry.name[4]) * 16 + HexDigitValue(entry.name[5]) - layout.numberOffset;
-    if (index >= 0 && index < layout.entryCount && SameName(entry, DefaultEntry(kind, index)))
-      return FirstPositionOfKind(kind) + index;
+    if (index >= 0 && index < layout.entryCount && SameName(entry, DefaultEntry(tableKind, index)))
+      return FirstPositionOf(tableKind) + index;
   }
   return -1;
 }
 
-TableFacts FactsOfTable(const TableImage& image, int kind) {
-  TableFacts table = {FirstPositionOfKind(kind), LayoutOfKind(kind).entryCount, {}, {}};
+TableFacts FactsOfTable(const TableImage& image, TableKind tableKind) {
+  TableFacts table = {FirstPositionOf(tableKind), LayoutOf(tableKind).entryCount, {}, {}};
   std::vector<std::string> exact, letters;
   for (int position = table.first; position < table.first + table.count; ++position) {
     const MnemonicEntry& entry = image.entries[position];
@@ -117,20 +117,21 @@ std::string NameOnlyCaseApart(const TableImage& image, const TableFacts& table, 
   return "name " + ShownName(entry) + " differs only in case from " + others;
 }
 
-std::string HiddenSecondKind(const TableImage& image, const TableFacts&, int position) {
+std::string HiddenSecondOperandKind(const TableImage& image, const TableFacts&, int position) {
   const uint8_t operands = image.entries[position].operands;
   if (operands >> 4 != 0 || operands == 0) return {};
-  return "operands " + KindsNotation(operands) + ": the second kind is hidden behind a first kind of none";
+  return "operands " + OperandKindsNotation(operands) + ": the second kind is hidden behind a first kind of none";
 }
 
-std::string UnnamedKinds(const TableImage& image, const TableFacts&, int position) {
+std::string UnnamedOperandKinds(const TableImage& image, const TableFacts&, int position) {
   const uint8_t operands = image.entries[position].operands;
   std::string codes;
-  for (const int code : {operands >> 4, operands & 0x0F})
-    if (code != 0 && OperandKindName(code).empty()) codes += (codes.empty() ? "" : " and ") + std::to_string(code);
+  for (const OperandKind operandKind : {operands >> 4, operands & 0x0F})
+    if (operandKind != 0 && OperandKindName(operandKind).empty())
+      codes += (codes.empty() ? "" : " and ") + std::to_string(operandKind);
   if (codes.empty()) return {};
   const bool both = codes.find(' ') != std::string::npos;
-  return std::string(both ? "unnamed operand kinds " : "unnamed operand kind ") + codes + " (" + KindsNotation(operands) + ")";
+  return std::string(both ? "unnamed operand kinds " : "unnamed operand kind ") + codes + " (" + OperandKindsNotation(operands) + ")";
 }
 
 std::string BytesOutsidePrintable(const TableImage& image, const TableFacts&, int position) {
@@ -153,22 +154,22 @@ std::string CopiedDefaultName(const TableImage& image, const TableFacts&, int po
          " (a copied entry)";
 }
 
-// The clear command leaves no operands: a default name with kinds is half an edit.
+// The clear command leaves no operands: a default name with operand kinds is half an edit.
 std::string DefaultNameWithOperands(const TableImage& image, const TableFacts&, int position) {
   const MnemonicEntry& entry = image.entries[position];
   if (entry.operands == 0 || DefaultNameOwner(entry) != position) return {};
-  return "default name " + ShownName(entry) + " with operands " + KindsNotation(entry.operands);
+  return "default name " + ShownName(entry) + " with operands " + OperandKindsNotation(entry.operands);
 }
 
 constexpr EntryCheck EntryChecks[] = {
-    DuplicateName, NameOnlyCaseApart, HiddenSecondKind, UnnamedKinds, BytesOutsidePrintable, LeadingBlank, CopiedDefaultName,
+    DuplicateName, NameOnlyCaseApart, HiddenSecondOperandKind, UnnamedOperandKinds, BytesOutsidePrintable, LeadingBlank, CopiedDefaultName,
     DefaultNameWithOperands,
 };
 
 }  // namespace
 
-std::vector<Finding> FindingsOfTable(const TableImage& image, int kind) {
-  const TableFacts table = FactsOfTable(image, kind);
+std::vector<Finding> FindingsOfTable(const TableImage& image, TableKind tableKind) {
+  const TableFacts table = FactsOfTable(image, tableKind);
   std::vector<Finding> findings;
   for (int position = table.first; position < table.first + table.count; ++position)
     for (const EntryCheck check : EntryChecks) {

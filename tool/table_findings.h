@@ -12,5 +12,5 @@ struct Finding {
   std::string message;  // "duplicate name JMP (also 1 07)"
 };
 
-// Every finding of the kind's table, in entry order (and for one entry in a fixed order).
-std::vector<Finding> FindingsOfTable(const TableImage& image, int kind);
+// Every finding of the table, in entry order (and for one entry in a fixed order).
+std::vector<Finding> FindingsOfTable(const TableImage& image, TableKind tableKind);

@@ -6,7 +6,7 @@
 
 #include "platform/system/files.h"
 #include "table/listing.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/tool_messages.h"
 

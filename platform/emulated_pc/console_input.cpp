@@ -20,13 +20,13 @@ struct LineKeyEntry {
 };
 
 constexpr LineKeyEntry LineKeys[] = {
-    {0x08, LineKey::DeleteCharacter},  // Backspace, Ctrl-H
-    {0x13, LineKey::DeleteCharacter},  // Ctrl-S
-    {0x1B, LineKey::DeleteLine},       // Esc
-    {0x01, LineKey::DeleteLine},       // Ctrl-A
-    {0x04, LineKey::RecallCharacter},  // Ctrl-D
-    {0x06, LineKey::RecallRest},       // Ctrl-F
-    {0x0D, LineKey::End},              // Enter, keypad Enter
+    {KeyCharacter(KeyBackspace), LineKey::DeleteCharacter},  // Backspace, Ctrl-H
+    {ControlCharacter('S'), LineKey::DeleteCharacter},
+    {KeyCharacter(KeyEsc), LineKey::DeleteLine},
+    {ControlCharacter('A'), LineKey::DeleteLine},
+    {ControlCharacter('D'), LineKey::RecallCharacter},
+    {ControlCharacter('F'), LineKey::RecallRest},
+    {KeyCharacter(KeyEnter), LineKey::End},  // Enter, keypad Enter
 };
 
 LineKey MeaningOf(uint8_t character) {
@@ -65,7 +65,7 @@ void ReadLine() {
     const uint8_t character = KeyCharacter(key);
     switch (MeaningOf(character)) {
       case LineKey::Other:
-        if (character >= 0x20) AddCharacter(typed, static_cast<char>(character));
+        if (character >= ' ') AddCharacter(typed, static_cast<char>(character));
         break;
       case LineKey::DeleteCharacter:
         DeleteCharacter(typed);
@@ -90,7 +90,7 @@ void ReadLine() {
   }
 }
 
-bool Separator(char character) { return static_cast<uint8_t>(character) <= 0x20; }
+bool Separator(char character) { return static_cast<uint8_t>(character) <= ' '; }
 
 // The next character of the input, reading a new line when this one is used up.
 char PeekInput() {

@@ -48,6 +48,12 @@ enum NamedKey : KeyCode {
   KeyAltX = 0x2D00,
 };
 
+// The character byte ReadKey gives first for an extended key; its scan code follows.
+constexpr uint8_t ExtendedKeyLead = 0;
+
+// The control character Ctrl with this letter types (Ctrl-A is 0x01).
+constexpr uint8_t ControlCharacter(char letter) { return static_cast<uint8_t>(letter & 0x1F); }
+
 // A cursor-block key as its numeric-keypad twin sends it, with character 0x00.
 constexpr KeyCode KeypadForm(KeyCode cursorBlockKey) { return MakeKey(KeyScan(cursorBlockKey), 0); }
 

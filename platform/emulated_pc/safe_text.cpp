@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/emulated_pc/mik_glyphs.h"
+#include "platform/emulated_pc/utf8.h"
 
 namespace {
 
@@ -15,29 +16,9 @@ struct Piece {
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
-// The length of the valid UTF-8 character that text begins with, 0 when it begins none.
-std::size_t CharacterLength(std::string_view text, char32_t& code) {
-  const auto lead = static_cast<uint8_t>(text[0]);
-  const std::size_t length = lead < 0x80                  ? 1
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || text.size() < length) return 0;
-  code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t index = 1; index < length; ++index) {
-    const auto next = static_cast<uint8_t>(text[index]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = code << 6 | (next & 0x3F);
-  }
-  constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 Piece NextPiece(std::string_view text) {
   char32_t code = 0;
-  const std::size_t length = CharacterLength(text, code);
+  const std::size_t length = DecodeUtf8Character(text, code);
   if (length == 0) return {1, false};
   return {length, !IsControl(code)};
 }

@@ -12,11 +12,15 @@
 
 #include "platform/system/file_steps.h"
 #include "platform/system/files.h"
+#include "platform/system/free_name.h"
 #include "platform/system/pinned_file.h"
 
 namespace {
 
 constexpr int TemporaryAttempts = 100;
+// A recognisable name beside the file, so that what a killed save leaves behind can be told
+// apart.
+std::string TemporaryName(const std::string& name) { return "." + name + "." + UniqueSuffix(); }
 // The old bytes of a file written in place are kept to be put back; a bigger file is not
 // written in place.
 constexpr std::size_t InPlaceLimit = 64 * 1024 * 1024;
@@ -120,14 +124,15 @@ Attempt ReplaceAtomically(const PinnedFile& pin, const Likeness& like, std::stri
   const int directory = pin.directory;
   std::string temporary;
   int file = -1;
-  for (int attempt = 0; attempt < TemporaryAttempts && file < 0; ++attempt) {
-    // A recognisable name, so that what a killed save leaves behind can be told apart.
-    temporary = "." + pin.name + "." + UniqueSuffix();
-    file = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-    if (file < 0 && errno != EEXIST) break;
-  }
-  if (file < 0) {
-    result = FailedAt(FileStep::Open, errno);
+  const FileResult opened = CreateWithFreeName(
+      TemporaryAttempts, [&](int) { return TemporaryName(pin.name); },
+      [&](const std::string& candidate) {
+        file = openat(directory, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        return file < 0 ? FailedAt(FileStep::Open, errno) : FileResult{};
+      },
+      temporary);
+  if (!opened.Ok()) {
+    result = opened;
     return Attempt::InPlace;
   }
   const auto abandon = [&](int error, Attempt next) {
@@ -230,12 +235,12 @@ FileResult CreateFileAtomically(const std::string& path, std::string_view bytes,
   const int directory = place.directory;
   const std::string& name = place.name;
   std::string temporary;
-  FileResult result = FailedAt(FileStep::Open, EEXIST);
-  for (int attempt = 0; attempt < TemporaryAttempts && result.error == EEXIST && result.failedStep == FileStep::Open;
-       ++attempt) {
-    temporary = "." + name + "." + UniqueSuffix();
-    result = CreateFileAt(directory, temporary, bytes, UnderUmask(static_cast<mode_t>(mode)), true);
-  }
+  FileResult result = CreateWithFreeName(
+      TemporaryAttempts, [&](int) { return TemporaryName(name); },
+      [&](const std::string& candidate) {
+        return CreateFileAt(directory, candidate, bytes, UnderUmask(static_cast<mode_t>(mode)), true);
+      },
+      temporary);
   // Never over anything that bears the name, a link or a dangling link included; a file
   // system without the exclusive rename takes a new hard link instead.
   if (result.Ok() && renameat2(directory, temporary.c_str(), directory, name.c_str(), RENAME_NOREPLACE) != 0) {

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/system/file_steps.h"
+#include "platform/system/free_name.h"
 #include "platform/system/host.h"
 
 namespace {
@@ -104,12 +105,11 @@ FileResult CreateTemporaryFile(const std::string& directory, const std::string& 
   const int handle = OpenDirectory(directory);
   if (handle < 0) return FailedAt(FileStep::Open, errno);
   constexpr int Attempts = 100;
-  FileResult result = FailedAt(FileStep::Open, EEXIST);
-  for (int attempt = 0; attempt < Attempts && result.failedStep == FileStep::Open && result.error == EEXIST; ++attempt) {
-    const std::string name = prefix + UniqueSuffix();
-    result = CreateFileAt(handle, name, bytes, 0600);
-    if (result.Ok()) createdPath = (directory.empty() || directory.back() == '/' ? directory : directory + "/") + name;
-  }
+  std::string name;
+  const FileResult result = CreateWithFreeName(
+      Attempts, [&](int) { return prefix + UniqueSuffix(); },
+      [&](const std::string& candidate) { return CreateFileAt(handle, candidate, bytes, 0600); }, name);
+  if (result.Ok()) createdPath = (directory.empty() || directory.back() == '/' ? directory : directory + "/") + name;
   close(handle);
   return result;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/system/file_steps.h"
+#include "platform/system/free_name.h"
 
 namespace {
 
@@ -91,18 +92,20 @@ PlaceResult MakePrivateDirectory(const std::string& place, const std::string& pr
   const PlaceResult opened = OpenPlace(place, made.place);
   if (!opened.Ok()) return opened;
   const std::string base = place.back() == '/' ? place : place + "/";
-  for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-    made.name = prefix + UniqueSuffix();
-    if (mkdirat(made.place, made.name.c_str(), 0700) == 0) {
-      made.path = base + made.name;
-      if (OpenMade(made)) return {};
-      // What the name holds is not the directory made: nothing in it is touched.
-      if (made.handle >= 0) close(made.handle);
-      break;
-    }
-    if (errno != EEXIST) break;
-  }
-  const int error = errno;
+  const FileResult created = CreateWithFreeName(
+      NameAttempts, [&](int) { return prefix + UniqueSuffix(); },
+      [&](const std::string& candidate) {
+        if (mkdirat(made.place, candidate.c_str(), 0700) != 0) return FailedAt(FileStep::Open, errno);
+        made.path = base + candidate;
+        if (OpenMade(made)) return FileResult{};
+        // What the name holds is not the directory made: nothing in it is touched, and no
+        // other name is tried.
+        if (made.handle >= 0) close(made.handle);
+        return FailedAt(FileStep::Read, errno);
+      },
+      made.name);
+  if (created.Ok()) return {};
+  const int error = created.error;
   close(made.place);
   made = {};
   return Fault(PlaceFault::CannotCreate, error);

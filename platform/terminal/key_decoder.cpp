@@ -5,6 +5,8 @@
 
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/mik_glyphs.h"
+#include "platform/emulated_pc/text.h"
+#include "platform/emulated_pc/utf8.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ static_assert(std::size(PasteTypesIn) == static_cast<std::size_t>(KeyDecoderPhas
 // keys beside it have codes of their own.
 KeyCode AltCharacter(uint32_t code) {
   constexpr std::string_view DigitRow = "1234567890-=";
-  if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
+  if (code < 0x80) code = static_cast<uint8_t>(AsciiLower(static_cast<char>(code)));
   if (const auto at = DigitRow.find(static_cast<char>(code)); code < 0x80 && at != DigitRow.npos)
     return MakeKey(static_cast<uint8_t>(0x78 + at), 0);
   switch (code) {
@@ -211,7 +213,7 @@ KeyCode CharacterKey(const KeyDecoder& decoder, uint32_t code, int modifiers) {
   if (modifiers & CtrlHeld) {
     if (const KeyCode key = CtrlCharacter(code)) return key;
   }
-  if ((modifiers & ShiftHeld) && code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  if (modifiers & ShiftHeld) code = static_cast<uint8_t>(AsciiUpper(static_cast<char>(code)));  // ASCII here
   if (code == 0x1B) return KeyEsc;
   return ByteKey(decoder, static_cast<uint8_t>(code));
 }
@@ -257,7 +259,7 @@ uint32_t Parameter(const KeyDecoder& decoder, int index) {
 
 // A named key: the ESC prefix adds Alt; on the Linux console an unmodified cursor key
 // asks whether Ctrl is held.
-KeyCode NamedKey(const KeyDecoder& decoder, Named key, int modifiers, bool modifierGiven) {
+KeyCode NamedKeyCode(const KeyDecoder& decoder, Named key, int modifiers, bool modifierGiven) {
   if (!modifierGiven && decoder.options.ctrlHeld && IsCursorBlock(key) &&
       decoder.options.ctrlHeld())
     modifiers |= CtrlHeld;
@@ -282,7 +284,7 @@ KeyCode DispatchTilde(const KeyDecoder& decoder, int finalModifiers) {
   for (const TildeKey& tilde : TildeKeys) {
     if (tilde.number != number) continue;
     const bool given = decoder.parameterCount >= 2 || finalModifiers != 0;
-    return NamedKey(decoder, tilde.key, finalModifiers | ModifiersOfParameter(Parameter(decoder, 1)),
+    return NamedKeyCode(decoder, tilde.key, finalModifiers | ModifiersOfParameter(Parameter(decoder, 1)),
                     given);
   }
   return 0;
@@ -305,7 +307,7 @@ KeyCode DispatchCsi(const KeyDecoder& decoder, uint8_t final) {
   const uint32_t parameter =
       decoder.parameterCount >= 2 ? Parameter(decoder, 1) : Parameter(decoder, 0);
   const int modifiers = letter->csiModifiers | ModifiersOfParameter(parameter);
-  return NamedKey(decoder, letter->key, modifiers, modifiers != 0);
+  return NamedKeyCode(decoder, letter->key, modifiers, modifiers != 0);
 }
 
 KeyCode DispatchSs3(const KeyDecoder& decoder, uint8_t final) {
@@ -320,15 +322,12 @@ KeyCode DispatchSs3(const KeyDecoder& decoder, uint8_t final) {
   const LetterKey* letter = FindLetter(final);
   if (letter == nullptr) return 0;
   modifiers |= letter->ss3Modifiers;
-  return NamedKey(decoder, letter->key, modifiers, modifiers != 0);
+  return NamedKeyCode(decoder, letter->key, modifiers, modifiers != 0);
 }
 
 void StartUtf8(KeyDecoder& decoder, uint8_t byte) {
-  int expected = 0;
-  if (byte >= 0xC2 && byte <= 0xDF) expected = 2;
-  else if (byte >= 0xE0 && byte <= 0xEF) expected = 3;
-  else if (byte >= 0xF0 && byte <= 0xF4) expected = 4;
-  if (expected == 0) return;  // not a lead byte: dropped
+  const int expected = Utf8SequenceLength(byte);
+  if (expected < 2) return;  // not a lead byte: dropped
   decoder.phase = KeyDecoderPhase::Utf8;
   decoder.utf8[0] = byte;
   decoder.utf8Length = 1;
@@ -444,7 +443,7 @@ void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
 }
 
 void InLinuxFKey(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
-  if (byte >= 'A' && byte <= 'E') Emit(out, NamedKey(decoder, static_cast<Named>(F1 + byte - 'A'), 0, true));
+  if (byte >= 'A' && byte <= 'E') Emit(out, NamedKeyCode(decoder, static_cast<Named>(F1 + byte - 'A'), 0, true));
   ToGround(decoder);
 }
 
@@ -470,7 +469,7 @@ void Step(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   // and starts afresh, so that a key after garbage still arrives.
   const bool breaks = (phase == Csi || phase == Ss3 || phase == LinuxFKey || phase == Dropping)
                           ? IsSequenceBreaker(byte)
-                          : phase == Utf8 && (byte & 0xC0) != 0x80;
+                          : phase == Utf8 && !IsUtf8Continuation(byte);
   if (breaks) {
     ToGround(decoder);
     OnGround(decoder, byte, out);

@@ -3,12 +3,11 @@
 #include <cstdint>
 
 #include "platform/emulated_pc/safe_text.h"
+#include "platform/emulated_pc/utf8.h"
 
 namespace {
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
-
-bool IsContinuationByte(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -18,7 +17,7 @@ std::string WindowTitleText(std::string_view path) {
     std::size_t start = shown.size() - WindowTitlePathBytes;
     const std::size_t slash = shown.find('/', start);
     if (slash != std::string::npos) start = slash;
-    while (IsContinuationByte(shown[start])) ++start;  // never inside a character
+    while (IsUtf8Continuation(static_cast<uint8_t>(shown[start]))) ++start;  // never inside a character
     shown = std::string(Ellipsis) + shown.substr(start);
   }
   return "mnemo - " + shown;

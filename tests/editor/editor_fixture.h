@@ -26,10 +26,10 @@ constexpr int BandWidth = 18;
 constexpr uint8_t HighlightAttribute = 0x70;
 constexpr uint8_t PlainAttribute = 0x07;
 
-// "k1.1F  ": the kind, a point, the entry's index in hex, blanks to 7 characters.
-inline std::string FixtureName(int kind, int index) {
+// "k1.1F  ": the table, a point, the entry's index in hex, blanks to 7 characters.
+inline std::string FixtureName(TableKind tableKind, int index) {
   char name[16];
-  std::snprintf(name, sizeof name, "k%d.%02X  ", kind, index);
+  std::snprintf(name, sizeof name, "k%d.%02X  ", tableKind, index);
   return name;
 }
 
@@ -77,10 +77,10 @@ class EditorTest : public ::testing::Test {
     ResetProgramState();
     BuildOperandLabels();
     BuildBindingList();
-    for (int kind = 1; kind <= TableKindCount; ++kind) {
-      MnemonicTable table = TableOfKind(kind);
-      for (int index = 0; index < LayoutOfKind(kind).entryCount; ++index) {
-        SetEntryName(table[index], FixtureName(kind, index));
+    for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+      MnemonicEntry* table = FirstEntryOf(tableKind);
+      for (int index = 0; index < LayoutOf(tableKind).entryCount; ++index) {
+        SetEntryName(table[index], FixtureName(tableKind, index));
         table[index].operands = 0;
       }
     }
@@ -98,10 +98,10 @@ class EditorTest : public ::testing::Test {
 
   // Runs the editor over the keys; true when it was still waiting for a key at their end,
   // which leaves the screen as the user sees it while the editor waits.
-  static bool RunEditor(uint8_t kind, const KeyList& keys) {
+  static bool RunEditor(uint8_t tableKind, const KeyList& keys) {
     Script(keys);
     try {
-      EditTable(kind);
+      EditTable(tableKind);
     } catch (const TestScriptExhausted&) {
       return true;
     }

@@ -29,7 +29,7 @@ const std::string IdleStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
 std::string PadTo80(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
 // A grid row as drawn from the table's names with no operands.
-std::string GridRow(const std::string& label, MnemonicTable table, int firstIndex) {
+std::string GridRow(const std::string& label, MnemonicEntry* table, int firstIndex) {
   std::string row = "\xD3" + label + "\xD3";
   for (int cell = 0; cell < 4; ++cell) {
     row += " " + EntryName(table[firstIndex + cell]) + " " + std::string(9, ' ') + "\xD3";
@@ -44,21 +44,21 @@ std::string HexByte(int value) {
 }
 
 struct ScreenCase {
-  int kind;
+  TableKind tableKind;
   std::string title;
   int titleEnd;  // the column of the title's last character
   int entries;
   int numberOffset;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "kind " << c.kind; }
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << "table " << c.tableKind; }
 
 class GridScreenTest : public EditorTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   const ScreenCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, c.kind);
+  DrawGridScreen(grid, c.tableKind);
 
   EXPECT_EQ(ScreenRowText(1), PadTo80(std::string(c.titleEnd - c.title.size(), ' ') + c.title));
   EXPECT_EQ(ScreenRowText(2), TopLine);
@@ -74,12 +74,12 @@ TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   EXPECT_EQ(ScreenRowText(24), BottomLine);
   EXPECT_EQ(ScreenRowText(25), PadTo80(IdleStatus));
   EXPECT_EQ(grid.topIndex, 0);
-  EXPECT_EQ(grid.table, TableOfKind(c.kind));
+  EXPECT_EQ(grid.table, FirstEntryOf(c.tableKind));
   EXPECT_EQ(grid.lastIndex, c.entries - 1);
   EXPECT_EQ(grid.numberOffset, c.numberOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, GridScreenTest,
+INSTANTIATE_TEST_SUITE_P(EveryTable, GridScreenTest,
                          ::testing::Values(ScreenCase{1, "Ycode instructions", 50, 256, 0},
                                            ScreenCase{2, "Long Ycode instructions", 48, 128, 0},
                                            ScreenCase{3, "Std proc/func names", 50, 64, 0},
@@ -108,23 +108,23 @@ void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
 
 const CellCase CellCases[] = {
     {"no operands", "NAME   ", 0x00, "NAME    " + std::string(9, ' '), 0},
-    {"second kind alone is not shown", "NAME   ", 0x05, "NAME    " + std::string(9, ' '), 0},
-    {"one kind", "NAME   ", 0x10, "NAME    byte     ", 0},
-    {"two kinds", "NAME   ", 0x13, "NAME    byte,word", 0},
-    {"two four-letter kinds fill the cell", "NAME   ", 0x78, "NAME    rel+,rel-", 0},
+    {"second operand kind alone is not shown", "NAME   ", 0x05, "NAME    " + std::string(9, ' '), 0},
+    {"one operand kind", "NAME   ", 0x10, "NAME    byte     ", 0},
+    {"two operand kinds", "NAME   ", 0x13, "NAME    byte,word", 0},
+    {"two four-letter operand kinds fill the cell", "NAME   ", 0x78, "NAME    rel+,rel-", 0},
     {"ASM", "NAME   ", 0xA0, "NAME    ASM      ", 0},
-    {"kind 15 twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
-    {"unnamed first kind rings and ends early", "NAME   ", 0xB0, "NAME    0B?     #", 1},
+    {"operand kind 15 twice", "NAME   ", 0xFF, "NAME    spec,spec", 0},
+    {"unnamed first operand kind rings and ends early", "NAME   ", 0xB0, "NAME    0B?     #", 1},
     {"unnamed first of two", "NAME   ", 0x9F, "NAME    09?,spec#", 1},
     {"unnamed second of two", "NAME   ", 0x1C, "NAME    byte,0C?#", 1},
     {"short label and unnamed", "NAME   ", 0x6D, "NAME    rel,0D? #", 1},
-    {"two unnamed kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
+    {"two unnamed operand kinds", "NAME   ", 0x99, "NAME    09?,09?##", 2},
     // Name bytes are shown as they are, console controls included; only labels ring.
     {"backspace in a name", "AB\bC   ", 0x00, "AB\bC    " + std::string(9, ' '), 0},
     {"bell in a name", "A\aBCDEF", 0x00, "A\aBCDEF " + std::string(9, ' '), 0},
     {"carriage return in a name", "AB\rCDEF", 0x10, "AB\rCDEF byte     ", 0},
     {"line feed in a name", "AB\nCDEF", 0x00, "AB\nCDEF " + std::string(9, ' '), 0},
-    {"controls only, then an unnamed kind", "\n\r\b\a\r\n\b", 0xB0,
+    {"controls only, then an unnamed operand kind", "\n\r\b\a\r\n\b", 0xB0,
      "\n\r\b\a\r\n\b 0B?     #", 1},
 };
 
@@ -163,7 +163,7 @@ TEST_P(DrawCellTest, ShowsNameAndOperandText) {
 TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
   const std::string names[] = {"\n\n\n\n\n\n\n", "\r\rAB\r\r\r", "\b\b\b\b\b\b\b",
                                "\a\a\a\a\a\a\a", "A\nB\rC\bD"};
-  MnemonicTable table = TableOfKind(1);
+  MnemonicEntry* table = FirstEntryOf(1);
   for (int index : {0, 1, 2, 3, 5, 62, 64, 66, 67, 68, 69, 70, 71})
     SetEntryName(table[index], names[index % 5]);
   TableGrid grid{};
@@ -185,7 +185,7 @@ TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
 INSTANTIATE_TEST_SUITE_P(OperandBytesAndNames, DrawCellTest, ::testing::ValuesIn(CellCases));
 
 struct PageCase {
-  int kind;
+  TableKind tableKind;
   int index;
   int top;
   std::string firstLabel;  // row 6
@@ -193,7 +193,7 @@ struct PageCase {
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) {
-  *out << "kind " << c.kind << " index " << c.index;
+  *out << "table " << c.tableKind << " index " << c.index;
 }
 
 const PageCase PageCases[] = {
@@ -209,7 +209,7 @@ class DrawPageTest : public EditorTest, public ::testing::WithParamInterface<Pag
 TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
   const PageCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, c.kind);
+  DrawGridScreen(grid, c.tableKind);
   DrawPage(grid, static_cast<int16_t>(c.index));
 
   EXPECT_EQ(grid.topIndex, c.top);
@@ -217,8 +217,8 @@ TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
   EXPECT_EQ(ScreenText(2, 23, 2), c.lastLabel);
   for (int row = 6; row <= 23; ++row) {
     const int first = c.top + (row - 6) * 4;
-    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(c.kind, first)) << "row " << row;
-    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(c.kind, first + 3)) << "row " << row;
+    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(c.tableKind, first)) << "row " << row;
+    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(c.tableKind, first + 3)) << "row " << row;
   }
 }
 
@@ -240,36 +240,36 @@ TEST_F(EditorTest, SmallTableAlwaysShowsItsOnlyPageAboveEmptyRows) {
 
 TEST_F(EditorTest, PageStartStaysInsideTheTableForAnyIndex) {
   const int indexes[] = {-32768, -73, -1, 256, 1000, 32767};
-  for (int kind = 1; kind <= 4; ++kind) {
+  for (TableKind tableKind = 1; tableKind <= 4; ++tableKind) {
     TableGrid grid{};
-    DrawGridScreen(grid, kind);
+    DrawGridScreen(grid, tableKind);
     const int lastPage = std::max(0, int{grid.lastIndex} - 71);
     for (int index : indexes) {
       DrawPage(grid, static_cast<int16_t>(index));
-      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "kind " << kind << " index " << index;
+      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "table " << tableKind << " index " << index;
     }
   }
 }
 
-TEST_F(EditorTest, EveryIndexOfEveryKindIsShownOnItsPage) {
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
+TEST_F(EditorTest, EveryIndexOfEveryTableIsShownOnItsPage) {
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
     TableGrid grid{};
-    DrawGridScreen(grid, kind);
-    const int entries = LayoutOfKind(kind).entryCount;
+    DrawGridScreen(grid, tableKind);
+    const int entries = LayoutOf(tableKind).entryCount;
     const int lastPage = std::max(0, entries - 72);
     for (int index = 0; index < entries; ++index) {
       DrawPage(grid, static_cast<int16_t>(index));
       const int top = std::min(index / 4 * 4, lastPage);
-      ASSERT_EQ(grid.topIndex, top) << "kind " << kind << " index " << index;
-      ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOfKind(kind).numberOffset));
+      ASSERT_EQ(grid.topIndex, top) << "table " << tableKind << " index " << index;
+      ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOf(tableKind).numberOffset));
       const int row = 6 + (index - top) / 4;
-      ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(kind, index))
-          << "kind " << kind << " index " << index;
+      ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(tableKind, index))
+          << "table " << tableKind << " index " << index;
     }
   }
 }
 
-// What each operand kind shows, without the bell that begins an unnamed kind's label.
+// What each operand kind shows, without the bell that begins an unnamed operand kind's label.
 struct ShownKind {
   const char* text;
   bool bell;
@@ -281,7 +281,7 @@ const ShownKind ShownKinds[16] = {
     {"0C?", true},  {"0D?", true},  {"0E?", true},   {"spec", false},
 };
 
-TEST_F(EditorTest, EveryOperandByteShowsItsKindsAndRingsForEachUnnamedOne) {
+TEST_F(EditorTest, EveryOperandByteShowsItsOperandKindsAndRingsForEachUnnamedOne) {
   TableGrid grid{};
   DrawGridScreen(grid, 1);
   constexpr int Index = 6;  // third cell of row 7, columns 44 to 60

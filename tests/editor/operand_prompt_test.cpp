@@ -37,12 +37,12 @@ const KeyList IgnoredKeys = {KeyUp,   0x4800,      KeyF1,          KeyPageDown, 
                              F8,      F10,         ShiftF4,        AltKeypadPlus, AltBackslash,
                              AltX,    AltRightBracket, CtrlF5,     CtrlHome};
 
-struct KindKey {
+struct OperandKindKey {
   char key;
-  uint8_t kind;
+  uint8_t operandKind;
 };
 
-constexpr KindKey KindKeys[] = {{'B', 1}, {'D', 2}, {'W', 3}, {'I', 4},
+constexpr OperandKindKey OperandKindKeys[] = {{'B', 1}, {'D', 2}, {'W', 3}, {'I', 4},
                                 {'S', 5}, {'R', 6}, {'+', 7}, {'-', 8}};
 
 std::vector<PromptCase> PromptCases() {
@@ -68,12 +68,12 @@ std::vector<PromptCase> PromptCases() {
       {"stored 11 kept by Esc", 0xEB, false, {KeyEsc}, 0xEB, false},
       {"stored 14 replaced", 0xEB, true, Typed("w"), 0x3B, true},
   };
-  for (const KindKey& kindKey : KindKeys) {
+  for (const OperandKindKey& kindKey : OperandKindKeys) {
     const char lower = static_cast<char>(std::tolower(kindKey.key));
     for (char key : {kindKey.key, lower}) {
       const std::string typed(1, key);
-      cases.push_back({typed, 0x0F, true, Typed(typed), static_cast<uint8_t>(kindKey.kind << 4 | 0x0F), true});
-      cases.push_back({typed, 0xF0, false, Typed(typed), static_cast<uint8_t>(0xF0 | kindKey.kind), true});
+      cases.push_back({typed, 0x0F, true, Typed(typed), static_cast<uint8_t>(kindKey.operandKind << 4 | 0x0F), true});
+      cases.push_back({typed, 0xF0, false, Typed(typed), static_cast<uint8_t>(0xF0 | kindKey.operandKind), true});
     }
   }
   return cases;

@@ -97,7 +97,7 @@ const OutcomeCase OutcomeCases[] = {
      OldName + std::string(10, ' '), 0},
     {"Esc at the first prompt", {KeyEnter, KeyEsc}, OldName, StoredOperands, true,
      OldName + " word,set ", 0},
-    {"Enter at the first prompt, then a kind", Typed("\r\rb"), OldName, 0x31, true,
+    {"Enter at the first prompt, then an operand kind", Typed("\r\rb"), OldName, 0x31, true,
      OldName + " word,byte", 0},
     {"Ins at the first prompt, then Esc", {KeyEnter, Ins, KeyEsc}, OldName, StoredOperands, true,
      OldName + " word,set ", 0},

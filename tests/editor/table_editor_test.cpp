@@ -40,13 +40,13 @@ std::string StatusRow() { return ScreenText(1, 25, static_cast<int>(IdleStatus.s
 
 struct MoveCase {
   const char* what;
-  int kind;
+  TableKind tableKind;
   ScanList scans;
   int current;
   int top;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out) { *out << "kind " << c.kind << ": " << c.what; }
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << "table " << c.tableKind << ": " << c.what; }
 
 const MoveCase MoveCases[] = {
     {"Up in the first row", 1, {Right, Up}, 1, 0},
@@ -85,16 +85,16 @@ class MovementTest : public EditorTest,
 
 TEST_P(MovementTest, MovesTheHighlightAndPagesAsTheTableAllows) {
   const auto& [c, form] = GetParam();
-  ASSERT_TRUE(RunEditor(c.kind, Extended(c.scans, form)));
+  ASSERT_TRUE(RunEditor(c.tableKind, Extended(c.scans, form)));
 
   const auto bands = HighlightedBands();
   ASSERT_EQ(bands.size(), 1u);
-  EXPECT_EQ(NameInBand(bands[0]), FixtureName(c.kind, c.current));
+  EXPECT_EQ(NameInBand(bands[0]), FixtureName(c.tableKind, c.current));
   EXPECT_EQ(bands[0].first, BandColumns[c.current % 4]);
   EXPECT_EQ(bands[0].second, 6 + (c.current - c.top) / 4);
-  const int offset = LayoutOfKind(c.kind).numberOffset;
+  const int offset = LayoutOf(c.tableKind).numberOffset;
   EXPECT_EQ(ScreenText(2, 6, 2), HexByte(c.top + offset));
-  EXPECT_EQ(ScreenText(6, 6, 7), FixtureName(c.kind, c.top));
+  EXPECT_EQ(ScreenText(6, 6, 7), FixtureName(c.tableKind, c.top));
   EXPECT_EQ(StatusRow(), IdleStatus);
   EXPECT_EQ(ToneCount(), 0);
   EXPECT_FALSE(CursorVisible());
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(BothKeyForms, MovementTest,
 // Screen writes of a run, counted by the screen's change counter.
 struct CostCase {
   const char* what;
-  int kind;
+  TableKind tableKind;
   ScanList moveWithoutRedraw;
   ScanList plainMove;  // reaches the same entry with an ordinary move
 };
@@ -123,19 +123,19 @@ const CostCase CostCases[] = {
 
 class RedrawTest : public EditorTest, public ::testing::WithParamInterface<CostCase> {
  protected:
-  uint64_t WritesOfRun(int kind, const ScanList& scans) {
+  uint64_t WritesOfRun(TableKind tableKind, const ScanList& scans) {
     Start();
     const uint64_t before = ScreenGeneration();
-    EXPECT_TRUE(RunEditor(kind, Block(scans)));
+    EXPECT_TRUE(RunEditor(tableKind, Block(scans)));
     return ScreenGeneration() - before;
   }
 };
 
 TEST_P(RedrawTest, HomeAndEndOnTheShownPageOnlyMoveTheHighlight) {
   const CostCase& c = GetParam();
-  const uint64_t jump = WritesOfRun(c.kind, c.moveWithoutRedraw);
+  const uint64_t jump = WritesOfRun(c.tableKind, c.moveWithoutRedraw);
   const std::string jumpScreen = ScreenRowText(6) + ScreenRowText(23);
-  const uint64_t plain = WritesOfRun(c.kind, c.plainMove);
+  const uint64_t plain = WritesOfRun(c.tableKind, c.plainMove);
   EXPECT_EQ(jump, plain);
   EXPECT_EQ(jumpScreen, ScreenRowText(6) + ScreenRowText(23));
 }
@@ -156,7 +156,7 @@ TEST_F(EditorTest, HomeFromAnotherPageRedrawsThePage) {
 
 struct SingleMoveCase {
   const char* what;
-  int kind;
+  TableKind tableKind;
   ScanList before;
   uint8_t move;
 };
@@ -173,10 +173,10 @@ class SingleMoveTest : public EditorTest, public ::testing::WithParamInterface<S
 
 TEST_P(SingleMoveTest, ChangesAtMostTwoBands) {
   const SingleMoveCase& c = GetParam();
-  ASSERT_TRUE(RunEditor(c.kind, Block(c.before)));
+  ASSERT_TRUE(RunEditor(c.tableKind, Block(c.before)));
   const ScreenState before = CurrentScreen();
   Start();
-  ASSERT_TRUE(RunEditor(c.kind, Block(c.before + ScanList{c.move})));
+  ASSERT_TRUE(RunEditor(c.tableKind, Block(c.before + ScanList{c.move})));
   const ScreenState& after = CurrentScreen();
 
   int changed = 0;
@@ -222,13 +222,13 @@ TEST_F(EditorTest, KeysWithoutACommandDoNothing) {
 }
 
 struct ClearCase {
-  int kind;
+  TableKind tableKind;
   KeyList keys;  // to the entry, then the clear key
   int index;
   std::string name;
 };
 
-void PrintTo(const ClearCase& c, std::ostream* out) { *out << "kind " << c.kind << " entry " << c.index; }
+void PrintTo(const ClearCase& c, std::ostream* out) { *out << "table " << c.tableKind << " entry " << c.index; }
 
 const ClearCase ClearCases[] = {
     {1, Block(Rep(7, Down) + Rep(3, Right)) + Typed("C"), 0x1F, "***_1F "},
@@ -242,17 +242,17 @@ class ClearTest : public EditorTest, public ::testing::WithParamInterface<ClearC
 
 TEST_P(ClearTest, NamesTheEntryByItsNumberAndDropsItsOperands) {
   const ClearCase& c = GetParam();
-  MnemonicTable table = TableOfKind(c.kind);
+  MnemonicEntry* table = FirstEntryOf(c.tableKind);
   table[c.index].operands = 0x13;
   table[c.index - (c.index > 0 ? 1 : -1)].operands = 0x13;
   const int neighbour = c.index > 0 ? c.index - 1 : c.index + 1;
 
-  ASSERT_TRUE(RunEditor(c.kind, c.keys));
+  ASSERT_TRUE(RunEditor(c.tableKind, c.keys));
 
   EXPECT_EQ(EntryName(table[c.index]), c.name);
   EXPECT_EQ(table[c.index].operands, 0);
   EXPECT_TRUE(Store.tablesModified);
-  EXPECT_EQ(EntryName(table[neighbour]), FixtureName(c.kind, neighbour));
+  EXPECT_EQ(EntryName(table[neighbour]), FixtureName(c.tableKind, neighbour));
   EXPECT_EQ(table[neighbour].operands, 0x13);
   const auto bands = HighlightedBands();
   ASSERT_EQ(bands.size(), 1u);
@@ -260,7 +260,7 @@ TEST_P(ClearTest, NamesTheEntryByItsNumberAndDropsItsOperands) {
   EXPECT_EQ(StatusRow(), IdleStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, ClearTest, ::testing::ValuesIn(ClearCases));
+INSTANTIATE_TEST_SUITE_P(EachTable, ClearTest, ::testing::ValuesIn(ClearCases));
 
 TEST_F(EditorTest, CursorIsHiddenWhileRunningAndVisibleAfterEsc) {
   ASSERT_TRUE(RunEditor(1, Block({Down})));
@@ -290,7 +290,7 @@ TEST_P(NoTableTest, ReturnsAtOnceWithTheScreenAsItWasAndTheCursorVisible) {
   EXPECT_TRUE(CurrentScreen() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(KindsOutsideOneToFour, NoTableTest, ::testing::Values(0, 5, 255));
+INSTANTIATE_TEST_SUITE_P(NumbersOutsideOneToFour, NoTableTest, ::testing::Values(0, 5, 255));
 
 class RenameKeyTest : public EditorTest, public ::testing::WithParamInterface<KeyCode> {};
 
@@ -315,7 +315,7 @@ TEST_F(EditorTest, RenameOnALaterPageReturnsToTheSamePageAndHighlight) {
   const KeyList keys = Block(Rep(18, Down) + ScanList{Right}) + Typed("e") +
                        Typed("X") + KeyList{KeyCtrlRight, KeyEnter} + Typed("i\r");
   ASSERT_TRUE(RunEditor(1, keys));
-  MnemonicEntry& entry = TableOfKind(1)[73];
+  MnemonicEntry& entry = FirstEntryOf(1)[73];
   EXPECT_EQ(EntryName(entry), "X      ");
   EXPECT_EQ(entry.operands, 0x40);
   EXPECT_TRUE(Store.tablesModified);

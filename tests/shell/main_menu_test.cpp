@@ -27,7 +27,7 @@ enum class Outcome {
 struct ChoiceCase {
   const char* typed;  // lines, each ended by Enter
   Outcome outcome;
-  int kind;  // the table that Opens shows
+  TableKind tableKind;  // the table that Opens shows
 };
 
 // A test name from the typed lines, e.g. "Minus255Enter".
@@ -103,13 +103,13 @@ TEST_P(MainMenuTest, TypedChoice) {
       break;
     }
     case Outcome::Opens:
-      EXPECT_TRUE(ScreenContains(LayoutOfKind(choice.kind).title))
-          << "the grid of kind " << choice.kind << " should be shown; row 1: " << Row(1);
+      EXPECT_TRUE(ScreenContains(LayoutOf(choice.tableKind).title))
+          << "the grid of table " << choice.tableKind << " should be shown; row 1: " << Row(1);
       for (int other = 1; other <= TableKindCount; ++other) {
         // "Long Ycode instructions" holds "Ycode instructions".
-        const std::string title = LayoutOfKind(choice.kind).title;
-        if (other != choice.kind && title.find(LayoutOfKind(other).title) == std::string::npos) {
-          EXPECT_FALSE(ScreenContains(LayoutOfKind(other).title)) << other;
+        const std::string title = LayoutOf(choice.tableKind).title;
+        if (other != choice.tableKind && title.find(LayoutOf(other).title) == std::string::npos) {
+          EXPECT_FALSE(ScreenContains(LayoutOf(other).title)) << other;
         }
       }
       break;

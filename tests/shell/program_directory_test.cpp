@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "tests/support/program_state.h"
 #include "tests/support/test_backend.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/program_state.h"
 #include "tests/support/scratch_directory.h"

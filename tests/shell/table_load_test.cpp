@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/program.h"
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/test_backend.h"
 #include "shell_fixture.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "shell/outside_change.h"
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/test_backend.h"
 #include "shell_fixture.h"

@@ -24,7 +24,7 @@
 
 #include "platform/emulated_pc/console.h"
 #include "shell/shutdown.h"
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_backend.h"

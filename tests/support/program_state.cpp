@@ -4,7 +4,7 @@
 #include "platform/emulated_pc/pc_reset.h"
 #include "shell/outside_change.h"
 #include "shell/signal_rescue.h"
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/test_backend.h"
 

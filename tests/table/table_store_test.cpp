@@ -18,7 +18,7 @@ TEST(OperandLabelsTest, EveryCodeHasItsLabel) {
 }
 
 struct LayoutCase {
-  int kind;
+  TableKind tableKind;
   int entryCount;
   int lastIndex;
   int numberOffset;
@@ -29,38 +29,38 @@ struct LayoutCase {
 
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(LayoutTest, KindHasItsLayoutAndTableInTheStore) {
+TEST_P(LayoutTest, TableKindHasItsLayoutAndTableInTheStore) {
   const LayoutCase& expected = GetParam();
-  ASSERT_TRUE(IsTableKind(expected.kind));
-  const TableLayout& layout = LayoutOfKind(expected.kind);
+  ASSERT_TRUE(IsTableKind(expected.tableKind));
+  const TableLayout& layout = LayoutOf(expected.tableKind);
   EXPECT_EQ(layout.entryCount, expected.entryCount);
   EXPECT_EQ(layout.lastIndex, expected.lastIndex);
   EXPECT_EQ(layout.numberOffset, expected.numberOffset);
   EXPECT_EQ(layout.fileOffset, expected.fileOffset);
   EXPECT_STREQ(layout.title, expected.title);
   EXPECT_STREQ(layout.clearPrefix, expected.clearPrefix);
-  EXPECT_EQ(reinterpret_cast<char*>(TableOfKind(expected.kind)),
+  EXPECT_EQ(reinterpret_cast<char*>(FirstEntryOf(expected.tableKind)),
             reinterpret_cast<char*>(Store.entries) + expected.fileOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, LayoutTest,
+    TableKinds, LayoutTest,
     ::testing::Values(
         LayoutCase{1, 256, 255, 0x00, 0x0000, "Ycode instructions", "***_"},
         LayoutCase{2, 128, 127, 0x00, 0x0800, "Long Ycode instructions", "LYC_"},
         LayoutCase{3, 64, 63, 0x00, 0x0C00, "Std proc/func names", "Std_"},
         LayoutCase{4, 128, 127, 0x80, 0x0E00, "FP instructions", "FP__"}));
 
-TEST(LayoutTest, OnlyOneToFourAreKinds) {
-  for (int kind : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(kind)) << kind;
+TEST(LayoutTest, OnlyOneToFourAreTableKinds) {
+  for (int number : {-256, -1, 0, 5, 255, 256}) EXPECT_FALSE(IsTableKind(number)) << number;
 }
 
 TEST(LayoutTest, TablesFillTheImageBackToBack) {
   int offset = 0;
-  for (int kind = 1; kind <= TableKindCount; ++kind) {
-    EXPECT_EQ(LayoutOfKind(kind).fileOffset, offset) << "kind " << kind;
-    EXPECT_EQ(LayoutOfKind(kind).lastIndex + 1, LayoutOfKind(kind).entryCount);
-    offset += LayoutOfKind(kind).entryCount * 8;
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    EXPECT_EQ(LayoutOf(tableKind).fileOffset, offset) << "table " << tableKind;
+    EXPECT_EQ(LayoutOf(tableKind).lastIndex + 1, LayoutOf(tableKind).entryCount);
+    offset += LayoutOf(tableKind).entryCount * 8;
   }
   EXPECT_EQ(offset, TableFileSize);
 }

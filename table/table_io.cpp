@@ -1,4 +1,4 @@
-#include "table/table_file.h"
+#include "table/table_io.h"
 
 #include <algorithm>
 #include <cstring>

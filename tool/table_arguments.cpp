@@ -1,7 +1,7 @@
-#include "tool/table_files.h"
+#include "tool/table_arguments.h"
 
 #include "platform/system/files.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "tool/tool_messages.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "shell/table_file.h"
+#include "shell/program_table.h"
 
 #include "platform/emulated_pc/console.h"
 #include "platform/system/files.h"
 #include "platform/system/pinned_file.h"
 #include "shell/outside_change.h"
 #include "shell/rescue_file.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 
 namespace {
 

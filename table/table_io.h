@@ -1,6 +1,6 @@
 #pragma once
-// Reading and writing a table file. Both return what happened, never a message: the
-// programs' entries say it in their own words.
+// Reading and writing a table image: from a path, through a pin, or from standard input.
+// Both return what happened, never a message: the programs' entries say it in their own words.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/system/pinned_file.h"
-#include "table/table_file.h"
+#include "table/table_io.h"
 #include "table/table_store.h"
 
 // The table in the file ("-": standard input). A file shorter than a table is refused; of a
