@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!output.empty()) Fail("a message after a good load", fileSize, exitCode, output);
   } else {
     // The message names the file read: for a link, the file it ends at.
-    const std::string named = kind == 7 ? target : TableFilePath();
+    const std::string named = fileShape == 7 ? target : TableFilePath();
     const std::string expected = std::string(present ? "Error reading file " : "Can't open file ") + named;
     if (exitCode != FileErrorExitCode) Fail("wrong exit code", fileSize, exitCode, output);
     if (output != expected) Fail("wrong message", fileSize, exitCode, output);
