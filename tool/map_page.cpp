@@ -22,9 +22,8 @@ struct HtmlEscape {
 
 constexpr HtmlEscape HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
 
-// UTF-8 text as HTML text or an attribute's value.
-std::string Html(std::string_view text) {
-  std::string html;
+// UTF-8 text as HTML text or an attribute's value, added to html.
+void AppendHtml(std::string& html, std::string_view text) {
   for (const char byte : text) {
     const auto* escape = std::find_if(std::begin(HtmlEscapes), std::end(HtmlEscapes),
                                       [byte](const HtmlEscape& candidate) { return candidate.byte == byte; });
@@ -33,11 +32,16 @@ std::string Html(std::string_view text) {
     else
       html += byte;
   }
+}
+
+std::string Html(std::string_view text) {
+  std::string html;
+  AppendHtml(html, text);
   return html;
 }
 
 // A name's bytes as the PC screen shows them, escaped: no byte of a table becomes markup.
-std::string NameHtml(const MnemonicEntry& entry) { return Html(MikText(TrimmedName(entry))); }
+void AppendNameHtml(std::string& html, const MnemonicEntry& entry) { AppendHtml(html, MikText(TrimmedName(entry))); }
 
 std::string Hex2(int value) { return HexText(static_cast<uint32_t>(value), 1).String(); }
 
@@ -73,25 +77,46 @@ bool IsChanged(const PageContext& page, int position) {
   return page.old != nullptr && !(page.old->entries[position] == page.image.entries[position]);
 }
 
-std::string OldEntryHtml(const PageContext& page, int position) {
-  if (IsFreeEntry(*page.old, position)) return "was free";
+void AppendOldEntryHtml(std::string& html, const PageContext& page, int position) {
+  if (IsFreeEntry(*page.old, position)) {
+    html += "was free";
+    return;
+  }
   const MnemonicEntry& old = page.old->entries[position];
+  html += "was ";
+  AppendNameHtml(html, old);
   const std::string operandKinds = OperandKindsNotation(old.operands);
-  return "was " + NameHtml(old) + (operandKinds.empty() ? "" : " " + Html(operandKinds));
+  if (operandKinds.empty()) return;
+  html += ' ';
+  AppendHtml(html, operandKinds);
 }
 
-std::string CellHtml(const PageContext& page, int position) {
+// Written straight into the page: 576 cells of temporaries cost more than the rest of it.
+void AppendCellHtml(std::string& html, const PageContext& page, int position) {
   const MnemonicEntry& entry = page.image.entries[position];
   const EntryPlace place = PlaceOfEntry(position);
-  const bool free = IsFreeEntry(page.image, position);
   const bool changed = IsChanged(page, position);
-  const std::string opcode = Hex2(OpcodeOfPosition(position));
-  std::string html = "<td id=\"c" + std::to_string(place.tableKind) + "-" + opcode + "\" class=\"cell " +
-                     (free ? std::string("free") : SignatureClass(entry.operands)) + (changed ? " changed" : "") +
-                     "\"><div class=\"in\"><div class=\"op\">" + opcode + "</div><div class=\"nm\">" + NameHtml(entry) +
-                     "</div><div class=\"kd\">" + Html(OperandKindsNotation(entry.operands)) + "</div>";
-  if (changed) html += "<div class=\"old\">" + OldEntryHtml(page, position) + "</div>";
-  return html + "</div></td>";
+  const Text opcode = HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1);
+  html += "<td id=\"c";
+  html += static_cast<char>('0' + place.tableKind);
+  html += '-';
+  html += opcode.View();
+  html += "\" class=\"cell ";
+  html += IsFreeEntry(page.image, position) ? std::string("free") : SignatureClass(entry.operands);
+  if (changed) html += " changed";
+  html += "\"><div class=\"in\"><div class=\"op\">";
+  html += opcode.View();
+  html += "</div><div class=\"nm\">";
+  AppendNameHtml(html, entry);
+  html += "</div><div class=\"kd\">";
+  AppendHtml(html, OperandKindsNotation(entry.operands));
+  html += "</div>";
+  if (changed) {
+    html += "<div class=\"old\">";
+    AppendOldEntryHtml(html, page, position);
+    html += "</div>";
+  }
+  html += "</div></td>";
 }
 
 struct TableCounts {
@@ -133,7 +158,7 @@ void AppendMatrix(std::string& html, const PageContext& page, TableKind tableKin
   const int first = FirstPositionOf(tableKind);
   for (int row = 0; row < layout.entryCount / Columns; ++row) {
     html += "<tr><th class=\"row\">" + Hex2((layout.numberOffset >> 4) + row).substr(1) + "</th>";
-    for (int column = 0; column < Columns; ++column) html += CellHtml(page, first + row * Columns + column);
+    for (int column = 0; column < Columns; ++column) AppendCellHtml(html, page, first + row * Columns + column);
     html += "</tr>\n";
   }
   html += "</tbody></table>\n";
