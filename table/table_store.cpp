@@ -58,7 +58,9 @@ MnemonicEntry DefaultEntry(TableKind tableKind, int index) {
   const TableLayout& layout = LayoutOf(tableKind);
   MnemonicEntry entry;
   std::memcpy(entry.name, layout.clearPrefix, 4);
-  std::memcpy(entry.name + 4, HexText(static_cast<uint32_t>(index + layout.numberOffset), 1).chars, 2);
+  const auto number = static_cast<uint32_t>(index + layout.numberOffset);
+  entry.name[4] = HexDigit(number >> 4);
+  entry.name[5] = HexDigit(number);
   entry.name[6] = ' ';
   entry.operands = 0;
   return entry;

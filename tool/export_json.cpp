@@ -7,39 +7,60 @@ namespace {
 // Enough for a table of long names, so the text grows without copies.
 constexpr std::size_t ExpectedSize = StoreEntryCount * 192;
 
-// A JSON string of UTF-8 text: quotes, backslashes and controls escaped.
-std::string JsonString(std::string_view text) {
-  std::string json = "\"";
+// A JSON string of UTF-8 text, quotes, backslashes and controls escaped, added to json; the
+// entries are written straight into the text, as 576 of them in temporaries cost more than
+// the rest of the command.
+void AppendJsonString(std::string& json, std::string_view text) {
+  json += '"';
   for (const char byte : text) {
     const auto code = static_cast<unsigned char>(byte);
     if (byte == '"' || byte == '\\') {
       json += '\\';
       json += byte;
     } else if (code < 0x20 || code == 0x7F) {
-      json += "\\u00" + HexText(code, 1).String();
+      json += "\\u00";
+      json += HexDigit(code >> 4);
+      json += HexDigit(code);
     } else {
       json += byte;
     }
   }
-  return json + '"';
+  json += '"';
 }
 
-std::string OperandKindMembers(std::string_view which, OperandKind operandKind) {
+void AppendOperandKindMembers(std::string& json, std::string_view which, OperandKind operandKind) {
   const std::string_view label = OperandKindLabel(operandKind);
-  return ", \"" + std::string(which) + "\": " + std::to_string(operandKind) + ", \"" + std::string(which) +
-         "_label\": " + (label.empty() ? "null" : JsonString(label));
+  json += ", \"";
+  json += which;
+  json += "\": ";
+  json += std::to_string(operandKind);
+  json += ", \"";
+  json += which;
+  json += "_label\": ";
+  if (label.empty()) {
+    json += "null";
+  } else {
+    AppendJsonString(json, label);
+  }
 }
 
-std::string EntryObject(const MnemonicEntry& entry, int opcode) {
+void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode) {
   const std::string_view bytes(entry.name, sizeof entry.name);
-  std::string json = "{\"opcode\": " + std::to_string(opcode) + ", \"name\": " + JsonString(MikText(TrimmedName(entry)));
+  json += "{\"opcode\": ";
+  json += std::to_string(opcode);
+  json += ", \"name\": ";
+  AppendJsonString(json, MikText(TrimmedName(entry)));
   if (!IsPlainName(bytes)) {
     json += ", \"bytes\": [";
-    for (std::size_t at = 0; at < bytes.size(); ++at)
-      json += (at == 0 ? "" : ", ") + std::to_string(static_cast<unsigned char>(bytes[at]));
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (at != 0) json += ", ";
+      json += std::to_string(static_cast<unsigned char>(bytes[at]));
+    }
     json += ']';
   }
-  return json + OperandKindMembers("first", entry.operands >> 4) + OperandKindMembers("second", entry.operands & 0x0F) + '}';
+  AppendOperandKindMembers(json, "first", entry.operands >> 4);
+  AppendOperandKindMembers(json, "second", entry.operands & 0x0F);
+  json += '}';
 }
 
 }  // namespace
@@ -51,9 +72,11 @@ std::string JsonExport(const TableImage& image, std::string_view) {
     json += "  \"" + std::string(ExportTableNames[tableKind - 1]) + "\": [\n";
     const int first = FirstPositionOf(tableKind);
     const int count = LayoutOf(tableKind).entryCount;
-    for (int position = first; position < first + count; ++position)
-      json += "    " + EntryObject(image.entries[position], OpcodeOfPosition(position)) +
-              (position + 1 < first + count ? ",\n" : "\n");
+    for (int position = first; position < first + count; ++position) {
+      json += "    ";
+      AppendEntryObject(json, image.entries[position], OpcodeOfPosition(position));
+      json += position + 1 < first + count ? ",\n" : "\n";
+    }
     json += tableKind < TableKindCount ? "  ],\n" : "  ]\n";
   }
   json += "}\n";

@@ -8,12 +8,11 @@ int HexDigitValue(char character) {
 }
 
 Text HexText(uint32_t value, int size) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
   if (size != 1 && size != 2 && size != 4) return Text();
   const int digitCount = size * 2;
   char digits[8];
   for (int index = digitCount - 1; index >= 0; --index) {
-    digits[index] = Digits[value & 0x0F];
+    digits[index] = HexDigit(value);
     value >>= 4;
   }
   return Text(std::string_view(digits, digitCount));

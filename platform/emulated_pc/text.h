@@ -49,6 +49,9 @@ constexpr char AsciiLower(char character) {
   return character >= 'A' && character <= 'Z' ? static_cast<char>(character + ('a' - 'A')) : character;
 }
 
+// The upper-case hexadecimal digit of value's low four bits.
+constexpr char HexDigit(uint32_t value) { return "0123456789ABCDEF"[value & 0x0F]; }
+
 // The value of a hexadecimal digit of either case (0-15), or -1.
 int HexDigitValue(char character);
 
