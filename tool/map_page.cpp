@@ -49,10 +49,19 @@ std::string SignatureText(uint8_t operands) { return operands == 0 ? "no operand
 
 // The operand bytes of the entries that are not free, in order: a signature's rank is its
 // colour.
-std::vector<uint8_t> SignaturesInUse(const TableImage& image) {
+// Which entries are free, worked out once for the page's many questions.
+using FreeFlags = std::array<bool, StoreEntryCount>;
+
+FreeFlags FreeEntries(const TableImage& image) {
+  FreeFlags free = {};
+  for (int position = 0; position < StoreEntryCount; ++position) free[position] = IsFreeEntry(image, position);
+  return free;
+}
+
+std::vector<uint8_t> SignaturesInUse(const TableImage& image, const FreeFlags& free) {
   std::array<bool, 256> used = {};
   for (int position = 0; position < StoreEntryCount; ++position)
-    if (!IsFreeEntry(image, position)) used[image.entries[position].operands] = true;
+    if (!free[position]) used[image.entries[position].operands] = true;
   std::vector<uint8_t> signatures;
   for (int operands = 0; operands < 256; ++operands)
     if (used[operands]) signatures.push_back(static_cast<uint8_t>(operands));
@@ -71,6 +80,7 @@ std::string SignatureRules(const std::vector<uint8_t>& signatures) {
 struct PageContext {
   const TableImage& image;
   const TableImage* old;
+  FreeFlags free;
 };
 
 bool IsChanged(const PageContext& page, int position) {
@@ -103,7 +113,7 @@ void AppendCellHtml(std::string& html, const PageContext& page, int position) {
   html += '-';
   html.append(opcode, sizeof opcode);
   html += "\" class=\"cell ";
-  html += IsFreeEntry(page.image, position) ? std::string("free") : SignatureClass(entry.operands);
+  html += page.free[position] ? std::string("free") : SignatureClass(entry.operands);
   if (changed) html += " changed";
   html += "\"><div class=\"in\"><div class=\"op\">";
   html.append(opcode, sizeof opcode);
@@ -130,7 +140,7 @@ TableCounts CountTable(const PageContext& page, TableKind tableKind) {
   TableCounts counts;
   const int first = FirstPositionOf(tableKind);
   for (int position = first; position < first + LayoutOf(tableKind).entryCount; ++position) {
-    if (IsFreeEntry(page.image, position))
+    if (page.free[position])
       ++counts.free;
     else
       ++counts.bySignature[page.image.entries[position].operands];
@@ -180,7 +190,7 @@ void AppendSection(std::string& html, const PageContext& page, TableKind tableKi
 std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
   int free = 0, changed = 0;
   for (int position = 0; position < StoreEntryCount; ++position) {
-    free += IsFreeEntry(page.image, position) ? 1 : 0;
+    free += page.free[position] ? 1 : 0;
     changed += IsChanged(page, position) ? 1 : 0;
   }
   std::string html = "<header><h1>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</h1><p>" +
@@ -195,14 +205,14 @@ std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
 }  // namespace
 
 std::string MapPage(const TableImage& image, const MapSources& sources) {
-  const PageContext page = {image, sources.old};
+  const PageContext page = {image, sources.old, FreeEntries(image)};
   std::string html;
   html.reserve(ExpectedSize);
   html +=
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
       "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" + MapStyleSheet() +
-      SignatureRules(SignaturesInUse(image)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
+      SignatureRules(SignaturesInUse(image, page.free)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
   for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) AppendSection(html, page, tableKind);
   html += "</body></html>\n";
   return html;
