@@ -25,6 +25,16 @@ struct CommandLine {
   const std::string* Value(std::string_view option) const;
 };
 
+// An option as a command's help shows it: its name as the row's options write it, the
+// value it takes ("OUT"; empty for none), what it does, and the values it takes when they
+// are a fixed set ("json|csv|c"), which completion offers.
+struct OptionHelp {
+  std::string_view name;
+  std::string_view value;
+  std::string_view text;
+  std::string_view choices = {};
+};
+
 struct Command {
   std::string_view name;
   std::string_view arguments;  // as the usage shows them
@@ -34,9 +44,15 @@ struct Command {
   int writtenOperand;  // the index of the operand naming a file written (never "-"), or -1
   std::span<const std::string_view> options;  // a name ending in '=' takes a value
   int (*run)(const CommandLine& line);
+  // The help (help COMMAND, COMMAND --help); a row without it shows its synopsis and summary.
+  std::string_view description = {};
+  std::span<const OptionHelp> optionHelp = {};
+  std::string_view exitStatus = {};
 };
 
 std::span<const Command> ToolCommands();
+// The row of the command of that name, or nullptr.
+const Command* FindToolCommand(std::string_view name);
 
 int RunNew(const CommandLine& line);
 int RunDump(const CommandLine& line);
@@ -51,3 +67,4 @@ int RunResolve(const CommandLine& line);
 int RunCheck(const CommandLine& line);
 int RunExport(const CommandLine& line);
 int RunMap(const CommandLine& line);
+int RunHelp(const CommandLine& line);

@@ -19,12 +19,6 @@ int UsageError(const std::string& message) {
   return ExitUsage;
 }
 
-const Command* FindCommand(std::string_view name) {
-  for (const Command& command : ToolCommands())
-    if (command.name == name) return &command;
-  return nullptr;
-}
-
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
 // --help (or -h) or --version wherever it stands before "--"; empty when neither does.
@@ -81,12 +75,18 @@ int main(int argc, char** argv) {
   IgnoreWriteSignals();
   const Arguments arguments(argv + 1, argv + argc);
   const std::string_view request = InfoRequest(arguments);
-  if (request == "--help") return PrintOut(UsageText()) ? ExitSuccess : ExitFailure;
+  if (request == "--help") {
+    // After a command's name, that command's help; before any, the usage of them all.
+    if (arguments.empty() || IsOption(arguments[0])) return PrintOut(UsageText()) ? ExitSuccess : ExitFailure;
+    const Command* command = FindToolCommand(arguments[0]);
+    if (command == nullptr) return UsageError("unknown command: " + std::string(arguments[0]));
+    return PrintOut(CommandHelpText(*command)) ? ExitSuccess : ExitFailure;
+  }
   if (request == "--version")
     return PrintOut(std::string(ToolName) + ' ' + std::string(ToolVersion) + '\n') ? ExitSuccess : ExitFailure;
   if (arguments.empty()) return UsageError("missing command");
 
-  const Command* command = FindCommand(arguments[0]);
+  const Command* command = FindToolCommand(arguments[0]);
   if (command == nullptr)
     return UsageError((IsOption(arguments[0]) ? "unknown option: " : "unknown command: ") + std::string(arguments[0]));
   CommandLine line;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Renders a manual page with all of groff's warnings on, for groff's default device and
-# for a UTF-8 terminal as man shows it. Any warning or error, a failed run, or a byte
-# outside printable ASCII (the pages are read without preconv) fails.
+# for a UTF-8 terminal as man shows it, 80 and 120 columns wide. Any warning or error, a
+# failed run, or a byte outside printable ASCII (the pages are read without preconv) fails.
 page=$1
 if ! command -v groff >/dev/null 2>&1; then
   echo "groff is not installed: make test installs it (Debian package groff-base)" >&2
@@ -18,11 +18,12 @@ if [ -n "$non_ascii" ]; then
   printf '%s\n' "$non_ascii" >&2
   failed=1
 fi
-for device in ps utf8; do
-  messages=$(groff -man -ww -z -T"$device" "$page" 2>&1 >/dev/null)
+for form in "-Tps" "-Tutf8 -rLL=80n" "-Tutf8 -rLL=120n"; do
+  # shellcheck disable=SC2086 # the form is the device and a width, two words
+  messages=$(groff -man -ww -z $form "$page" 2>&1 >/dev/null)
   status=$?
   if [ "$status" -ne 0 ] || [ -n "$messages" ]; then
-    echo "groff -man -ww -z -T$device $page: exit status $status, and said:" >&2
+    echo "groff -man -ww -z $form $page: exit status $status, and said:" >&2
     printf '%s\n' "${messages:-(nothing)}" >&2
     failed=1
   fi

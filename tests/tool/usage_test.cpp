@@ -8,15 +8,16 @@ namespace {
 
 std::string HelpText() { return RunProgram({ToolPath(), "--help"}, {}).out; }
 
+// Without a command, or before one, the usage of every command; after one, its own help.
 TEST_F(ToolTest, HelpShowsEveryCommandOnStandardOutput) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--help"}, std::vector<std::string>{"dump", "--help"}, std::vector<std::string>{"-h"},
-        std::vector<std::string>{"merge", "-h", "a.tbl"}}) {
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"help"}, std::vector<std::string>{"-h"},
+        std::vector<std::string>{"-h", "merge", "a.tbl"}, std::vector<std::string>{"--help", "frob"}}) {
     const RunResult result = Tool(arguments);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.err, "");
     for (const char* usage : {"\n  new FILE [--force] ", "\n  dump FILE ", "\n  load LISTING FILE ", "\n  diff OLD NEW ",
-                              "\n  merge BASE OURS THEIRS "})
+                              "\n  merge BASE OURS THEIRS ", "\n  help [COMMAND] ", "mnemo-table COMMAND --help"})
       EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     EXPECT_EQ(result.out.rfind("Usage: mnemo-table COMMAND", 0), 0u);
     EXPECT_EQ(result.out, HelpText());
@@ -77,7 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"merge", "a.tbl", "a.tbl"}, "merge: missing argument"},
                       UsageCase{{"-x"}, "unknown option: -x"},
                       UsageCase{{"edit", "a.tbl", "b.tbl"}, "edit: too many arguments"},
-                      UsageCase{{"edit", "--help=x", "a.tbl"}, "edit: unknown option: --help=x"}));
+                      UsageCase{{"edit", "--help=x", "a.tbl"}, "edit: unknown option: --help=x"},
+                      UsageCase{{"help", "frob"}, "help: unknown command: frob"},
+                      UsageCase{{"frob", "--help"}, "unknown command: frob"},
+                      UsageCase{{"frob", "-h", "dump"}, "unknown command: frob"},
+                      UsageCase{{"help", "dump", "new"}, "help: too many arguments"},
+                      UsageCase{{"help", "--options"}, "help: --options needs a value"},
+                      UsageCase{{"help", "--options", "frob"}, "help: unknown command: frob"},
+                      UsageCase{{"help", "--commands", "dump"}, "help: give one of COMMAND, --commands and --options COMMAND"},
+                      UsageCase{{"help", "--commands", "--options=new"},
+                                "help: give one of COMMAND, --commands and --options COMMAND"}));
 
 struct DirectoryCase {
   std::vector<std::string> arguments;  // "d" is a directory, "a.tbl" a table
