@@ -13,6 +13,11 @@ BINDIR = $(DESTDIR)$(PREFIX)/bin
 LIBEXECDIR = $(DESTDIR)$(PREFIX)/libexec/mnemo
 MANDIR = $(DESTDIR)$(PREFIX)/share/man/man1
 MANPAGES = doc/mnemo.1 doc/mnemo-table.1
+# The tool's completion, where each shell looks for it.
+BASHCOMPLETION = $(DESTDIR)$(PREFIX)/share/bash-completion/completions/mnemo-table
+ZSHCOMPLETION = $(DESTDIR)$(PREFIX)/share/zsh/site-functions/_mnemo-table
+FISHCOMPLETION = $(DESTDIR)$(PREFIX)/share/fish/vendor_completions.d/mnemo-table.fish
+COMPLETIONS = $(BASHCOMPLETION) $(ZSHCOMPLETION) $(FISHCOMPLETION)
 # The table make run edits: in the clone, out of the build directory, ignored by git.
 TABLE = mnemo.tbl
 
@@ -61,10 +66,13 @@ install: programs
 	install -m 755 $(BUILD)/mnemo-table $(BINDIR)/mnemo-table
 	install -m 755 $(BUILD)/mnemo $(LIBEXECDIR)/mnemo
 	install -m 644 $(MANPAGES) $(MANDIR)
+	install -D -m 644 tool/completion/mnemo-table.bash $(BASHCOMPLETION)
+	install -D -m 644 tool/completion/_mnemo-table $(ZSHCOMPLETION)
+	install -D -m 644 tool/completion/mnemo-table.fish $(FISHCOMPLETION)
 
 # The editor's directory goes when it is empty; the standard directories stay.
 uninstall:
-	rm -f $(BINDIR)/mnemo-table $(LIBEXECDIR)/mnemo $(addprefix $(MANDIR)/,$(notdir $(MANPAGES)))
+	rm -f $(BINDIR)/mnemo-table $(LIBEXECDIR)/mnemo $(addprefix $(MANDIR)/,$(notdir $(MANPAGES))) $(COMPLETIONS)
 	[ ! -d $(LIBEXECDIR) ] || rmdir --ignore-fail-on-non-empty $(LIBEXECDIR)
 
 clean:

@@ -1,7 +1,8 @@
 // make install and make uninstall of this build into a scratch DESTDIR: exactly the two
-// programs and the two manual pages with their modes, nothing rebuilt, the installed tool
-// running the installed editor, and nothing left after the uninstall but empty standard
-// directories.
+// programs, the two manual pages and the tool's completion for three shells with their
+// modes, nothing rebuilt, the installed tool running the installed editor, bash-completion
+// finding the installed completion, and nothing left after the uninstall but empty
+// standard directories.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -145,7 +146,9 @@ void InstallRunAndUninstall(const Layout& layout, const std::string& work) {
       standard.insert(part);
     }
   }
-  for (const char* below : {"bin", "libexec", "share", "share/man", "share/man/man1"}) {
+  for (const char* below : {"bin", "libexec", "share", "share/man", "share/man/man1", "share/bash-completion",
+                            "share/bash-completion/completions", "share/zsh", "share/zsh/site-functions", "share/fish",
+                            "share/fish/vendor_completions.d"}) {
     expected[prefix + "/" + below] = "dir";
     standard.insert(prefix + "/" + below);
   }
@@ -154,12 +157,18 @@ void InstallRunAndUninstall(const Layout& layout, const std::string& work) {
   expected[prefix + "/libexec/mnemo/mnemo"] = "0755";
   expected[prefix + "/share/man/man1/mnemo.1"] = "0644";
   expected[prefix + "/share/man/man1/mnemo-table.1"] = "0644";
+  expected[prefix + "/share/bash-completion/completions/mnemo-table"] = "0644";
+  expected[prefix + "/share/zsh/site-functions/_mnemo-table"] = "0644";
+  expected[prefix + "/share/fish/vendor_completions.d/mnemo-table.fish"] = "0644";
   EXPECT_EQ(Tree(destination), expected);
   const std::pair<std::string, std::string> copies[] = {
       {installed("bin/mnemo-table"), build + "/mnemo-table"},
       {installed("libexec/mnemo/mnemo"), build + "/mnemo"},
       {installed("share/man/man1/mnemo.1"), source + "/doc/mnemo.1"},
       {installed("share/man/man1/mnemo-table.1"), source + "/doc/mnemo-table.1"},
+      {installed("share/bash-completion/completions/mnemo-table"), source + "/tool/completion/mnemo-table.bash"},
+      {installed("share/zsh/site-functions/_mnemo-table"), source + "/tool/completion/_mnemo-table"},
+      {installed("share/fish/vendor_completions.d/mnemo-table.fish"), source + "/tool/completion/mnemo-table.fish"},
   };
   for (const auto& [copy, original] : copies) {
     bool found = false;
@@ -171,6 +180,15 @@ void InstallRunAndUninstall(const Layout& layout, const std::string& work) {
   ASSERT_TRUE(WriteFileBytes(table, FixtureTable()));
   ExpectEditRunsTheEditor(installed("bin/mnemo-table"), table, work + "/tmp");
   EXPECT_EQ(ReadFileBytes(table), FixtureTable());
+
+  // bash-completion, looking along XDG_DATA_DIRS as it looks in /usr/share, finds the
+  // completion and completes a command with the installed tool's help.
+  const MakeRun completed = RunQuietly({"env", "XDG_DATA_DIRS=" + installed("share"), "BASH_COMPLETION_USER_DIR=" + work + "/none",
+                                        "PATH=" + installed("bin") + ":/usr/bin:/bin", "bash",
+                                        source + "/tests/tool/complete_in_bash.sh", "mnemo-table ex"},
+                                       work + "/complete.log");
+  EXPECT_EQ(completed.code, 0) << completed.output;
+  EXPECT_EQ(completed.output, "export\n");
 
   // Left is anything but the standard directories, empty: any file, link, or other
   // directory, the editor's own among them.

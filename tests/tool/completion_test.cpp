@@ -1,0 +1,129 @@
+// Shell completion as each shell runs it: bash through bash-completion, which finds the
+// script along XDG_DATA_DIRS as it finds an installed one; zsh in an interactive shell
+// that loads _mnemo-table along its fpath; fish from its vendor directory. Each completes
+// the commands, a command's options, --format's values and files, the tables first.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tool_fixture.h"
+
+namespace {
+
+const std::string Source = MNEMO_SOURCE_DIR;
+
+struct Shell {
+  const char* name;
+  const char* program;  // skipped with a reason where it is not installed
+  // The command that prints what the shell offers at the end of line, one a line.
+  std::vector<std::string> (*complete)(const std::string& line);
+};
+
+std::vector<std::string> CompleteInBash(const std::string& line) {
+  return {"bash", Source + "/tests/tool/complete_in_bash.sh", line};
+}
+
+std::vector<std::string> CompleteInZsh(const std::string& line) {
+  return {"zsh", "-f", Source + "/tests/tool/complete_in_zsh.zsh", Source + "/tool/completion", line};
+}
+
+// fish's own start-up sets the vendor directories up from XDG_DATA_DIRS.
+std::vector<std::string> CompleteInFish(const std::string& line) {
+  return {"fish", "-c", "complete -C \"$argv[1]\"", line};
+}
+
+void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
+
+const Shell Shells[] = {
+    {"bash", "bash", CompleteInBash},
+    {"zsh", "zsh", CompleteInZsh},
+    {"fish", "fish", CompleteInFish},
+};
+
+bool Installed(const char* program) {
+  return RunProgram({"sh", "-c", std::string("command -v ") + program}, {}).code == 0;
+}
+
+struct CompletionCase {
+  const char* line;
+  std::vector<std::string> words;  // in the order offered; a directory without its slash
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
+
+class CompletionTest : public ToolTest, public ::testing::WithParamInterface<std::tuple<Shell, CompletionCase>> {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    const Shell& shell = std::get<0>(GetParam());
+    if (!Installed(shell.program)) GTEST_SKIP() << shell.name << " is not installed: its completion is not tried";
+    if (std::string(shell.name) == "bash" && access("/usr/share/bash-completion/bash_completion", R_OK) != 0)
+      FAIL() << "bash-completion is not installed: make test installs it";
+    // Where the shells look: bash-completion and fish along XDG_DATA_DIRS.
+    namespace fs = std::filesystem;
+    fs::create_directories(PathOf("share/bash-completion/completions"));
+    fs::create_directories(PathOf("share/fish/vendor_completions.d"));
+    fs::create_symlink(Source + "/tool/completion/mnemo-table.bash", PathOf("share/bash-completion/completions/mnemo-table"));
+    fs::create_symlink(Source + "/tool/completion/mnemo-table.fish", PathOf("share/fish/vendor_completions.d/mnemo-table.fish"));
+    // The files: tables by name or by size, and what is no table.
+    fs::create_directories(PathOf("work/sub"));
+    WriteFile("work/b.tbl", "short, but named as a table");
+    WriteFile("work/plain", DefaultImage());
+    WriteFile("work/a.txt", "text");
+    WriteFile("work/long.bin", DefaultImage() + "x");
+    WriteFile("work/sub/in.tbl", DefaultImage());
+  }
+
+  std::vector<std::string> Offered(const std::string& line) {
+    const std::string tools = std::filesystem::path(ToolPath()).parent_path().string();
+    RunOptions options;
+    options.directory = PathOf("work");
+    options.variables = {"PATH=" + tools + ":" + getenv("PATH"), "XDG_DATA_DIRS=" + PathOf("share"),
+                         "BASH_COMPLETION_USER_DIR=" + PathOf("none"), "XDG_CONFIG_HOME=" + PathOf("config"),
+                         "XDG_DATA_HOME=" + PathOf("data"), "HOME=" + PathOf("home")};
+    const RunResult result = RunProgram(std::get<0>(GetParam()).complete(line), options);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    // A directory without the slash some shells add.
+    std::vector<std::string> words = LinesOf(result.out);
+    for (std::string& word : words)
+      if (word.ends_with('/')) word.pop_back();
+    return words;
+  }
+};
+
+TEST_P(CompletionTest, OffersTheseWordsInThisOrder) {
+  EXPECT_EQ(Offered(std::get<1>(GetParam()).line), std::get<1>(GetParam()).words);
+}
+
+const std::vector<std::string> Commands = {"new",       "dump",      "load",    "diff",  "merge", "edit", "textconv",
+                                           "git-setup", "conflicts", "resolve", "check", "export", "map", "help"};
+const std::vector<std::string> Files = {"b.tbl", "plain", "a.txt", "long.bin", "sub"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CompletionTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(Shells),
+        ::testing::Values(CompletionCase{"mnemo-table ", Commands},
+                          CompletionCase{"mnemo-table ex", {"export"}},
+                          CompletionCase{"mnemo-table --v", {"--version"}},
+                          CompletionCase{"mnemo-table help ", Commands},
+                          CompletionCase{"mnemo-table help re", {"resolve"}},
+                          CompletionCase{"mnemo-table export b.tbl --format ", {"json", "csv", "c"}},
+                          CompletionCase{"mnemo-table export b.tbl --format c", {"csv", "c"}},
+                          CompletionCase{"mnemo-table export b.tbl --", {"--format", "--help"}},
+                          CompletionCase{"mnemo-table map b.tbl -", {"--diff", "-o", "--help"}},
+                          CompletionCase{"mnemo-table resolve b.tbl --", {"--ours", "--theirs", "--base", "--help"}},
+                          CompletionCase{"mnemo-table git-setup ", {"--global", "--pre-commit"}},
+                          CompletionCase{"mnemo-table dump ", Files},
+                          CompletionCase{"mnemo-table diff b.tbl ", Files},
+                          CompletionCase{"mnemo-table export --format json ", Files},
+                          CompletionCase{"mnemo-table map b.tbl --diff ", Files},
+                          CompletionCase{"mnemo-table export b.tbl -o ", Files},
+                          CompletionCase{"mnemo-table resolve ", Files},
+                          CompletionCase{"mnemo-table dump l", {"long.bin"}},
+                          CompletionCase{"mnemo-table dump sub/", {"sub/in.tbl"}})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index); });
+
+}  // namespace
