@@ -8,7 +8,6 @@
 #include "platform/system/child_program.h"
 #include "platform/system/files.h"
 #include "platform/system/private_directory.h"
-#include "platform/terminal/terminal_mode.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/table_arguments.h"
