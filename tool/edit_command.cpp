@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 #include "platform/system/child_program.h"
 #include "platform/system/files.h"
 #include "platform/system/private_directory.h"

@@ -9,10 +9,10 @@ claim() {  # claim TEXT: the lines read on standard input break it
 }
 
 {
-# Only platform/ includes a POSIX header (or the terminal database's).
+# Only platform/ includes a POSIX header (or the terminal database's), and not its text room.
 grep -rnE '#include <(unistd|fcntl|poll|signal|termios|dirent|pwd|grp|spawn|sched|pthread|dlfcn|libgen|fnmatch|glob|term|curses|ncurses|sys/[a-z_/]+|linux/[a-z_/]+)\.h>' \
-  --include='*.cpp' --include='*.h' table field editor shell tool |
-  claim "a POSIX header outside platform/"
+  --include='*.cpp' --include='*.h' platform/text table field editor shell tool |
+  claim "a POSIX header outside platform/ or in its text room"
 
 # Only platform/terminal/ writes an escape sequence: ESC followed by what opens one.
 grep -rnE '(\\x1[bB]|\\033|\\e)[][PO=>78cDEHM]' --include='*.cpp' --include='*.h' \
