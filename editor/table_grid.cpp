@@ -5,7 +5,7 @@
 #include "editor/grid_frame.h"
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/screen.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 #include "table/listing_notation.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 struct MnemonicEntry {
   char name[7];      // padded with blanks, no terminator

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/ending_signal.h"
 #include "platform/system/write_signals.h"
 #include "tool/commands.h"
 #include "tool/tool_messages.h"
@@ -73,6 +74,7 @@ std::string ReadCommandLine(const Command& command, const Arguments& arguments, 
 
 int main(int argc, char** argv) {
   IgnoreWriteSignals();
+  EndOnAllocationFailure("mnemo-table: out of memory\n", nullptr);
   const Arguments arguments(argv + 1, argv + argc);
   const std::string_view request = InfoRequest(arguments);
   if (request == "--help") {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 #include "table/listing_notation.h"
 #include "tool/map_style.h"
 #include "tool/table_entries.h"

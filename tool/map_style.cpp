@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 const MapGeometry Geometry = {60, 8, 30, 16, 28, 72, 50};
 

@@ -2,7 +2,7 @@
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
 // that one resolve after another takes a side per entry. git add is left to the user.
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 #include "table/entry_changes.h"
 #include "table/table_io.h"
 #include "tool/commands.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 #include "platform/system/files.h"
 #include "platform/system/write_signals.h"
 

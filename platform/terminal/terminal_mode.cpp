@@ -119,8 +119,6 @@ constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 }  // namespace
 
-bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
-
 bool EnterRawMode() {
   if (!settingsSaved) {
     if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;

@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 as the program takes it in: the length a lead byte announces, the test for a
-// continuation byte, and one whole character decoded.
+// UTF-8, the one place it is read and written: the length a lead byte announces, the test
+// for a continuation byte, one whole character decoded, and one encoded.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,3 +20,6 @@ constexpr bool IsUtf8Continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; 
 // The length of the valid character text begins with, its code point in code; 0 when text
 // begins with none (cut short, overlong, a surrogate or past U+10FFFF).
 std::size_t DecodeUtf8Character(std::string_view text, char32_t& code);
+
+// The bytes of the code point (at most U+10FFFF) into text; their count.
+std::size_t EncodeUtf8Character(char32_t code, char (&text)[4]);

@@ -1,4 +1,4 @@
-#include "platform/emulated_pc/mik_glyphs.h"
+#include "platform/text/mik_glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 
 #include <cstdint>
 
-#include "platform/emulated_pc/mik_glyphs.h"
-#include "platform/emulated_pc/utf8.h"
+#include "platform/text/mik_glyphs.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Unknown bytes made safe: UTF-8 for the terminal, bytes for the text screen.
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 
 #include <gtest/gtest.h>
 

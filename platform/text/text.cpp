@@ -1,4 +1,4 @@
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 int HexDigitValue(char character) {
   if (character >= '0' && character <= '9') return character - '0';

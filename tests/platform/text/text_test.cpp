@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 namespace {
 
