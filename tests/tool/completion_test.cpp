@@ -82,13 +82,19 @@ class CompletionTest : public ToolTest, public ::testing::WithParamInterface<std
     options.variables = {"PATH=" + tools + ":" + getenv("PATH"), "XDG_DATA_DIRS=" + PathOf("share"),
                          "BASH_COMPLETION_USER_DIR=" + PathOf("none"), "XDG_CONFIG_HOME=" + PathOf("config"),
                          "XDG_DATA_HOME=" + PathOf("data"), "HOME=" + PathOf("home")};
-    const RunResult result = RunProgram(std::get<0>(GetParam()).complete(line), options);
+    // A shell that waits for what never comes is stopped, and the case fails.
+    std::vector<std::string> command = {"timeout", "60"};
+    for (const std::string& word : std::get<0>(GetParam()).complete(line)) command.push_back(word);
+    const RunResult result = RunProgram(command, options);
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    // A directory without the slash some shells add.
+    // A directory without the slash some shells add; an option's value without the
+    // "--format=" before it that fish repeats.
     std::vector<std::string> words = LinesOf(result.out);
-    for (std::string& word : words)
+    for (std::string& word : words) {
       if (word.ends_with('/')) word.pop_back();
+      if (word.starts_with("--") && word.find('=') != std::string::npos) word.erase(0, word.find('=') + 1);
+    }
     return words;
   }
 };
@@ -112,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                           CompletionCase{"mnemo-table help re", {"resolve"}},
                           CompletionCase{"mnemo-table export b.tbl --format ", {"json", "csv", "c"}},
                           CompletionCase{"mnemo-table export b.tbl --format c", {"csv", "c"}},
+                          CompletionCase{"mnemo-table export b.tbl --format=", {"json", "csv", "c"}},
+                          CompletionCase{"mnemo-table export b.tbl --format=j", {"json"}},
+                          CompletionCase{"mnemo-table map b.tbl --diff=", Files},
                           CompletionCase{"mnemo-table export b.tbl --", {"--format", "--help"}},
                           CompletionCase{"mnemo-table map b.tbl -", {"--diff", "-o", "--help"}},
                           CompletionCase{"mnemo-table resolve b.tbl --", {"--ours", "--theirs", "--base", "--help"}},
