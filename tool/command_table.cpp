@@ -54,7 +54,7 @@ constexpr Command Commands[] = {
      NewHelp, "0 success; 1 FILE exists and --force is not given, or FILE cannot be written; 2 a usage error."},
     {"dump", "FILE", "print the table as a listing", 1, 1, -1, {}, RunDump,
      "Prints the table in FILE as a listing on standard output: a comment line for each table and a line for each "
-     "of the 576 entries, its table number, opcode, name and operand kinds (1 05 JMP     rel+,rel-). "
+     "of the 576 entries: its table number, opcode, name and operand kinds (1 05 JMP rel+,rel-). "
      "load reads it back.",
      {}, "0 success; 1 FILE cannot be read or is not a table, or standard output cannot be written; 2 a usage error."},
     {"load", "LISTING FILE", "write FILE from LISTING when all of it is valid", 2, 2, 1, {}, RunLoad,
@@ -64,7 +64,7 @@ constexpr Command Commands[] = {
      {}, "0 success; 1 the listing has errors or cannot be read, or FILE cannot be written; 2 a usage error."},
     {"diff", "OLD NEW", "print the entries that differ (exit 1 when some do)", 2, 2, -1, {}, RunDiff,
      "Prints a line for each entry in which the two tables differ, in file order: the entry, its old form and its "
-     "new form (1 05  ***_05  ->  JMP rel+,rel-).",
+     "new form (1 05 ***_05 -> JMP rel+,rel-).",
      {}, "0 the tables are the same; 1 they differ; 2 a table cannot be read, standard output cannot be written, "
          "or a usage error."},
     {"merge", "BASE OURS THEIRS [%L] [%P]", "merge entries into OURS (exit 1 on conflicts)", 3, 5, 1, {}, RunMerge,
@@ -124,7 +124,7 @@ constexpr Command Commands[] = {
      RunMap,
      "Writes a picture of the opcode space as one self-contained HTML page, on standard output or into OUT.html: "
      "each table a matrix of cells by the opcode's high and low digit, each cell its opcode, name and operand "
-     "kinds, coloured by its operand signature, free opcodes white.",
+     "kinds, coloured by its operand signature, with a legend of the colours.",
      MapHelp, "0 success; 1 a table cannot be read or the page cannot be written; 2 a usage error."},
     {"help", "[COMMAND]", "this usage, or COMMAND's help (as COMMAND --help)", 0, 1, -1, HelpOptions, RunHelp,
      "Prints COMMAND's synopsis, what it does, its options and its exit status; without COMMAND, the usage of "
