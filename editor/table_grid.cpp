@@ -53,7 +53,7 @@ void DrawGridScreen(TableGrid& grid, TableKind tableKind) {
   grid.numberOffset = layout.numberOffset;
   grid.topIndex = 0;
   ClearScreen();
-  WriteTextRight(layout.title, TitleEndColumns[tableKind - 1]);
+  WriteTextRight(layout.title, TitleEndColumns[tableKind.number - 1]);
   WriteLineEnd();
   for (int row = 2; row <= LastFrameRow; ++row) {
     const FrameLine line = FrameLineOfRow(row);

@@ -39,7 +39,7 @@ struct LineCursor {
 
 std::optional<TableKind> TableNumber(std::string_view field) {
   if (field.size() != 1 || !IsTableKind(field[0] - '0')) return std::nullopt;
-  return field[0] - '0';
+  return TableKind(field[0] - '0');
 }
 
 // The entry's index in its table.
@@ -60,23 +60,23 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 // An operand kind by its label (any case), "none", or its decimal number.
 std::optional<OperandKind> OperandKindOfWord(std::string_view word) {
-  if (SameWord(word, "none")) return 0;
-  for (OperandKind operandKind = 1; operandKind < 16; ++operandKind) {
+  if (SameWord(word, "none")) return NoOperand;
+  for (const OperandKind operandKind : OperandKinds) {
     const std::string_view name = OperandKindName(operandKind);
     if (!name.empty() && SameWord(word, name)) return operandKind;
   }
   unsigned number = 0;
   const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
   if (word.empty() || failure != std::errc() || end != word.data() + word.size() || number > 15) return std::nullopt;
-  return static_cast<int>(number);
+  return OperandKind(static_cast<int>(number));
 }
 
 std::optional<uint8_t> OperandByte(std::string_view field) {
   const std::size_t comma = field.find(',');
   const std::optional<OperandKind> first = OperandKindOfWord(field.substr(0, comma));
-  const std::optional<OperandKind> second = comma == std::string_view::npos ? 0 : OperandKindOfWord(field.substr(comma + 1));
+  const std::optional<OperandKind> second = comma == std::string_view::npos ? NoOperand : OperandKindOfWord(field.substr(comma + 1));
   if (!first || !second) return std::nullopt;
-  return static_cast<uint8_t>(*first << 4 | *second);
+  return OperandByteOf(*first, *second);
 }
 
 // A field as a message shows it: its first 60 bytes, bare when they are all visible ASCII
@@ -176,7 +176,7 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   const std::string_view opcodeField = line.Field();
   if (std::string error = StrayByteError(opcodeField, "the opcode", false); !error.empty()) return error;
   const std::optional<int> index = OpcodeIndex(opcodeField, *tableKind);
-  if (!index) return "unknown opcode in table " + std::to_string(*tableKind) + ": " + FieldInMessage(opcodeField);
+  if (!index) return "unknown opcode in table " + std::to_string(tableKind->number) + ": " + FieldInMessage(opcodeField);
   position = LayoutOf(*tableKind).fileOffset / 8 + *index;
 
   line.SkipSeparators();
@@ -219,9 +219,9 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 std::string DumpListing(const TableImage& image) {
   std::string text(FormatLine);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     const TableLayout& layout = LayoutOf(tableKind);
-    text += "# " + std::to_string(tableKind) + ' ' + layout.title + '\n';
+    text += "# " + std::to_string(tableKind.number) + ' ' + layout.title + '\n';
     for (int index = 0; index < layout.entryCount; ++index) {
       const int position = layout.fileOffset / 8 + index;
       text += EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';

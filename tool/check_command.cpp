@@ -45,7 +45,7 @@ std::string FreeLine(const TableImage& image, TableKind tableKind) {
     count += last - position + 1;
     position = last;
   }
-  return std::to_string(tableKind) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
+  return std::to_string(tableKind.number) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
 }
 
 CheckedFile CheckFile(const std::string& path, bool listFree) {
@@ -75,7 +75,7 @@ CheckedFile CheckFile(const std::string& path, bool listFree) {
                     std::to_string(TableFileSize) + " (its first " + std::to_string(TableFileSize) +
                     " are checked)\n";
   }
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     for (const Finding& finding : FindingsOfTable(image, tableKind)) {
       ++checked.findings;
       checked.text += prefix + EntryAddress(finding.position) + ": " + finding.message + '\n';

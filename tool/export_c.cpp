@@ -45,9 +45,10 @@ std::string CommentText(std::string_view bytes) {
 
 std::string OperandKindsComment() {
   std::string text;
-  for (OperandKind operandKind = 0; operandKind < 16; ++operandKind)
+  for (const OperandKind operandKind : OperandKinds)
     if (!OperandKindLabel(operandKind).empty())
-      text += (operandKind == 0 ? "" : ", ") + std::to_string(operandKind) + ' ' + std::string(OperandKindLabel(operandKind));
+      text += (operandKind == NoOperand ? "" : ", ") + std::to_string(operandKind.code) + ' ' +
+              std::string(OperandKindLabel(operandKind));
   return text;
 }
 
@@ -60,7 +61,7 @@ std::string UpperCase(std::string_view text) {
 
 std::string TableArray(const TableImage& image, TableKind tableKind) {
   const TableLayout& layout = LayoutOf(tableKind);
-  const std::string name(ExportTableNames[tableKind - 1]);
+  const std::string name(ExportTableNames[tableKind.number - 1]);
   const std::string firstOpcode = "0x" + HexText(layout.numberOffset, 1).String();
   const std::string lastOpcode = "0x" + HexText(layout.numberOffset + layout.lastIndex, 1).String();
   std::string text = "/* " + std::string(layout.title) + ", opcodes " + firstOpcode + " to " + lastOpcode +
@@ -90,7 +91,7 @@ std::string CHeaderExport(const TableImage& image, std::string_view source) {
                      "/* An entry: its name without the padding blanks, and its first and second operand kinds:\n"
                      "   " + OperandKindsComment() + ";\n   9 and 11-14 have no name. */\n"
                      "struct mnemo_entry {\n    const char *name;\n    unsigned char first;\n    unsigned char second;\n};\n\n";
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) text += TableArray(image, tableKind);
+  for (const TableKind tableKind : TableKinds) text += TableArray(image, tableKind);
   text += "#endif\n";
   return text;
 }

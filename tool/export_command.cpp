@@ -17,7 +17,7 @@ constexpr ExportFormat Formats[] = {{"json", JsonExport}, {"csv", CsvExport}, {"
 
 }  // namespace
 
-std::string_view OperandKindLabel(OperandKind operandKind) { return operandKind == 0 ? "none" : OperandKindName(operandKind); }
+std::string_view OperandKindLabel(OperandKind operandKind) { return operandKind == NoOperand ? "none" : OperandKindName(operandKind); }
 
 int RunExport(const CommandLine& line) {
   const std::string* format = line.Value("--format");

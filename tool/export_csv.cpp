@@ -32,12 +32,12 @@ std::string CsvExport(const TableImage& image, std::string_view) {
   std::string csv = std::string(Header) + "\r\n";
   for (int position = 0; position < StoreEntryCount; ++position) {
     const MnemonicEntry& entry = image.entries[position];
-    const int first = entry.operands >> 4;
-    const int second = entry.operands & 0x0F;
-    csv += std::to_string(PlaceOfEntry(position).tableKind) + ',' +
+    const OperandKind first = FirstOperandKind(entry.operands);
+    const OperandKind second = SecondOperandKind(entry.operands);
+    csv += std::to_string(PlaceOfEntry(position).tableKind.number) + ',' +
            HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String() + ',' +
-           CsvField(MikText(TrimmedName(entry))) + ',' + std::to_string(first) + ',' + std::string(OperandKindLabel(first)) +
-           ',' + std::to_string(second) + ',' + std::string(OperandKindLabel(second)) + ',' + NameBytes(entry) + "\r\n";
+           CsvField(MikText(TrimmedName(entry))) + ',' + std::to_string(first.code) + ',' + std::string(OperandKindLabel(first)) +
+           ',' + std::to_string(second.code) + ',' + std::string(OperandKindLabel(second)) + ',' + NameBytes(entry) + "\r\n";
   }
   return csv;
 }

@@ -33,7 +33,7 @@ void AppendOperandKindMembers(std::string& json, std::string_view which, Operand
   json += ", \"";
   json += which;
   json += "\": ";
-  json += std::to_string(operandKind);
+  json += std::to_string(operandKind.code);
   json += ", \"";
   json += which;
   json += "_label\": ";
@@ -58,8 +58,8 @@ void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode
     }
     json += ']';
   }
-  AppendOperandKindMembers(json, "first", entry.operands >> 4);
-  AppendOperandKindMembers(json, "second", entry.operands & 0x0F);
+  AppendOperandKindMembers(json, "first", FirstOperandKind(entry.operands));
+  AppendOperandKindMembers(json, "second", SecondOperandKind(entry.operands));
   json += '}';
 }
 
@@ -68,8 +68,8 @@ void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode
 std::string JsonExport(const TableImage& image, std::string_view) {
   std::string json = "{\n";
   json.reserve(ExpectedSize);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
-    json += "  \"" + std::string(ExportTableNames[tableKind - 1]) + "\": [\n";
+  for (const TableKind tableKind : TableKinds) {
+    json += "  \"" + std::string(ExportTableNames[tableKind.number - 1]) + "\": [\n";
     const int first = FirstPositionOf(tableKind);
     const int count = LayoutOf(tableKind).entryCount;
     for (int position = first; position < first + count; ++position) {
@@ -77,7 +77,7 @@ std::string JsonExport(const TableImage& image, std::string_view) {
       AppendEntryObject(json, image.entries[position], OpcodeOfPosition(position));
       json += position + 1 < first + count ? ",\n" : "\n";
     }
-    json += tableKind < TableKindCount ? "  ],\n" : "  ]\n";
+    json += tableKind.number < TableKindCount ? "  ],\n" : "  ]\n";
   }
   json += "}\n";
   return json;

@@ -109,7 +109,7 @@ void AppendCellHtml(std::string& html, const PageContext& page, int position) {
   const auto number = static_cast<uint32_t>(OpcodeOfPosition(position));
   const char opcode[2] = {HexDigit(number >> 4), HexDigit(number)};
   html += "<td id=\"c";
-  html += static_cast<char>('0' + place.tableKind);
+  html += static_cast<char>('0' + place.tableKind.number);
   html += '-';
   html.append(opcode, sizeof opcode);
   html += "\" class=\"cell ";
@@ -178,11 +178,11 @@ void AppendMatrix(std::string& html, const PageContext& page, TableKind tableKin
 void AppendSection(std::string& html, const PageContext& page, TableKind tableKind) {
   const TableLayout& layout = LayoutOf(tableKind);
   const TableCounts counts = CountTable(page, tableKind);
-  std::string heading = std::to_string(tableKind) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
+  std::string heading = std::to_string(tableKind.number) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
                         " opcodes, " + std::to_string(layout.entryCount - counts.free) + " used, " +
                         std::to_string(counts.free) + " free";
   if (page.old != nullptr) heading += ", " + std::to_string(counts.changed) + " changed";
-  html += "<section id=\"t" + std::to_string(tableKind) + "\"><h2>" + Html(heading) + "</h2>\n";
+  html += "<section id=\"t" + std::to_string(tableKind.number) + "\"><h2>" + Html(heading) + "</h2>\n";
   AppendMatrix(html, page, tableKind);
   html += LegendHtml(page, counts) + "</section>\n";
 }
@@ -213,7 +213,7 @@ std::string MapPage(const TableImage& image, const MapSources& sources) {
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
       "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" + MapStyleSheet() +
       SignatureRules(SignaturesInUse(image, page.free)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) AppendSection(html, page, tableKind);
+  for (const TableKind tableKind : TableKinds) AppendSection(html, page, tableKind);
   html += "</body></html>\n";
   return html;
 }

@@ -29,7 +29,7 @@ int EntryPosition(const std::string& name) {
   if (name.size() != 4 || name[1] != ':' || !IsTableKind(name[0] - '0')) return -1;
   const int high = HexDigitValue(name[2]), low = HexDigitValue(name[3]);
   if (high < 0 || low < 0) return -1;
-  const TableLayout& layout = LayoutOf(name[0] - '0');
+  const TableLayout& layout = LayoutOf(TableKind(name[0] - '0'));
   const int index = high * 16 + low - layout.numberOffset;
   if (index < 0 || index >= layout.entryCount) return -1;
   return layout.fileOffset / 8 + index;

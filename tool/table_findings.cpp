@@ -55,7 +55,7 @@ int HexDigitValue(char digit) {
 
 // The position whose default name the entry's name is, or -1.
 int DefaultNameOwner(const MnemonicEntry& entry) {
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     const TableLayout& layout = LayoutOf(tableKind);
     if (std::memcmp(entry.name, layout.clearPrefix, 4) != 0) continue;
     const int index = HexDigitValue(entry.name[4]) * 16 + HexDigitValue(entry.name[5]) - layout.numberOffset;
@@ -126,9 +126,9 @@ std::string HiddenSecondOperandKind(const TableImage& image, const TableFacts&, 
 std::string UnnamedOperandKinds(const TableImage& image, const TableFacts&, int position) {
   const uint8_t operands = image.entries[position].operands;
   std::string codes;
-  for (const OperandKind operandKind : {operands >> 4, operands & 0x0F})
-    if (operandKind != 0 && OperandKindName(operandKind).empty())
-      codes += (codes.empty() ? "" : " and ") + std::to_string(operandKind);
+  for (const OperandKind operandKind : {FirstOperandKind(operands), SecondOperandKind(operands)})
+    if (operandKind != NoOperand && OperandKindName(operandKind).empty())
+      codes += (codes.empty() ? "" : " and ") + std::to_string(operandKind.code);
   if (codes.empty()) return {};
   const bool both = codes.find(' ') != std::string::npos;
   return std::string(both ? "unnamed operand kinds " : "unnamed operand kind ") + codes + " (" + OperandKindsNotation(operands) + ")";

@@ -77,7 +77,7 @@ class EditorTest : public ::testing::Test {
     ResetProgramState();
     BuildOperandLabels();
     BuildBindingList();
-    for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    for (const TableKind tableKind : TableKinds) {
       MnemonicEntry* table = FirstEntryOf(tableKind);
       for (int index = 0; index < LayoutOf(tableKind).entryCount; ++index) {
         SetEntryName(table[index], FixtureName(tableKind, index));
