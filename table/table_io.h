@@ -19,7 +19,7 @@ enum class TableFileFailure : uint8_t {
 
 struct TableFileResult {
   TableFileFailure failure = TableFileFailure::None;
-  int systemError = 0;     // the system's error number (platform/files.h), 0 when none
+  int systemError = 0;     // the system's error number (platform/system/file_result.h), 0 when none
   long long fileSize = 0;  // of the file read
   bool Ok() const { return failure == TableFileFailure::None; }
 };

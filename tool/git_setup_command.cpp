@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/system/directory_path.h"
+#include "platform/system/path_names.h"
 #include "platform/system/files.h"
 #include "platform/system/pinned_file.h"
 #include "platform/system/program_output.h"

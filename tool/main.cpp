@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/system/ending_signal.h"
-#include "platform/system/write_signals.h"
+#include "platform/system/signal_handlers.h"
 #include "tool/commands.h"
 #include "tool/tool_messages.h"
 #include "tool/usage.h"

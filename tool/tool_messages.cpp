@@ -5,7 +5,7 @@
 
 #include "platform/text/safe_text.h"
 #include "platform/system/files.h"
-#include "platform/system/write_signals.h"
+#include "platform/system/signal_handlers.h"
 
 std::string ShownPath(const std::string& path) { return path == "-" ? "<stdin>" : EscapedText(path); }
 

@@ -207,3 +207,13 @@ void ResetConsole() {
   TakeBreak();
   SetCursorPosition(1, 1);
 }
+
+int PollIoStatus() {
+  const int polled = Console.ioStatus;
+  Console.ioStatus = 0;
+  return polled;
+}
+
+bool IoStatusPending() { return Console.ioStatus != 0; }
+
+void FailIo(int failure) { Console.ioStatus = failure; }

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "platform/system/path_names.h"
 
@@ -138,4 +140,13 @@ std::string UniqueSuffix() {
   std::string suffix;
   for (const unsigned char byte : noise) suffix += Letters[byte % (sizeof Letters - 1)];
   return suffix;
+}
+
+std::string FileErrorText(int error) {
+  // The error numbers of our own, by their negative value: -1, -2, -3.
+  static constexpr const char* OwnErrors[] = {"Not a regular file", "Not writing through a dangling symbolic link",
+                                              "The name no longer holds the file that was read",
+                                              "Not following a symbolic link of another user"};
+  if (error < 0 && -error <= static_cast<int>(std::size(OwnErrors))) return OwnErrors[-error - 1];
+  return std::strerror(error);
 }

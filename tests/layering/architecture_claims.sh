@@ -28,6 +28,13 @@ grep -oE '`[a-z_./]+/[a-z_./]*`' ARCHITECTURE.md | tr -d '`' | sort -u | while r
   [ -e "$path" ] || echo "$path"
 done | claim "a path ARCHITECTURE.md names that does not exist"
 
+
+# Every file of the tree that the sources name (an include, a comment) is there.
+grep -rohE '(^|[^/A-Za-z0-9_.$-])(platform|table|field|editor|shell|tool|tests|bench|fuzz|tools|doc)/[a-z0-9_/.-]+\.(h|cpp|py|sh|cmake|md|1)\b' \
+  --include='*.cpp' --include='*.h' --include='*.txt' --include='*.cmake' --include='*.py' --include='*.sh' \
+  $program tests bench fuzz tools CMakeLists.txt Makefile | sed -E 's#^[^a-z]##' | sort -u | while read -r path; do
+  [ -e "$path" ] || echo "$path"
+done | claim "a file the sources name that does not exist"
 } > "${TMPDIR:-/tmp}/architecture-claims.$$"
 broken=$(cat "${TMPDIR:-/tmp}/architecture-claims.$$")
 rm -f "${TMPDIR:-/tmp}/architecture-claims.$$"

@@ -1,5 +1,5 @@
 // The edited file as the display is told it: its full path, links followed.
-#include "platform/system/edited_file.h"
+#include "platform/system/host.h"
 
 #include <unistd.h>
 

@@ -7,11 +7,17 @@
 #include "platform/emulated_pc/keyboard.h"
 #include "platform/emulated_pc/screen.h"
 #include "platform/system/host.h"
-#include "platform_fixture.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_backend.h"
+#include "tests/support/typed_keys.h"
 
 namespace {
 
-using TestBackendTest = PlatformTest;
+class TestBackendTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+};
 
 TEST_F(TestBackendTest, WaitingPastTheEndOfTheScriptThrowsAndSaysSo) {
   for (int milliseconds : {-1, 5}) {
