@@ -1,9 +1,7 @@
 // The C export: a header with the operand kinds (MNEMO_KIND_BYTE ...) and their labels, and
 // an array per table of { "NAME", first, second }, indexed by opcode (the FP table by opcode
 // - 0x80), that C and C++ compilers take without a warning.
-#include <algorithm>
-#include <iterator>
-
+#include "tool/byte_replacement.h"
 #include "tool/export_formats.h"
 #include "tool/table_entries.h"
 
@@ -54,25 +52,13 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-struct IdentifierSpelling {
-  char byte;
-  std::string_view spelt;
-};
-
 // A label's characters that no identifier holds.
-constexpr IdentifierSpelling Spellings[] = {{'+', "_PLUS"}, {'-', "_MINUS"}};
+constexpr ByteReplacement Spellings[] = {{'+', "_PLUS"}, {'-', "_MINUS"}};
 
 // MNEMO_KIND_ and the label in capitals: MNEMO_KIND_DWRD, MNEMO_KIND_REL_PLUS.
 std::string KindMacro(std::string_view label) {
   std::string name = "MNEMO_KIND_";
-  for (const char byte : UpperCase(label)) {
-    const auto* spelling = std::find_if(std::begin(Spellings), std::end(Spellings),
-                                        [byte](const IdentifierSpelling& candidate) { return candidate.byte == byte; });
-    if (spelling != std::end(Spellings))
-      name += spelling->spelt;
-    else
-      name += byte;
-  }
+  AppendReplaced(name, UpperCase(label), Spellings);
   return name;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/emulated_pc/safe_text.h"
 #include "table/listing_notation.h"
+#include "tool/byte_replacement.h"
 #include "tool/map_style.h"
 #include "tool/table_entries.h"
 #include "tool/table_findings.h"
@@ -16,24 +17,10 @@ constexpr int Columns = 16;
 // Enough for a page of long names, so the text grows without copies.
 constexpr std::size_t ExpectedSize = 256 * 1024;
 
-struct HtmlEscape {
-  char byte;
-  std::string_view entity;
-};
-
-constexpr HtmlEscape HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+constexpr ByteReplacement HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
 
 // UTF-8 text as HTML text or an attribute's value, added to html.
-void AppendHtml(std::string& html, std::string_view text) {
-  for (const char byte : text) {
-    const auto* escape = std::find_if(std::begin(HtmlEscapes), std::end(HtmlEscapes),
-                                      [byte](const HtmlEscape& candidate) { return candidate.byte == byte; });
-    if (escape != std::end(HtmlEscapes))
-      html += escape->entity;
-    else
-      html += byte;
-  }
-}
+void AppendHtml(std::string& html, std::string_view text) { AppendReplaced(html, text, HtmlEscapes); }
 
 std::string Html(std::string_view text) {
   std::string html;

@@ -222,6 +222,34 @@ class MapLayoutTest : public MapTest {
   }
 };
 
+// "#RRGGBB" of the style rule for a signature's class.
+uint32_t RuleColour(const std::string& dom, const std::string& signatureClass) {
+  return static_cast<uint32_t>(std::stoul(Between(dom, 0, "." + signatureClass + "{background:#", "}"), nullptr, 16));
+}
+
+TEST_F(MapLayoutTest, ACellHasTheColourOfItsSignatureInTheLegend) {
+  std::string image = DefaultImage();
+  for (int opcode = 0x01; opcode < 0x10; opcode += 2) image = WithEntry(image, 1, opcode, "LDB", 0x10);
+  for (int opcode = 0x20; opcode < 0x28; ++opcode) image = WithEntry(image, 1, opcode, "LDW", 0x30);
+  const RenderedMap map = Render(image, 1280, 1000);
+  const std::string dom = DumpDom(browser, PathOf("page.html")).out;
+  EXPECT_NE(dom.find("<li><span class=\"sw k10\"></span>byte: 8</li><li><span class=\"sw k30\"></span>word: 8</li>"
+                     "<li><span class=\"sw free\"></span>free: 240</li>"),
+            std::string::npos);
+  const uint32_t byteColour = RuleColour(dom, "k10");
+  const uint32_t wordColour = RuleColour(dom, "k30");
+  EXPECT_NE(byteColour, wordColour);
+  for (const auto& [id, colour] : std::map<std::string, uint32_t>{
+           {"c1-01", byteColour}, {"c1-0F", byteColour}, {"c1-27", wordColour}, {"c1-02", 0xFFFFFFu}}) {
+    const ElementBox* cell = Find(map.layout, "td", id);
+    ASSERT_NE(cell, nullptr) << id;
+    EXPECT_EQ(ColourInside(map.pixels, *cell), colour) << id;
+  }
+  const ElementBox* byteSwatch = Swatch(map.layout, 1, "k10");
+  ASSERT_NE(byteSwatch, nullptr);
+  EXPECT_EQ(ColourInside(map.pixels, *byteSwatch), byteColour);
+}
+
 struct SignatureCase {
   unsigned char operands;
   const char* legend;  // its legend line's text
