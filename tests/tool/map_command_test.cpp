@@ -388,7 +388,9 @@ TEST_P(MapWindowTest, EveryCellLiesWithinTheWindowWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MapWindowTest,
-                         ::testing::Values(WindowCase{800, 600, false}, WindowCase{1024, 768, false},
+                         // 785: 800 less a scroll bar.
+                         ::testing::Values(WindowCase{785, 600, false}, WindowCase{800, 600, false},
+                                           WindowCase{1024, 768, false},
                                            WindowCase{1280, 800, true}, WindowCase{1920, 1080, true}),
                          [](const ::testing::TestParamInfo<WindowCase>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
