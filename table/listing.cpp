@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/emulated_pc/text.h"
+#include "table/entry_name.h"
 #include "table/listing_notation.h"
 
 namespace {
@@ -40,17 +41,6 @@ struct LineCursor {
 std::optional<TableKind> TableNumber(std::string_view field) {
   if (field.size() != 1 || !IsTableKind(field[0] - '0')) return std::nullopt;
   return field[0] - '0';
-}
-
-// The entry's index in its table.
-std::optional<int> OpcodeIndex(std::string_view field, TableKind tableKind) {
-  if (field.size() != 2) return std::nullopt;
-  const int high = HexDigitValue(field[0]), low = HexDigitValue(field[1]);
-  if (high < 0 || low < 0) return std::nullopt;
-  const TableLayout& layout = LayoutOf(tableKind);
-  const int index = high * 16 + low - layout.numberOffset;
-  if (index < 0 || index >= layout.entryCount) return std::nullopt;
-  return index;
 }
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -175,9 +165,9 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   if (line.AtEnd()) return "missing opcode";
   const std::string_view opcodeField = line.Field();
   if (std::string error = StrayByteError(opcodeField, "the opcode", false); !error.empty()) return error;
-  const std::optional<int> index = OpcodeIndex(opcodeField, *tableKind);
-  if (!index) return "unknown opcode in table " + std::to_string(*tableKind) + ": " + FieldInMessage(opcodeField);
-  position = LayoutOf(*tableKind).fileOffset / 8 + *index;
+  const std::optional<int> opcodePosition = PositionOfOpcode(*tableKind, opcodeField);
+  if (!opcodePosition) return "unknown opcode in table " + std::to_string(*tableKind) + ": " + FieldInMessage(opcodeField);
+  position = *opcodePosition;
 
   line.SkipSeparators();
   if (line.AtEnd()) return "missing name";
@@ -262,7 +252,7 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
     std::string error = ReadEntryLine(lineText, position, entry);
     // A line that names its entry claims it, even when the rest of it is wrong.
     if (position >= 0 && lineOf[position] != 0 && error.empty())
-      error = "entry " + EntryAddress(position) + " is repeated (first on line " + std::to_string(lineOf[position]) + ")";
+      error = "entry " + EntryName(position) + " is repeated (first on line " + std::to_string(lineOf[position]) + ")";
     if (position >= 0 && lineOf[position] == 0) lineOf[position] = lineNumber;
     if (error.empty()) {
       image.entries[position] = entry;
@@ -272,6 +262,6 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
   }
   const int lastLine = std::max(lineNumber, 1);
   for (int position = 0; position < StoreEntryCount; ++position)
-    if (lineOf[position] == 0) report(lastLine, "entry " + EntryAddress(position) + " is missing");
+    if (lineOf[position] == 0) report(lastLine, "entry " + EntryName(position) + " is missing");
   return check;
 }

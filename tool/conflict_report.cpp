@@ -1,5 +1,6 @@
 #include "tool/conflict_report.h"
 
+#include "table/entry_name.h"
 #include "table/listing_notation.h"
 #include "tool/shell_word.h"
 #include "tool/tool_messages.h"
@@ -15,12 +16,6 @@ std::string Padded(std::string text, std::size_t columns) {
 
 }  // namespace
 
-std::string EntryName(int position) {
-  std::string address = EntryAddress(position);
-  address[1] = ':';
-  return address;
-}
-
 std::string ConflictHeader(const std::string& path, std::size_t count) {
   return path + ": " + std::to_string(count) + (count == 1 ? " conflicting entry" : " conflicting entries");
 }
@@ -35,9 +30,9 @@ std::string ConflictLines(const TableImage& base, const TableImage& ours, const 
   return text;
 }
 
-std::string ResolveCommands(const std::string& path) {
+std::string ResolveCommands(const std::string& path, int example) {
   const std::string file = ShellWord(path);
-  return "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
+  return "take --theirs, --ours or --base, for all or for the entries named (" + EntryName(example) + "):\n"
          "    " +
          std::string(ToolName) + " resolve " + file + " --theirs && git add " + file + '\n';
 }

@@ -15,7 +15,6 @@ std::string ConflictHeader(const std::string& path, std::size_t count);
 // The column header and a line per conflicting entry, each line ended.
 std::string ConflictLines(const TableImage& base, const TableImage& ours, const TableImage& theirs,
                           const std::vector<int>& conflicts);
-// The commands that resolve the conflicts of the path in git, each line ended.
-std::string ResolveCommands(const std::string& path);
-// "1:05", the form in which resolve takes an entry.
-std::string EntryName(int position);
+// The commands that resolve the conflicts of the path in git, each line ended; the entry
+// named as the example is one of the conflicts.
+std::string ResolveCommands(const std::string& path, int example);

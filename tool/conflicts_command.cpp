@@ -18,7 +18,7 @@ int RunConflicts(const CommandLine& line) {
     text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + ShellWord(path) +
             " --ours writes it\n";
   else
-    text += ConflictLines(tables.base, tables.ours, tables.theirs, conflicts) + ResolveCommands(path);
+    text += ConflictLines(tables.base, tables.ours, tables.theirs, conflicts) + ResolveCommands(path, conflicts.front());
   if (!HasMergeDriver(path))
     text += "git has no entry-by-entry merge for " + path + " here: after " + std::string(ToolName) +
             " git-setup, git checkout -m " + ShellWord(path) + " merges it so\n";

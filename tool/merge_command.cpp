@@ -44,6 +44,6 @@ int RunMerge(const CommandLine& line) {
   if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged, &oursPin)) return Trouble(path);
   if (conflicts.empty()) return ExitSuccess;
   Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
-  WriteError(ConflictLines(base, ours, theirs, conflicts) + (path.empty() ? "" : ResolveCommands(path)));
+  WriteError(ConflictLines(base, ours, theirs, conflicts) + (path.empty() ? "" : ResolveCommands(path, conflicts.front())));
   return ExitDifferent;
 }

@@ -2,11 +2,12 @@
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
 // that one resolve after another takes a side per entry. git add is left to the user.
-#include "platform/emulated_pc/text.h"
 #include "table/entry_changes.h"
+#include "table/entry_name.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
+#include "tool/entry_arguments.h"
 #include "tool/git_index.h"
 #include "tool/shell_word.h"
 #include "tool/table_arguments.h"
@@ -23,17 +24,6 @@ struct Side {
 constexpr Side Sides[] = {{"--ours", "ours", &UnmergedTables::ours},
                           {"--theirs", "theirs", &UnmergedTables::theirs},
                           {"--base", "base", &UnmergedTables::base}};
-
-// The position of an entry written "1:05" (table, colon, opcode in hex), or -1.
-int EntryPosition(const std::string& name) {
-  if (name.size() != 4 || name[1] != ':' || !IsTableKind(name[0] - '0')) return -1;
-  const int high = HexDigitValue(name[2]), low = HexDigitValue(name[3]);
-  if (high < 0 || low < 0) return -1;
-  const TableLayout& layout = LayoutOf(name[0] - '0');
-  const int index = high * 16 + low - layout.numberOffset;
-  if (index < 0 || index >= layout.entryCount) return -1;
-  return layout.fileOffset / 8 + index;
-}
 
 const Side* ChosenSide(const CommandLine& line) {
   const Side* chosen = nullptr;
@@ -59,24 +49,18 @@ int RunResolve(const CommandLine& line) {
     ComplainOfUsage("resolve: name one side: --ours, --theirs or --base");
     return ExitUsage;
   }
+  std::vector<int> chosen;
+  if (!ReadEntryArguments("resolve", std::span(line.operands).subspan(1), chosen)) return ExitUsage;
   const std::string& path = line.operands[0];
   UnmergedTables tables;
   if (!ReadUnmergedTables(path, tables)) return ExitTrouble;
   TableImage merged;
   const std::vector<int> conflicts = MergeEntries(tables.base, tables.ours, tables.theirs, merged);
-  std::vector<int> chosen;
-  for (std::size_t index = 1; index < line.operands.size(); ++index) {
-    const int position = EntryPosition(line.operands[index]);
-    if (position < 0) {
-      ComplainOfUsage("resolve: not an entry: " + line.operands[index] + " (write table:opcode, as 1:05)");
-      return ExitUsage;
-    }
+  for (const int position : chosen)
     if (!Contains(conflicts, position)) {
-      Complain(line.operands[index] + " is no conflicting entry of " + path);
+      Complain(EntryName(position) + " is no conflicting entry of " + ShownPath(path));
       return ExitTrouble;
     }
-    if (!Contains(chosen, position)) chosen.push_back(position);
-  }
   if (line.operands.size() == 1) chosen = conflicts;
   TableImage current;
   if (ReadTableFile(path, current, TableAccess::Editing).Ok())
