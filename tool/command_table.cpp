@@ -10,6 +10,7 @@ constexpr int AnyNumber = std::numeric_limits<int>::max();
 
 constexpr std::string_view NewOptions[] = {"--force"};
 constexpr std::string_view GitSetupOptions[] = {"--global", "--pre-commit"};
+constexpr std::string_view ConflictsOptions[] = {"--open"};
 constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
 constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
 constexpr std::string_view ExportOptions[] = {"--format=", "-o="};
@@ -25,7 +26,8 @@ constexpr Command Commands[] = {
     {"textconv", "FILE", "the listing for git; hex for what is no table", 1, 1, -1, {}, RunTextconv},
     {"git-setup", "[--global] [--pre-commit]", "set git up to show and merge tables", 0, 0, -1, GitSetupOptions,
      RunGitSetup},
-    {"conflicts", "FILE", "list the conflicting entries of FILE unmerged in git", 1, 1, -1, {}, RunConflicts},
+    {"conflicts", "[--open] FILE", "FILE's conflicting entries in git, open or settled (--open: open ones)", 1, 1, -1,
+     ConflictsOptions, RunConflicts},
     {"resolve", "FILE --SIDE [ENTRY...]", "--ours, --theirs or --base for FILE's conflicts", 1, 1 + StoreEntryCount, 0,
      ResolveOptions, RunResolve},
     {"check", "FILE...", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 1, AnyNumber, -1,

@@ -1,17 +1,19 @@
 // resolve FILE --ours|--theirs|--base [ENTRY...]: FILE written as the merge of the three
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
-// that one resolve after another takes a side per entry. git add is left to the user.
-#include "table/entry_changes.h"
+// that one resolve after another takes a side per entry; the entries taken are recorded as
+// settled in the git directory. git add is left to the user.
+#include <algorithm>
+
 #include "table/entry_name.h"
-#include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
 #include "tool/entry_arguments.h"
-#include "tool/git_index.h"
+#include "tool/settled_entries.h"
 #include "tool/shell_word.h"
 #include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
+#include "tool/unmerged_table.h"
 
 namespace {
 
@@ -36,9 +38,15 @@ const Side* ChosenSide(const CommandLine& line) {
 }
 
 bool Contains(const std::vector<int>& positions, int position) {
-  for (const int each : positions)
-    if (each == position) return true;
-  return false;
+  return std::find(positions.begin(), positions.end(), position) != positions.end();
+}
+
+// What is left open once the chosen entries are settled.
+std::string Outcome(const std::string& path, const std::vector<int>& open) {
+  if (open.empty()) return AllSettledText(path);
+  std::string text = std::to_string(open.size()) + " open:";
+  for (const int position : open) text += ' ' + EntryName(position);
+  return text;
 }
 
 }  // namespace
@@ -52,29 +60,29 @@ int RunResolve(const CommandLine& line) {
   std::vector<int> chosen;
   if (!ReadEntryArguments("resolve", std::span(line.operands).subspan(1), chosen)) return ExitUsage;
   const std::string& path = line.operands[0];
-  UnmergedTables tables;
-  if (!ReadUnmergedTables(path, tables)) return ExitTrouble;
-  TableImage merged;
-  const std::vector<int> conflicts = MergeEntries(tables.base, tables.ours, tables.theirs, merged);
+  UnmergedTable table;
+  if (!ReadUnmergedTable(path, table)) return ExitTrouble;
   for (const int position : chosen)
-    if (!Contains(conflicts, position)) {
+    if (!Contains(table.conflicts, position)) {
       Complain(EntryName(position) + " is no conflicting entry of " + ShownPath(path));
       return ExitTrouble;
     }
-  if (line.operands.size() == 1) chosen = conflicts;
-  TableImage current;
-  if (ReadTableFile(path, current, TableAccess::Editing).Ok())
-    for (const int position : conflicts) merged.entries[position] = current.entries[position];
-  for (const int position : chosen) merged.entries[position] = (tables.*(side->image)).entries[position];
-  if (!WriteTableArgument(path, merged)) return ExitTrouble;
-  std::string text = path + ": " + std::to_string(chosen.size()) + " of " + std::to_string(conflicts.size()) +
-                     " conflicting entries taken from " + std::string(side->name);
-  std::vector<int> left;
-  for (const int position : conflicts)
-    if (!Contains(chosen, position)) left.push_back(position);
-  if (!left.empty()) {
-    text += "; as the file held them:";
-    for (const int position : left) text += ' ' + EntryName(position);
-  }
-  return PrintOut(text + "; git add " + ShellWord(path) + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
+  if (line.operands.size() == 1) chosen = table.conflicts;
+  TableImage written = table.merged;
+  for (const int position : table.conflicts) written.entries[position] = table.now.entries[position];
+  for (const int position : chosen) written.entries[position] = (table.versions.*(side->image)).entries[position];
+  if (!WriteTableArgument(path, written)) return ExitTrouble;
+
+  std::vector<int> settled = table.settled;
+  for (const int position : chosen)
+    if (!Contains(settled, position)) settled.push_back(position);
+  RecordSettledEntries(table.gitDirectory, table.versions, settled);
+  const UnmergedTables& versions = table.versions;
+  const std::vector<EntryState> states =
+      ConflictStates(versions.base, versions.ours, versions.theirs, written, table.conflicts, settled);
+  const std::vector<int> open = OpenEntries(table.conflicts, states);
+  const std::string text = ShownPath(path) + ": " + std::to_string(chosen.size()) + " of " +
+                           std::to_string(table.conflicts.size()) + " conflicting entries taken from " +
+                           std::string(side->name) + "; " + Outcome(path, open) + '\n';
+  return PrintOut(text) ? ExitSuccess : ExitTrouble;
 }
