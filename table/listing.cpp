@@ -61,14 +61,6 @@ std::optional<OperandKind> OperandKindOfWord(std::string_view word) {
   return static_cast<int>(number);
 }
 
-std::optional<uint8_t> OperandByte(std::string_view field) {
-  const std::size_t comma = field.find(',');
-  const std::optional<OperandKind> first = OperandKindOfWord(field.substr(0, comma));
-  const std::optional<OperandKind> second = comma == std::string_view::npos ? 0 : OperandKindOfWord(field.substr(comma + 1));
-  if (!first || !second) return std::nullopt;
-  return static_cast<uint8_t>(*first << 4 | *second);
-}
-
 // A field as a message shows it: its first 60 bytes, bare when they are all visible ASCII
 // (unless quoted is asked for), else quoted; "..." tells that more was cut.
 std::string FieldInMessage(std::string_view field, bool quoted = false) {
@@ -183,7 +175,7 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   if (!line.AtEnd()) {
     const std::string_view kindsField = line.Field();
     if (std::string error = StrayByteError(kindsField, "the operand kinds", false); !error.empty()) return error;
-    const std::optional<uint8_t> operands = OperandByte(kindsField);
+    const std::optional<uint8_t> operands = OperandKindsOfText(kindsField);
     if (!operands) return "unknown operand kinds: " + FieldInMessage(kindsField);
     entry.operands = *operands;
     line.SkipSeparators();
@@ -205,30 +197,14 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
-}  // namespace
-
-std::string DumpListing(const TableImage& image) {
-  std::string text(FormatLine);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
-    const TableLayout& layout = LayoutOf(tableKind);
-    text += "# " + std::to_string(tableKind) + ' ' + layout.title + '\n';
-    for (int index = 0; index < layout.entryCount; ++index) {
-      const int position = layout.fileOffset / 8 + index;
-      text += EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';
-    }
-  }
-  return text;
-}
-
-std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) {
-  return CheckListing(text, image, SIZE_MAX).first;
-}
-
-ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept) {
+// Every error of the listing in line order; with complete, an entry it leaves out is one,
+// reported last. Only a listing without errors changes image.
+ListingCheck CheckLines(std::string_view text, TableImage& image, std::size_t kept, bool complete) {
   ListingCheck check;
   const auto report = [&check, kept](int line, std::string message) {
     if (check.count++ < kept) check.first.push_back({line, std::move(message)});
   };
+  TableImage read = image;
   std::array<int, StoreEntryCount> lineOf = {};  // 0: not seen yet
   int lineNumber = 0;
   if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
@@ -255,13 +231,53 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
       error = "entry " + EntryName(position) + " is repeated (first on line " + std::to_string(lineOf[position]) + ")";
     if (position >= 0 && lineOf[position] == 0) lineOf[position] = lineNumber;
     if (error.empty()) {
-      image.entries[position] = entry;
+      read.entries[position] = entry;
     } else {
       report(lineNumber, std::move(error));
     }
   }
   const int lastLine = std::max(lineNumber, 1);
-  for (int position = 0; position < StoreEntryCount; ++position)
+  for (int position = 0; complete && position < StoreEntryCount; ++position)
     if (lineOf[position] == 0) report(lastLine, "entry " + EntryName(position) + " is missing");
+  if (check.count == 0) image = read;
   return check;
+}
+
+}  // namespace
+
+std::optional<uint8_t> OperandKindsOfText(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const std::optional<OperandKind> first = OperandKindOfWord(text.substr(0, comma));
+  const std::optional<OperandKind> second = comma == std::string_view::npos ? 0 : OperandKindOfWord(text.substr(comma + 1));
+  if (!first || !second) return std::nullopt;
+  return static_cast<uint8_t>(*first << 4 | *second);
+}
+
+std::string ListingLine(const TableImage& image, int position) {
+  return EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';
+}
+
+std::string DumpListing(const TableImage& image) {
+  std::string text(FormatLine);
+  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    const TableLayout& layout = LayoutOf(tableKind);
+    text += "# " + std::to_string(tableKind) + ' ' + layout.title + '\n';
+    for (int index = 0; index < layout.entryCount; ++index) {
+      const int position = layout.fileOffset / 8 + index;
+      text += ListingLine(image, position);
+    }
+  }
+  return text;
+}
+
+std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) {
+  return CheckListing(text, image, SIZE_MAX).first;
+}
+
+ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept) {
+  return CheckLines(text, image, kept, true);
+}
+
+ListingCheck CheckPartialListing(std::string_view text, TableImage& image, std::size_t kept) {
+  return CheckLines(text, image, kept, false);
 }

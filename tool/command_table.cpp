@@ -9,6 +9,8 @@ namespace {
 constexpr int AnyNumber = std::numeric_limits<int>::max();
 
 constexpr std::string_view NewOptions[] = {"--force"};
+constexpr std::string_view LoadOptions[] = {"--update"};
+constexpr std::string_view FindOptions[] = {"-i"};
 constexpr std::string_view GitSetupOptions[] = {"--global", "--pre-commit"};
 constexpr std::string_view ConflictsOptions[] = {"--open"};
 constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
@@ -19,7 +21,12 @@ constexpr std::string_view MapOptions[] = {"--diff=", "-o="};
 constexpr Command Commands[] = {
     {"new", "FILE [--force]", "write the default table; --force replaces FILE", 1, 1, 0, NewOptions, RunNew},
     {"dump", "FILE", "print the table as a listing", 1, 1, -1, {}, RunDump},
-    {"load", "LISTING FILE", "write FILE from LISTING when all of it is valid", 2, 2, 1, {}, RunLoad},
+    {"load", "[--update] LISTING FILE", "write FILE from LISTING when all of it is valid (--update: some entries)", 2,
+     2, 1, LoadOptions, RunLoad},
+    {"get", "FILE ENTRY...", "print the listing lines of the entries (1:05)", 2, AnyNumber, -1, {}, RunGet},
+    {"set", "FILE ENTRY NAME [KINDS]", "set one entry's name, and its operand kinds when given", 3, 4, 0, {}, RunSet},
+    {"find", "FILE [-i] PATTERN...", "print the entries whose name matches (* any run; exit 1 when none)", 2, AnyNumber,
+     -1, FindOptions, RunFind},
     {"diff", "OLD NEW", "print the entries that differ (exit 1 when some do)", 2, 2, -1, {}, RunDiff},
     {"merge", "BASE OURS THEIRS [%L] [%P]", "merge entries into OURS (exit 1 on conflicts)", 3, 5, 1, {}, RunMerge},
     {"edit", "FILE", "run the editor on FILE (exit status: the editor's)", 1, 1, 0, {}, RunEdit},
