@@ -19,6 +19,7 @@ std::optional<int> PositionOfOpcode(TableKind tableKind, std::string_view digits
 }
 
 std::optional<int> EntryOfName(std::string_view text) {
-  if (text.size() != 4 || (text[1] != ':' && text[1] != ' ') || !IsTableKind(text[0] - '0')) return std::nullopt;
+  if (text.size() != 4 || (text[1] != ':' && text[1] != ' ') || !IsTableKind(text[0] - '0'))
+    return std::nullopt;
   return PositionOfOpcode(text[0] - '0', text.substr(2));
 }

@@ -158,7 +158,9 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   const std::string_view opcodeField = line.Field();
   if (std::string error = StrayByteError(opcodeField, "the opcode", false); !error.empty()) return error;
   const std::optional<int> opcodePosition = PositionOfOpcode(*tableKind, opcodeField);
-  if (!opcodePosition) return "unknown opcode in table " + std::to_string(*tableKind) + ": " + FieldInMessage(opcodeField);
+  if (!opcodePosition)
+    return "unknown opcode in table " + std::to_string(*tableKind) + ": " +
+           FieldInMessage(opcodeField);
   position = *opcodePosition;
 
   line.SkipSeparators();
@@ -228,7 +230,8 @@ ListingCheck CheckLines(std::string_view text, TableImage& image, std::size_t ke
     std::string error = ReadEntryLine(lineText, position, entry);
     // A line that names its entry claims it, even when the rest of it is wrong.
     if (position >= 0 && lineOf[position] != 0 && error.empty())
-      error = "entry " + EntryName(position) + " is repeated (first on line " + std::to_string(lineOf[position]) + ")";
+      error = "entry " + EntryName(position) + " is repeated (first on line " +
+              std::to_string(lineOf[position]) + ")";
     if (position >= 0 && lineOf[position] == 0) lineOf[position] = lineNumber;
     if (error.empty()) {
       read.entries[position] = entry;
@@ -248,7 +251,8 @@ ListingCheck CheckLines(std::string_view text, TableImage& image, std::size_t ke
 std::optional<uint8_t> OperandKindsOfText(std::string_view text) {
   const std::size_t comma = text.find(',');
   const std::optional<OperandKind> first = OperandKindOfWord(text.substr(0, comma));
-  const std::optional<OperandKind> second = comma == std::string_view::npos ? 0 : OperandKindOfWord(text.substr(comma + 1));
+  const std::optional<OperandKind> second =
+      comma == std::string_view::npos ? 0 : OperandKindOfWord(text.substr(comma + 1));
   if (!first || !second) return std::nullopt;
   return static_cast<uint8_t>(*first << 4 | *second);
 }

@@ -19,10 +19,12 @@ std::string Padded(std::string text, std::size_t columns) {
   return text;
 }
 
-std::string SidesColumns(const TableImage& base, const TableImage& ours, const TableImage& theirs, int position,
-                         bool last) {
-  const std::string theirsText = last ? EntryText(theirs.entries[position]) : EntryColumn(theirs.entries[position]);
-  return EntryColumn(base.entries[position]) + " | " + EntryColumn(ours.entries[position]) + " | " + theirsText;
+std::string SidesColumns(const TableImage& base, const TableImage& ours, const TableImage& theirs,
+                         int position, bool last) {
+  const std::string theirsText =
+      last ? EntryText(theirs.entries[position]) : EntryColumn(theirs.entries[position]);
+  return EntryColumn(base.entries[position]) + " | " + EntryColumn(ours.entries[position]) + " | " +
+         theirsText;
 }
 
 std::string SidesHeader(bool last) {
@@ -34,14 +36,16 @@ std::string SidesHeader(bool last) {
 
 std::string_view EntryStateName(EntryState state) { return StateNames[static_cast<int>(state)]; }
 
-std::vector<EntryState> ConflictStates(const TableImage& base, const TableImage& ours, const TableImage& theirs,
-                                       const TableImage& now, const std::vector<int>& conflicts,
+std::vector<EntryState> ConflictStates(const TableImage& base, const TableImage& ours,
+                                       const TableImage& theirs, const TableImage& now,
+                                       const std::vector<int>& conflicts,
                                        const std::vector<int>& settled) {
   std::vector<EntryState> states;
   for (const int position : conflicts) {
     const MnemonicEntry& held = now.entries[position];
     const bool recorded = std::find(settled.begin(), settled.end(), position) != settled.end();
-    states.push_back(held == ours.entries[position]     ? (recorded ? EntryState::Ours : EntryState::Open)
+    states.push_back(held == ours.entries[position]
+                         ? (recorded ? EntryState::Ours : EntryState::Open)
                      : held == theirs.entries[position] ? EntryState::Theirs
                      : held == base.entries[position]   ? EntryState::Base
                                                         : EntryState::Edited);
@@ -49,7 +53,8 @@ std::vector<EntryState> ConflictStates(const TableImage& base, const TableImage&
   return states;
 }
 
-std::vector<int> OpenEntries(const std::vector<int>& conflicts, const std::vector<EntryState>& states) {
+std::vector<int> OpenEntries(const std::vector<int>& conflicts,
+                             const std::vector<EntryState>& states) {
   std::vector<int> open;
   for (std::size_t at = 0; at < conflicts.size(); ++at)
     if (states[at] == EntryState::Open) open.push_back(conflicts[at]);
@@ -64,18 +69,23 @@ std::string ConflictLines(const TableImage& base, const TableImage& ours, const 
                           const std::vector<int>& conflicts) {
   std::string text = Padded("entry", NameColumns) + SidesHeader(true) + '\n';
   for (const int position : conflicts)
-    text += Padded(EntryName(position), NameColumns) + SidesColumns(base, ours, theirs, position, true) + '\n';
+    text += Padded(EntryName(position), NameColumns) +
+            SidesColumns(base, ours, theirs, position, true) + '\n';
   return text;
 }
 
-std::string ConflictStateLines(const TableImage& base, const TableImage& ours, const TableImage& theirs,
-                               const TableImage& now, const std::vector<int>& conflicts,
+std::string ConflictStateLines(const TableImage& base, const TableImage& ours,
+                               const TableImage& theirs, const TableImage& now,
+                               const std::vector<int>& conflicts,
                                const std::vector<EntryState>& states) {
-  std::string text = Padded("entry", NameColumns) + Padded("state", StateColumns) + SidesHeader(false) + " | now\n";
+  std::string text = Padded("entry", NameColumns) + Padded("state", StateColumns) +
+                     SidesHeader(false) + " | now\n";
   for (std::size_t at = 0; at < conflicts.size(); ++at) {
     const int position = conflicts[at];
-    text += Padded(EntryName(position), NameColumns) + Padded(std::string(EntryStateName(states[at])), StateColumns) +
-            SidesColumns(base, ours, theirs, position, false) + " | " + EntryText(now.entries[position]) + '\n';
+    text += Padded(EntryName(position), NameColumns) +
+            Padded(std::string(EntryStateName(states[at])), StateColumns) +
+            SidesColumns(base, ours, theirs, position, false) + " | " +
+            EntryText(now.entries[position]) + '\n';
   }
   return text;
 }
@@ -85,10 +95,14 @@ std::string ResolveCommands(const std::string& path, const std::vector<int>& ent
   std::string names;
   if (named)
     for (const int position : entries) names += ' ' + EntryName(position);
-  return "take --theirs, --ours or --base, for all or for the entries named (" + EntryName(entries.front()) +
+  return "take --theirs, --ours or --base, for all or for the entries named (" +
+         EntryName(entries.front()) +
          "):\n"
          "    " +
-         std::string(ToolName) + " resolve " + file + " --theirs" + names + " && git add " + file + '\n';
+         std::string(ToolName) + " resolve " + file + " --theirs" + names + " && git add " + file +
+         '\n';
 }
 
-std::string AllSettledText(const std::string& path) { return "all settled: git add " + ShellWord(path); }
+std::string AllSettledText(const std::string& path) {
+  return "all settled: git add " + ShellWord(path);
+}

@@ -25,11 +25,13 @@ enum class EntryState : uint8_t { Open, Ours, Theirs, Base, Edited };
 std::string_view EntryStateName(EntryState state);
 // The state of each conflict (the three sides differ in each) by what now holds and the
 // positions resolve settled.
-std::vector<EntryState> ConflictStates(const TableImage& base, const TableImage& ours, const TableImage& theirs,
-                                       const TableImage& now, const std::vector<int>& conflicts,
+std::vector<EntryState> ConflictStates(const TableImage& base, const TableImage& ours,
+                                       const TableImage& theirs, const TableImage& now,
+                                       const std::vector<int>& conflicts,
                                        const std::vector<int>& settled);
 // The conflicts whose state is open, in their order.
-std::vector<int> OpenEntries(const std::vector<int>& conflicts, const std::vector<EntryState>& states);
+std::vector<int> OpenEntries(const std::vector<int>& conflicts,
+                             const std::vector<EntryState>& states);
 
 // "mnemo.tbl: 2 conflicting entries".
 std::string ConflictHeader(const std::string& path, std::size_t count);
@@ -37,8 +39,9 @@ std::string ConflictHeader(const std::string& path, std::size_t count);
 std::string ConflictLines(const TableImage& base, const TableImage& ours, const TableImage& theirs,
                           const std::vector<int>& conflicts);
 // The same with the state of each and what now holds, for the conflicts command.
-std::string ConflictStateLines(const TableImage& base, const TableImage& ours, const TableImage& theirs,
-                               const TableImage& now, const std::vector<int>& conflicts,
+std::string ConflictStateLines(const TableImage& base, const TableImage& ours,
+                               const TableImage& theirs, const TableImage& now,
+                               const std::vector<int>& conflicts,
                                const std::vector<EntryState>& states);
 // The commands that resolve the conflicts of the path in git, each line ended; the entry
 // named as the example is the first of them. With named, the command names them all (the

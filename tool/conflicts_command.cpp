@@ -18,15 +18,17 @@ std::string OpenList(const std::vector<int>& open) {
   return text;
 }
 
-std::string Report(const std::string& path, const UnmergedTable& table, const std::vector<int>& open) {
+std::string Report(const std::string& path, const UnmergedTable& table,
+                   const std::vector<int>& open) {
   const UnmergedTables& versions = table.versions;
   std::string text = ConflictHeader(ShownPath(path), table.conflicts.size());
   if (table.conflicts.empty())
-    return text + '\n' + "the versions merge entry by entry: " + std::string(ToolName) + " resolve " +
-           ShellWord(path) + " --ours writes it\n";
+    return text + '\n' + "the versions merge entry by entry: " + std::string(ToolName) +
+           " resolve " + ShellWord(path) + " --ours writes it\n";
   text += open.empty() ? ", all settled\n" : ", " + std::to_string(open.size()) + " open\n";
   text += SidesText(table.gitDirectory) + '\n' +
-          ConflictStateLines(versions.base, versions.ours, versions.theirs, table.now, table.conflicts, table.states);
+          ConflictStateLines(versions.base, versions.ours, versions.theirs, table.now,
+                             table.conflicts, table.states);
   if (open.empty()) return text + AllSettledText(path) + '\n';
   return text + ResolveCommands(path, open, open.size() < table.conflicts.size());
 }
@@ -40,8 +42,9 @@ int RunConflicts(const CommandLine& line) {
   const std::vector<int> open = OpenEntries(table.conflicts, table.states);
   std::string text = line.Has("--open") ? OpenList(open) : Report(path, table, open);
   if (!line.Has("--open") && !HasMergeDriver(path))
-    text += "git has no entry-by-entry merge for " + ShownPath(path) + " here: after " + std::string(ToolName) +
-            " git-setup, git checkout -m " + ShellWord(path) + " merges it so\n";
+    text += "git has no entry-by-entry merge for " + ShownPath(path) + " here: after " +
+            std::string(ToolName) + " git-setup, git checkout -m " + ShellWord(path) +
+            " merges it so\n";
   if (!PrintOut(text)) return ExitTrouble;
   return open.empty() ? ExitSuccess : ExitDifferent;
 }

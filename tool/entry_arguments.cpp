@@ -6,7 +6,8 @@
 #include "table/entry_name.h"
 #include "tool/tool_messages.h"
 
-bool ReadEntryArguments(std::string_view command, std::span<const std::string> arguments, std::vector<int>& positions) {
+bool ReadEntryArguments(std::string_view command, std::span<const std::string> arguments,
+                        std::vector<int>& positions) {
   for (const std::string& argument : arguments) {
     const std::optional<int> position = EntryOfName(argument);
     if (!position) {
@@ -14,7 +15,8 @@ bool ReadEntryArguments(std::string_view command, std::span<const std::string> a
                       " (write table:opcode, as 1:05 or \"1 05\")");
       return false;
     }
-    if (std::find(positions.begin(), positions.end(), *position) == positions.end()) positions.push_back(*position);
+    if (std::find(positions.begin(), positions.end(), *position) == positions.end())
+      positions.push_back(*position);
   }
   return true;
 }

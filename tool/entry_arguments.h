@@ -8,4 +8,5 @@
 
 // The positions of the entries, in the order given, each once; false after the usage error
 // naming the command and the first argument that is no entry.
-bool ReadEntryArguments(std::string_view command, std::span<const std::string> arguments, std::vector<int>& positions);
+bool ReadEntryArguments(std::string_view command, std::span<const std::string> arguments,
+                        std::vector<int>& positions);

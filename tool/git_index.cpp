@@ -61,7 +61,8 @@ ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions o
 }
 
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
-  const ProgramOutput listed = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--full-name", "--", path});
+  const ProgramOutput listed =
+      RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--full-name", "--", path});
   if (!listed.started) return false;
   if (listed.code != 0) {
     Complain("cannot ask git about " + path);

@@ -51,7 +51,8 @@ int RunLoad(const CommandLine& line) {
   PinnedFile pin;
   if (update && !ReadTableArgument(file, image, &pin)) return ExitFailure;
   const TableImage before = image;
-  const ListingCheck errors = update ? CheckPartialListing(text, image, ShownErrors) : CheckListing(text, image, ShownErrors);
+  const ListingCheck errors = update ? CheckPartialListing(text, image, ShownErrors)
+                                     : CheckListing(text, image, ShownErrors);
   if (errors.count != 0) {
     ReportErrors(listing, file, errors);
     return ExitFailure;

@@ -52,7 +52,8 @@ int RunMerge(const CommandLine& line) {
   if (inGit) ForgetSettledEntries(gitDirectory, path);
   if (conflicts.empty()) return ExitSuccess;
   Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
-  WriteError((inGit ? SidesText(gitDirectory) + '\n' : "") + ConflictLines(base, ours, theirs, conflicts) +
+  WriteError((inGit ? SidesText(gitDirectory) + '\n' : "") +
+             ConflictLines(base, ours, theirs, conflicts) +
              (path.empty() ? "" : ResolveCommands(path, conflicts, false)));
   return ExitDifferent;
 }

@@ -28,13 +28,16 @@ bool IsObjectName(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(c) >= 0; });
 }
 
-std::string Abbreviated(std::string_view object) { return std::string(object.substr(0, ShortObject)); }
+std::string Abbreviated(std::string_view object) {
+  return std::string(object.substr(0, ShortObject));
+}
 
 // '4d5e6f7 "subject"', the subject as git has it, escaped.
 std::string CommitText(const std::string& object) {
   const ProgramOutput subject = RunGit({"log", "-1", "--format=%s", object, "--"});
   const std::string line = subject.out.substr(0, subject.out.find('\n'));
-  return Abbreviated(object) + (subject.Succeeded() && !line.empty() ? " \"" + EscapedText(line) + '"' : "");
+  return Abbreviated(object) +
+         (subject.Succeeded() && !line.empty() ? " \"" + EscapedText(line) + '"' : "");
 }
 
 // "main (HEAD)", or "HEAD (detached at 1a2b3c4)".
@@ -62,9 +65,11 @@ std::string ReplayedCommit(const std::string& gitDirectory) {
 // branch or tag at it, else the commit itself.
 std::string MergedName(const std::string& object) {
   for (const auto& [name, value] : VariablesStartingWith(std::string(DriverNames) + object))
-    if (name.size() == DriverNames.size() + object.size() && !value.empty()) return EscapedText(value);
-  const ProgramOutput refs = RunGit({"for-each-ref", "--count=1", "--points-at=" + object, "--format=%(refname:short)",
-                                     "refs/heads", "refs/remotes", "refs/tags"});
+    if (name.size() == DriverNames.size() + object.size() && !value.empty())
+      return EscapedText(value);
+  const ProgramOutput refs =
+      RunGit({"for-each-ref", "--count=1", "--points-at=" + object, "--format=%(refname:short)",
+              "refs/heads", "refs/remotes", "refs/tags"});
   const std::string ref = refs.out.substr(0, refs.out.find('\n'));
   return refs.Succeeded() && !ref.empty() ? EscapedText(ref) : "commit " + CommitText(object);
 }
@@ -83,11 +88,13 @@ Sides SidesOf(const std::string& gitDirectory) {
   if (!IsObjectName(onto)) onto = ReadGitLine(gitDirectory, "rebase-apply/onto");
   if (IsObjectName(onto)) {
     const std::string replayed = ReplayedCommit(gitDirectory);
-    return {"the upstream you are rebasing onto (" + Abbreviated(onto) + ")",
-            replayed.empty() ? "your commit being replayed" : "your commit " + CommitText(replayed)};
+    return {
+        "the upstream you are rebasing onto (" + Abbreviated(onto) + ")",
+        replayed.empty() ? "your commit being replayed" : "your commit " + CommitText(replayed)};
   }
   const std::string head = HeadText(gitDirectory);
-  if (const std::string picked = ReadGitLine(gitDirectory, "CHERRY_PICK_HEAD"); IsObjectName(picked))
+  if (const std::string picked = ReadGitLine(gitDirectory, "CHERRY_PICK_HEAD");
+      IsObjectName(picked))
     return {head, "the picked commit " + CommitText(picked)};
   if (const std::string reverted = ReadGitLine(gitDirectory, "REVERT_HEAD"); IsObjectName(reverted))
     return {head, "the revert of " + CommitText(reverted)};

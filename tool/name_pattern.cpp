@@ -4,7 +4,9 @@
 
 namespace {
 
-bool SameByte(char a, char b, bool caseless) { return caseless ? AsciiLower(a) == AsciiLower(b) : a == b; }
+bool SameByte(char a, char b, bool caseless) {
+  return caseless ? AsciiLower(a) == AsciiLower(b) : a == b;
+}
 
 }  // namespace
 

@@ -69,8 +69,10 @@ int RunResolve(const CommandLine& line) {
     }
   if (line.operands.size() == 1) chosen = table.conflicts;
   TableImage written = table.merged;
-  for (const int position : table.conflicts) written.entries[position] = table.now.entries[position];
-  for (const int position : chosen) written.entries[position] = (table.versions.*(side->image)).entries[position];
+  for (const int position : table.conflicts)
+    written.entries[position] = table.now.entries[position];
+  for (const int position : chosen)
+    written.entries[position] = (table.versions.*(side->image)).entries[position];
   if (!WriteTableArgument(path, written)) return ExitTrouble;
 
   std::vector<int> settled = table.settled;
@@ -78,11 +80,12 @@ int RunResolve(const CommandLine& line) {
     if (!Contains(settled, position)) settled.push_back(position);
   RecordSettledEntries(table.gitDirectory, table.versions, settled);
   const UnmergedTables& versions = table.versions;
-  const std::vector<EntryState> states =
-      ConflictStates(versions.base, versions.ours, versions.theirs, written, table.conflicts, settled);
+  const std::vector<EntryState> states = ConflictStates(
+      versions.base, versions.ours, versions.theirs, written, table.conflicts, settled);
   const std::vector<int> open = OpenEntries(table.conflicts, states);
   const std::string text = ShownPath(path) + ": " + std::to_string(chosen.size()) + " of " +
-                           std::to_string(table.conflicts.size()) + " conflicting entries taken from " +
-                           std::string(side->name) + "; " + Outcome(path, open) + '\n';
+                           std::to_string(table.conflicts.size()) +
+                           " conflicting entries taken from " + std::string(side->name) + "; " +
+                           Outcome(path, open) + '\n';
   return PrintOut(text) ? ExitSuccess : ExitTrouble;
 }

@@ -11,7 +11,8 @@
 
 int RunSet(const CommandLine& line) {
   std::vector<int> positions;
-  if (!ReadEntryArguments("set", std::span(line.operands).subspan(1, 1), positions)) return ExitUsage;
+  if (!ReadEntryArguments("set", std::span(line.operands).subspan(1, 1), positions))
+    return ExitUsage;
   const std::string& name = line.operands[2];
   if (name.size() > sizeof MnemonicEntry::name) {
     ComplainOfUsage("set: name longer than 7 bytes: " + EscapedText(name));

@@ -68,9 +68,10 @@ bool ParseRecord(std::string_view line, Record& record) {
 
 std::string RecordText(const Record& record) {
   std::string entries;
-  for (const int position : record.positions) entries += (entries.empty() ? "" : ",") + EntryName(position);
-  return record.objects[0] + ' ' + record.objects[1] + ' ' + record.objects[2] + ' ' + HexOf(record.path) + ' ' +
-         entries + '\n';
+  for (const int position : record.positions)
+    entries += (entries.empty() ? "" : ",") + EntryName(position);
+  return record.objects[0] + ' ' + record.objects[1] + ' ' + record.objects[2] + ' ' +
+         HexOf(record.path) + ' ' + entries + '\n';
 }
 
 bool SameVersions(const Record& record, const std::string (&objects)[3]) {
@@ -85,7 +86,9 @@ struct RecordFile {
   ~RecordFile() { ReleasePin(pin); }
 };
 
-std::string RecordPath(const std::string& gitDirectory) { return gitDirectory + '/' + std::string(RecordName); }
+std::string RecordPath(const std::string& gitDirectory) {
+  return gitDirectory + '/' + std::string(RecordName);
+}
 
 // The records, through a pin on the file (none when there is no file yet); what became of
 // the pin and the read.
@@ -98,7 +101,8 @@ FileResult OpenRecords(const std::string& gitDirectory, RecordFile& file) {
     const std::size_t end = bytes.find('\n', start);
     if (end == std::string::npos) break;
     Record record;
-    if (ParseRecord(std::string_view(bytes).substr(start, end - start), record)) file.records.push_back(record);
+    if (ParseRecord(std::string_view(bytes).substr(start, end - start), record))
+      file.records.push_back(record);
     start = end + 1;
   }
   return {};
@@ -114,7 +118,9 @@ bool SaveRecords(const std::string& gitDirectory, const RecordFile& file) {
     for (const Record& record : file.records) text += RecordText(record);
     result = ReplacePinnedContents(file.pin, text);
   }
-  if (!result.Ok()) Complain(CannotText("write", RecordPath(gitDirectory), result.error) + " (the record of settled entries)");
+  if (!result.Ok())
+    Complain(CannotText("write", RecordPath(gitDirectory), result.error) +
+             " (the record of settled entries)");
   return result.Ok();
 }
 
@@ -132,11 +138,14 @@ bool RecordSettledEntries(const std::string& gitDirectory, const UnmergedTables&
                           const std::vector<int>& positions) {
   RecordFile file;
   if (const FileResult opened = OpenRecords(gitDirectory, file); !opened.Ok()) {
-    Complain(CannotText("write", RecordPath(gitDirectory), opened.error) + " (the record of settled entries)");
+    Complain(CannotText("write", RecordPath(gitDirectory), opened.error) +
+             " (the record of settled entries)");
     return false;
   }
-  std::erase_if(file.records, [&tables](const Record& record) { return record.path == tables.path; });
-  Record record = {{tables.objects[0], tables.objects[1], tables.objects[2]}, tables.path, positions};
+  std::erase_if(file.records,
+                [&tables](const Record& record) { return record.path == tables.path; });
+  Record record = {
+      {tables.objects[0], tables.objects[1], tables.objects[2]}, tables.path, positions};
   std::sort(record.positions.begin(), record.positions.end());
   if (!record.positions.empty()) file.records.push_back(record);
   return SaveRecords(gitDirectory, file);
@@ -145,14 +154,16 @@ bool RecordSettledEntries(const std::string& gitDirectory, const UnmergedTables&
 void ForgetSettledEntries(const std::string& gitDirectory, const std::string& path) {
   RecordFile file;
   if (!OpenRecords(gitDirectory, file).Ok() || file.pin.file < 0) return;
-  if (std::erase_if(file.records, [&path](const Record& record) { return record.path == path; }) > 0)
+  if (std::erase_if(file.records, [&path](const Record& record) { return record.path == path; }) >
+      0)
     SaveRecords(gitDirectory, file);
 }
 
 void ForgetMergedTables(const std::string& gitDirectory) {
   RecordFile file;
   std::vector<UnmergedPath> unmerged;
-  if (!OpenRecords(gitDirectory, file).Ok() || file.pin.file < 0 || !ListUnmergedPaths(unmerged)) return;
+  if (!OpenRecords(gitDirectory, file).Ok() || file.pin.file < 0 || !ListUnmergedPaths(unmerged))
+    return;
   const std::size_t dropped = std::erase_if(file.records, [&unmerged](const Record& record) {
     return std::none_of(unmerged.begin(), unmerged.end(), [&record](const UnmergedPath& each) {
       return each.path == record.path && SameVersions(record, each.objects);

@@ -18,12 +18,14 @@ bool ReadUnmergedTable(const std::string& path, UnmergedTable& table) {
   const UnmergedTables& versions = table.versions;
   table.conflicts = MergeEntries(versions.base, versions.ours, versions.theirs, table.merged);
   table.now = table.merged;
-  if (const TableFileResult read = ReadTableFile(path, table.now, TableAccess::Editing); !read.Ok()) {
+  if (const TableFileResult read = ReadTableFile(path, table.now, TableAccess::Editing);
+      !read.Ok()) {
     table.now = table.merged;
-    Complain("warning: " + CannotText("read", path, read.systemError) + "; its entries are shown as the merge left them");
+    Complain("warning: " + CannotText("read", path, read.systemError) +
+             "; its entries are shown as the merge left them");
   }
   table.settled = ReadSettledEntries(table.gitDirectory, versions);
-  table.states =
-      ConflictStates(versions.base, versions.ours, versions.theirs, table.now, table.conflicts, table.settled);
+  table.states = ConflictStates(versions.base, versions.ours, versions.theirs, table.now,
+                                table.conflicts, table.settled);
   return true;
 }

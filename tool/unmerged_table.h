@@ -13,7 +13,7 @@ struct UnmergedTable {
   TableImage merged;  // ours for the conflicts, as the merge driver leaves them
   TableImage now;     // the file as it is; the merge where it cannot be read as a table
   std::vector<int> conflicts;
-  std::vector<int> settled;  // as resolve recorded them
+  std::vector<int> settled;        // as resolve recorded them
   std::vector<EntryState> states;  // of each conflict
 };
 

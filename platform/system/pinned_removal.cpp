@@ -19,6 +19,7 @@ FileResult RemovePinnedFile(const PinnedFile& pin) {
     default:
       return FailedAt(FileStep::Write, NameTakenError);
   }
-  if (unlinkat(pin.directory, pin.name.c_str(), 0) != 0 && errno != ENOENT) return FailedAt(FileStep::Write, errno);
+  if (unlinkat(pin.directory, pin.name.c_str(), 0) != 0 && errno != ENOENT)
+    return FailedAt(FileStep::Write, errno);
   return {};
 }

@@ -17,7 +17,8 @@ struct CaptureOptions {
 };
 
 // Runs arguments[0], looked up on PATH when it holds no '/', and waits for it.
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments, CaptureOptions options = {});
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments,
+                                   CaptureOptions options = {});
 
 // The first executable file of that name in a directory of PATH; empty when none. Only
 // absolute directories count: what is found must be found from any working directory.

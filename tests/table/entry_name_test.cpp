@@ -29,15 +29,19 @@ TEST_P(EntryNameTest, ReadsTheFormsOfAnEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, EntryNameTest,
-    ::testing::Values(NameCase{"1:05", PositionOf(1, 0x05)}, NameCase{"1 05", PositionOf(1, 0x05)},
-                      NameCase{"4:8f", PositionOf(4, 0x8F)}, NameCase{"4 8F", PositionOf(4, 0x8F)},
-                      NameCase{"2:7f", PositionOf(2, 0x7F)}, NameCase{"3:3F", PositionOf(3, 0x3F)},
-                      NameCase{"4:FF", PositionOf(4, 0xFF)}, NameCase{"4:80", PositionOf(4, 0x80)},
-                      // table 2 holds 00 to 7F, table 3 00 to 3F, table 4 80 to FF; there are four tables
-                      NameCase{"4:7F", std::nullopt}, NameCase{"2:80", std::nullopt}, NameCase{"3:40", std::nullopt}, NameCase{"5:00", std::nullopt}, NameCase{"0:00", std::nullopt},
-                      NameCase{"1:5", std::nullopt}, NameCase{"1:005", std::nullopt}, NameCase{"1-05", std::nullopt},
-                      NameCase{"1  05", std::nullopt}, NameCase{" 1:05", std::nullopt}, NameCase{"1:0g", std::nullopt},
-                      NameCase{"1\t05", std::nullopt}, NameCase{"", std::nullopt}, NameCase{"105", std::nullopt}));
+    ::testing::Values(
+        NameCase{"1:05", PositionOf(1, 0x05)}, NameCase{"1 05", PositionOf(1, 0x05)},
+        NameCase{"4:8f", PositionOf(4, 0x8F)}, NameCase{"4 8F", PositionOf(4, 0x8F)},
+        NameCase{"2:7f", PositionOf(2, 0x7F)}, NameCase{"3:3F", PositionOf(3, 0x3F)},
+        NameCase{"4:FF", PositionOf(4, 0xFF)}, NameCase{"4:80", PositionOf(4, 0x80)},
+        // table 2 holds 00 to 7F, table 3 00 to 3F, table 4 80 to FF; there are four tables
+        NameCase{"4:7F", std::nullopt}, NameCase{"2:80", std::nullopt},
+        NameCase{"3:40", std::nullopt}, NameCase{"5:00", std::nullopt},
+        NameCase{"0:00", std::nullopt}, NameCase{"1:5", std::nullopt},
+        NameCase{"1:005", std::nullopt}, NameCase{"1-05", std::nullopt},
+        NameCase{"1  05", std::nullopt}, NameCase{" 1:05", std::nullopt},
+        NameCase{"1:0g", std::nullopt}, NameCase{"1\t05", std::nullopt}, NameCase{"", std::nullopt},
+        NameCase{"105", std::nullopt}));
 
 // Every entry's name reads back as that entry, in the form "T:HH" with upper-case digits.
 TEST(EntryNameRoundTrip, EveryEntryReadsBack) {

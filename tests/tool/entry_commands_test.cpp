@@ -29,13 +29,14 @@ std::string WithLines(const std::string& image, const std::vector<std::string>& 
   return text;
 }
 
-const std::string Named = WithEntry(WithEntry(WithEntry(WithEntry(DefaultImage(), 1, 0x0A, "JMP", 0x78), 1, 0x0B, "jmpf", 0x10),
-                                              2, 0x7F, "LD A", 0x31),
-                                    4, 0xAF, "FJMP", 0x00);
+const std::string Named = WithEntry(
+    WithEntry(WithEntry(WithEntry(DefaultImage(), 1, 0x0A, "JMP", 0x78), 1, 0x0B, "jmpf", 0x10), 2,
+              0x7F, "LD A", 0x31),
+    4, 0xAF, "FJMP", 0x00);
 
 struct FormCase {
   const char* entry;
-  int table;   // of the entry it names; 0: the form is refused
+  int table;  // of the entry it names; 0: the form is refused
   int opcode;
   const char* shown = "";  // how the refusal shows it
 };
@@ -63,17 +64,20 @@ TEST_P(EntryFormTest, GetAndSetTakeTheSameForms) {
   EXPECT_EQ(got.code, 0) << got.err;
   EXPECT_EQ(got.out, EntryLines(ListingOf(Named))[index] + '\n');
   EXPECT_EQ(set.code, 0) << set.err;
-  EXPECT_EQ(ReadFile("t.tbl"), WithEntry(Named, c.table, c.opcode, "SETX", static_cast<unsigned char>(Named[index * 8 + 7])));
+  EXPECT_EQ(ReadFile("t.tbl"), WithEntry(Named, c.table, c.opcode, "SETX",
+                                         static_cast<unsigned char>(Named[index * 8 + 7])));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, EntryFormTest,
-                         ::testing::Values(FormCase{"1:0A", 1, 0x0A}, FormCase{"1 0A", 1, 0x0A}, FormCase{"1:0a", 1, 0x0A},
-                                           FormCase{"1 0a", 1, 0x0A}, FormCase{"4:af", 4, 0xAF}, FormCase{"2:7F", 2, 0x7F},
-                                           FormCase{"3 3f", 3, 0x3F}, FormCase{"1:A", 0, 0, "1:A"},
-                                           FormCase{"10A", 0, 0, "10A"}, FormCase{"1-0A", 0, 0, "1-0A"},
-                                           FormCase{"1  0A", 0, 0, "1  0A"}, FormCase{"4:7F", 0, 0, "4:7F"},
-                                           FormCase{"5:00", 0, 0, "5:00"}, FormCase{"3:40", 0, 0, "3:40"},
-                                           FormCase{"\x1B[2J", 0, 0, "\\x1B[2J"}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EntryFormTest,
+    ::testing::Values(FormCase{"1:0A", 1, 0x0A}, FormCase{"1 0A", 1, 0x0A},
+                      FormCase{"1:0a", 1, 0x0A}, FormCase{"1 0a", 1, 0x0A},
+                      FormCase{"4:af", 4, 0xAF}, FormCase{"2:7F", 2, 0x7F},
+                      FormCase{"3 3f", 3, 0x3F}, FormCase{"1:A", 0, 0, "1:A"},
+                      FormCase{"10A", 0, 0, "10A"}, FormCase{"1-0A", 0, 0, "1-0A"},
+                      FormCase{"1  0A", 0, 0, "1  0A"}, FormCase{"4:7F", 0, 0, "4:7F"},
+                      FormCase{"5:00", 0, 0, "5:00"}, FormCase{"3:40", 0, 0, "3:40"},
+                      FormCase{"\x1B[2J", 0, 0, "\\x1B[2J"}));
 
 // get prints the dump's own line for every entry, in the order asked.
 TEST_F(ToolTest, GetGivesTheDumpsLineOfEachEntry) {
@@ -85,7 +89,8 @@ TEST_F(ToolTest, GetGivesTheDumpsLineOfEachEntry) {
   EXPECT_EQ(result.code, 0) << result.err;
   const std::vector<std::string> lines = LinesOf(result.out);
   ASSERT_EQ(lines.size(), dumped.size());
-  for (std::size_t at = 0; at < lines.size(); ++at) EXPECT_EQ(lines[at], dumped[dumped.size() - 1 - at]);
+  for (std::size_t at = 0; at < lines.size(); ++at)
+    EXPECT_EQ(lines[at], dumped[dumped.size() - 1 - at]);
   // From standard input too, an entry asked twice printed once.
   const RunResult piped = Tool({"get", "-", "2:7f", "2 7F"}, Named);
   EXPECT_EQ(piped.code, 0);
@@ -114,12 +119,13 @@ TEST_P(SetTest, ChangesOneEntryAsTheListingSaysIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, SetTest,
-    ::testing::Values(SetCase{{"1:0A", "JUMP"}, "1 0A JUMP    rel+,rel-"},          // kinds kept
-                      SetCase{{"1:0A", "JUMP", "byte"}, "1 0A JUMP    byte"},       // kinds set
-                      SetCase{{"1:0A", "JUMP", "none"}, "1 0A JUMP"},               // kinds cleared
+    ::testing::Values(SetCase{{"1:0A", "JUMP"}, "1 0A JUMP    rel+,rel-"},     // kinds kept
+                      SetCase{{"1:0A", "JUMP", "byte"}, "1 0A JUMP    byte"},  // kinds set
+                      SetCase{{"1:0A", "JUMP", "none"}, "1 0A JUMP"},          // kinds cleared
                       SetCase{{"1 0b", "J", "REL-,Word"}, "1 0B J       rel-,word"},  // any case
                       SetCase{{"4:80", "SEVEN77", "9,spec"}, "4 80 SEVEN77 9,spec"},
-                      SetCase{{"2:00", "LD (X)"}, "2 00 \"LD (X)\""}, SetCase{{"3:3F", ""}, "3 3F \"\""}));
+                      SetCase{{"2:00", "LD (X)"}, "2 00 \"LD (X)\""},
+                      SetCase{{"3:3F", ""}, "3 3F \"\""}));
 
 // A name over 7 bytes, unknown kinds, an unknown entry, no table or no file: an error, and
 // the file is as it was, the same file.
@@ -130,20 +136,30 @@ TEST_F(ToolTest, SetRefusalsWriteNothing) {
     std::string err;
   };
   const Case cases[] = {
-      {{"set", "t.tbl", "1:05", "EIGHT888"}, 2, "mnemo-table: set: name longer than 7 bytes: EIGHT888\n" + TryHelp},
+      {{"set", "t.tbl", "1:05", "EIGHT888"},
+       2,
+       "mnemo-table: set: name longer than 7 bytes: EIGHT888\n" + TryHelp},
       {{"set", "t.tbl", "1:05", "JMP", "bytes"},
        2,
-       "mnemo-table: set: unknown operand kinds: bytes (write them as the listing does: byte, rel+,rel-, none)\n" +
+       "mnemo-table: set: unknown operand kinds: bytes (write them as the listing does: byte, "
+       "rel+,rel-, none)\n" +
            TryHelp},
       {{"set", "t.tbl", "1:05", "JMP", "byte,byte,byte"},
        2,
-       "mnemo-table: set: unknown operand kinds: byte,byte,byte (write them as the listing does: byte, rel+,rel-, "
+       "mnemo-table: set: unknown operand kinds: byte,byte,byte (write them as the listing does: "
+       "byte, rel+,rel-, "
        "none)\n" +
            TryHelp},
       {{"set", "t.tbl", "1:05"}, 2, "mnemo-table: set: missing argument\n" + TryHelp},
-      {{"set", "-", "1:05", "JMP"}, 2, "mnemo-table: set: the file written needs a name, not -\n" + TryHelp},
-      {{"set", "short.tbl", "1:05", "JMP"}, 1, "mnemo-table: short.tbl is not a table: 10 bytes, a table has 4608\n"},
-      {{"set", "none.tbl", "1:05", "JMP"}, 1, "mnemo-table: cannot read none.tbl: No such file or directory\n"},
+      {{"set", "-", "1:05", "JMP"},
+       2,
+       "mnemo-table: set: the file written needs a name, not -\n" + TryHelp},
+      {{"set", "short.tbl", "1:05", "JMP"},
+       1,
+       "mnemo-table: short.tbl is not a table: 10 bytes, a table has 4608\n"},
+      {{"set", "none.tbl", "1:05", "JMP"},
+       1,
+       "mnemo-table: cannot read none.tbl: No such file or directory\n"},
   };
   WriteFile("t.tbl", Named);
   WriteFile("short.tbl", "0123456789");
@@ -218,10 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{{"LD A"}, {"2 7F \"LD A\"  word,byte"}}, FindCase{{"LD A *"}, {}},
                       FindCase{{"LD*", "FJ*"}, {"2 7F \"LD A\"  word,byte", "4 AF FJMP"}},
                       FindCase{{"**M*P*"}, {"1 0A JMP     rel+,rel-", "4 AF FJMP"}},
-                      FindCase{{"jmp"}, {}}, FindCase{{"JM"}, {}}, FindCase{{"FP__F*"},
-                      {"4 F0 FP__F0", "4 F1 FP__F1", "4 F2 FP__F2", "4 F3 FP__F3", "4 F4 FP__F4", "4 F5 FP__F5",
-                       "4 F6 FP__F6", "4 F7 FP__F7", "4 F8 FP__F8", "4 F9 FP__F9", "4 FA FP__FA", "4 FB FP__FB",
-                       "4 FC FP__FC", "4 FD FP__FD", "4 FE FP__FE", "4 FF FP__FF"}}));
+                      FindCase{{"jmp"}, {}}, FindCase{{"JM"}, {}},
+                      FindCase{{"FP__F*"},
+                               {"4 F0 FP__F0", "4 F1 FP__F1", "4 F2 FP__F2", "4 F3 FP__F3",
+                                "4 F4 FP__F4", "4 F5 FP__F5", "4 F6 FP__F6", "4 F7 FP__F7",
+                                "4 F8 FP__F8", "4 F9 FP__F9", "4 FA FP__FA", "4 FB FP__FB",
+                                "4 FC FP__FC", "4 FD FP__FD", "4 FE FP__FE", "4 FF FP__FF"}}));
 
 // '*' alone finds every entry: the dump's entry lines, all of them.
 TEST_F(ToolTest, FindOfEveryNameIsTheDump) {
@@ -241,7 +259,8 @@ TEST_F(ToolTest, LoadUpdateAppliesAPartialListing) {
   const RunResult result = Tool({"load", "--update", "-", "t.tbl"}, partial);
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(Tool({"dump", "t.tbl"}).out, WithLines(Named, {"1 05 JP      byte", "4 AF \"F JMP\" word"}));
+  EXPECT_EQ(Tool({"dump", "t.tbl"}).out,
+            WithLines(Named, {"1 05 JP      byte", "4 AF \"F JMP\" word"}));
   // A whole listing is a partial one too: the table it gives.
   WriteFile("l.txt", ListingOf(PatternImage(2)));
   EXPECT_EQ(Tool({"load", "--update", "l.txt", "t.tbl"}).code, 0);
@@ -258,10 +277,13 @@ TEST_F(ToolTest, LoadUpdateRefusalsWriteNothing) {
   };
   const Case cases[] = {
       {"1 05 JP\n1 05 JQ\n", "t.tbl",
-       "<stdin>:2: entry 1:05 is repeated (first on line 1)\nmnemo-table: <stdin>: 1 error; t.tbl not written\n"},
-      {"1 05 JP\n5 00 X\n", "t.tbl", "<stdin>:2: unknown table: 5\nmnemo-table: <stdin>: 1 error; t.tbl not written\n"},
+       "<stdin>:2: entry 1:05 is repeated (first on line 1)\nmnemo-table: <stdin>: 1 error; t.tbl "
+       "not written\n"},
+      {"1 05 JP\n5 00 X\n", "t.tbl",
+       "<stdin>:2: unknown table: 5\nmnemo-table: <stdin>: 1 error; t.tbl not written\n"},
       {"1 05 EIGHT888\n", "t.tbl",
-       "<stdin>:1: name longer than 7 bytes: \"EIGHT888\"\nmnemo-table: <stdin>: 1 error; t.tbl not written\n"},
+       "<stdin>:1: name longer than 7 bytes: \"EIGHT888\"\nmnemo-table: <stdin>: 1 error; t.tbl "
+       "not written\n"},
       {"1 05 JP\n", "none.tbl", "mnemo-table: cannot read none.tbl: No such file or directory\n"},
   };
   WriteFile("t.tbl", Named);

@@ -26,12 +26,14 @@ const std::string Commands =
     "    mnemo-table resolve mnemo.tbl --theirs && git add mnemo.tbl\n";
 const std::string StateHeader =
     "entry  state   base              | ours              | theirs            | now\n";
-const std::string MergedAsTheirs = WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00);
+const std::string MergedAsTheirs =
+    WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00);
 
 // A conflicts line of one entry: its state and what the file holds.
 std::string StateLine(const std::string& entry, const std::string& state, const std::string& now) {
-  const std::string sides = entry == "1:05" ? "***_05            | JUMP    byte      | JP                | "
-                                            : "LYC_10            | LDY     word      | LDX     byte      | ";
+  const std::string sides = entry == "1:05"
+                                ? "***_05            | JUMP    byte      | JP                | "
+                                : "LYC_10            | LDY     word      | LDX     byte      | ";
   std::string head = entry + "   " + state;
   head.resize(15, ' ');
   return head + sides + now + "\n";
@@ -72,11 +74,12 @@ class GitConflictTest : public GitTest {
                       const std::string& sides) const {
     const RunResult stopped = Git(command);
     EXPECT_NE(stopped.code, 0);
-    const std::string report =
-        "mnemo-table: mnemo.tbl: 2 conflicting entries (ours kept)\n" + driverSides + "\n" + Lines + Commands;
+    const std::string report = "mnemo-table: mnemo.tbl: 2 conflicting entries (ours kept)\n" +
+                               driverSides + "\n" + Lines + Commands;
     EXPECT_NE(stopped.err.find(report), std::string::npos) << stopped.out << stopped.err;
     EXPECT_EQ(Git({"diff", "--name-only", "--diff-filter=U"}).out, "mnemo.tbl\n");
-    ExpectListed("mnemo.tbl: 2 conflicting entries, 2 open\n" + sides + "\n" + BothOpen + Commands, 1);
+    ExpectListed("mnemo.tbl: 2 conflicting entries, 2 open\n" + sides + "\n" + BothOpen + Commands,
+                 1);
   }
 
   void ExpectListed(const std::string& out, int code) const {
@@ -118,7 +121,8 @@ TEST_F(GitConflictTest, MergeThenOneEntryTakenFromTheirs) {
   EXPECT_EQ(ReadFile("mnemo.tbl"), MergedAsTheirs);
   ExpectOpen("1:05\n2:10\n");
 
-  Resolve({"--theirs", "1:05"}, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
+  Resolve({"--theirs", "1:05"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
   ExpectListed("mnemo.tbl: 2 conflicting entries, 1 open\n" + MergeSides + "\n" + StateHeader +
                    StateLine("1:05", "theirs", "JP") + StateLine("2:10", "open", "LDY     word") +
                    "take --theirs, --ours or --base, for all or for the entries named (2:10):\n"
@@ -126,9 +130,11 @@ TEST_F(GitConflictTest, MergeThenOneEntryTakenFromTheirs) {
                1);
   ExpectOpen("2:10\n");
   // Settled as ours: the file holds what it held, and the entry is no longer open.
-  Resolve({"--ours", "2:10"}, "mnemo.tbl: 1 of 2 conflicting entries taken from ours; " + AllSettled);
+  Resolve({"--ours", "2:10"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from ours; " + AllSettled);
   ExpectListed("mnemo.tbl: 2 conflicting entries, all settled\n" + MergeSides + "\n" + StateHeader +
-                   StateLine("1:05", "theirs", "JP") + StateLine("2:10", "ours", "LDY     word") + AllSettled,
+                   StateLine("1:05", "theirs", "JP") + StateLine("2:10", "ours", "LDY     word") +
+                   AllSettled,
                0);
   ExpectOpen("");
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
@@ -142,13 +148,16 @@ TEST_F(GitConflictTest, MergeThenOneEntryTakenFromTheirs) {
 TEST_F(GitConflictTest, RebaseTakesTheReplayedCommit) {
   ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
   const std::string sides = "ours = the upstream you are rebasing onto (" + Abbreviated("main") +
-                            "), theirs = your commit " + Abbreviated("other") + " \"their near change\"";
+                            "), theirs = your commit " + Abbreviated("other") +
+                            " \"their near change\"";
   ExpectConflict({"rebase", "main"}, sides, sides);
-  Resolve({"--theirs", "2:10"}, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 1:05\n");
+  Resolve({"--theirs", "2:10"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 1:05\n");
   ExpectOpen("1:05\n");
   Resolve({"--theirs"}, "mnemo.tbl: 2 of 2 conflicting entries taken from theirs; " + AllSettled);
   ExpectListed("mnemo.tbl: 2 conflicting entries, all settled\n" + sides + "\n" + StateHeader +
-                   StateLine("1:05", "theirs", "JP") + StateLine("2:10", "theirs", "LDX     byte") + AllSettled,
+                   StateLine("1:05", "theirs", "JP") + StateLine("2:10", "theirs", "LDX     byte") +
+                   AllSettled,
                0);
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult done = Git({"rebase", "--continue"});
@@ -164,10 +173,13 @@ TEST_F(GitConflictTest, RebaseTakesTheReplayedCommit) {
 // git tells the driver nothing of a cherry-pick; once it has stopped, it tells the commit.
 TEST_F(GitConflictTest, CherryPickTakesASidePerEntry) {
   ExpectConflict({"cherry-pick", "other"}, "ours = main (HEAD), theirs = the other side",
-                 "ours = main (HEAD), theirs = the picked commit " + Abbreviated("other") + " \"their near change\"");
-  Resolve({"--theirs", "2:10"}, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 1:05\n");
+                 "ours = main (HEAD), theirs = the picked commit " + Abbreviated("other") +
+                     " \"their near change\"");
+  Resolve({"--theirs", "2:10"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 1:05\n");
   ExpectOpen("1:05\n");
-  Resolve({"--base", "1:05"}, "mnemo.tbl: 1 of 2 conflicting entries taken from base; " + AllSettled);
+  Resolve({"--base", "1:05"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from base; " + AllSettled);
   ExpectOpen("");
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult done = Git({"cherry-pick", "--continue"});
@@ -186,8 +198,8 @@ TEST_F(GitConflictTest, RevertNamesTheRevertedCommit) {
   EXPECT_NE(stopped.code, 0);
   const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
   EXPECT_EQ(listed.code, 1) << listed.err;
-  EXPECT_NE(listed.out.find("\nours = other (HEAD), theirs = the revert of " + Abbreviated("HEAD^") +
-                            " \"their near change\"\n"),
+  EXPECT_NE(listed.out.find("\nours = other (HEAD), theirs = the revert of " +
+                            Abbreviated("HEAD^") + " \"their near change\"\n"),
             std::string::npos)
       << listed.out;
 }
@@ -204,7 +216,11 @@ TEST_F(GitConflictTest, StateFollowsWhatTheFileHolds) {
   };
   const Case cases[] = {
       {"left as merged", nullptr, 0, {}, StateLine("1:05", "open", "JUMP    byte")},
-      {"taken from ours by resolve", nullptr, 0, {"--ours", "1 05"}, StateLine("1:05", "ours", "JUMP    byte")},
+      {"taken from ours by resolve",
+       nullptr,
+       0,
+       {"--ours", "1 05"},
+       StateLine("1:05", "ours", "JUMP    byte")},
       {"theirs written by hand", "JP", 0x00, {}, StateLine("1:05", "theirs", "JP")},
       {"base written by hand", "***_05", 0x00, {}, StateLine("1:05", "base", "***_05")},
       {"something else written", "JMPX", 0x20, {}, StateLine("1:05", "edited", "JMPX    Dwrd")},
@@ -212,11 +228,15 @@ TEST_F(GitConflictTest, StateFollowsWhatTheFileHolds) {
   EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
   for (const Case& c : cases) {
     ASSERT_EQ(Git({"checkout", "-m", "mnemo.tbl"}).code, 0) << c.title;
-    if (c.name != nullptr) WriteFile("mnemo.tbl", WithEntry(ReadFile("mnemo.tbl"), 1, 0x05, c.name, c.operands));
-    if (!c.resolve.empty()) ASSERT_EQ(GitTool({"resolve", "mnemo.tbl", c.resolve[0], c.resolve[1]}).code, 0) << c.title;
+    if (c.name != nullptr)
+      WriteFile("mnemo.tbl", WithEntry(ReadFile("mnemo.tbl"), 1, 0x05, c.name, c.operands));
+    if (!c.resolve.empty()) {
+      ASSERT_EQ(GitTool({"resolve", "mnemo.tbl", c.resolve[0], c.resolve[1]}).code, 0) << c.title;
+    }
     const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
     EXPECT_EQ(listed.code, 1) << c.title;
-    EXPECT_NE(listed.out.find("\n" + c.line + StateLine("2:10", "open", "LDY     word")), std::string::npos)
+    EXPECT_NE(listed.out.find("\n" + c.line + StateLine("2:10", "open", "LDY     word")),
+              std::string::npos)
         << c.title << "\n"
         << listed.out;
     const std::string open = c.line.find("open") != std::string::npos ? "1:05\n2:10\n" : "2:10\n";
@@ -229,18 +249,21 @@ TEST_F(GitConflictTest, StateFollowsWhatTheFileHolds) {
 TEST_F(GitConflictTest, RecordGoesWithTheConflict) {
   const std::string record = PathOf(".git/mnemo-table-settled");
   EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
-  Resolve({"--ours", "1:05"}, "mnemo.tbl: 1 of 2 conflicting entries taken from ours; 1 open: 2:10\n");
+  Resolve({"--ours", "1:05"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from ours; 1 open: 2:10\n");
   EXPECT_TRUE(std::filesystem::exists(record));
   ASSERT_EQ(Git({"merge", "--abort"}).code, 0);
   // The same merge again: the same versions, yet nothing settled.
   EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
   EXPECT_FALSE(std::filesystem::exists(record));
   ExpectOpen("1:05\n2:10\n");
-  Resolve({"--ours", "1:05"}, "mnemo.tbl: 1 of 2 conflicting entries taken from ours; 1 open: 2:10\n");
+  Resolve({"--ours", "1:05"},
+          "mnemo.tbl: 1 of 2 conflicting entries taken from ours; 1 open: 2:10\n");
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult after = GitTool({"conflicts", "mnemo.tbl"});
   EXPECT_EQ(after.code, 2);
-  EXPECT_EQ(after.err, "mnemo-table: mnemo.tbl is not unmerged in git: no conflict to show or resolve\n");
+  EXPECT_EQ(after.err,
+            "mnemo-table: mnemo.tbl is not unmerged in git: no conflict to show or resolve\n");
   EXPECT_FALSE(std::filesystem::exists(record));
 }
 
@@ -251,7 +274,8 @@ TEST_F(GitConflictTest, HostileRecordIsNotTrusted) {
   EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
   // Lines of other versions, of no entry, of bytes that are no record.
   const std::string none(40, '0');
-  WriteFile(".git/mnemo-table-settled", none + ' ' + none + ' ' + none + " 6D6E656D6F2E74626C 1:05\n" +
+  WriteFile(".git/mnemo-table-settled", none + ' ' + none + ' ' + none +
+                                            " 6D6E656D6F2E74626C 1:05\n" +
                                             "garbage 1:05,2:10\n\x1B[2J\n" + none + " 1:05");
   ExpectOpen("1:05\n2:10\n");
   std::filesystem::remove(record);
@@ -260,7 +284,8 @@ TEST_F(GitConflictTest, HostileRecordIsNotTrusted) {
   ASSERT_EQ(lchown(record.c_str(), NobodyId, NobodyId), 0);
   const RunResult resolved = GitTool({"resolve", "mnemo.tbl", "--ours", "1:05"});
   EXPECT_EQ(resolved.code, 0) << resolved.err;
-  EXPECT_NE(resolved.err.find("cannot write .git/mnemo-table-settled"), std::string::npos) << resolved.err;
+  EXPECT_NE(resolved.err.find("cannot write .git/mnemo-table-settled"), std::string::npos)
+      << resolved.err;
   EXPECT_EQ(ReadFile("victim"), "untouched");
   EXPECT_TRUE(std::filesystem::is_symlink(record));
 }
@@ -272,10 +297,13 @@ TEST_F(GitConflictTest, WithoutDriversSetupAndMergeAgain) {
   const RunResult merge = Git({"merge", "--no-edit", "other"});
   EXPECT_NE(merge.code, 0);
   EXPECT_EQ(ReadFile("mnemo.tbl"), Ours);
-  const std::string listed = "mnemo.tbl: 2 conflicting entries, 2 open\n" + MergeSides + "\n" + BothOpen + Commands;
+  const std::string listed =
+      "mnemo.tbl: 2 conflicting entries, 2 open\n" + MergeSides + "\n" + BothOpen + Commands;
   EXPECT_EQ(GitTool({"conflicts", "mnemo.tbl"}).out,
-            listed + "git has no entry-by-entry merge for mnemo.tbl here: after mnemo-table git-setup, git checkout -m "
-                     "mnemo.tbl merges it so\n");
+            listed +
+                "git has no entry-by-entry merge for mnemo.tbl here: after mnemo-table git-setup, "
+                "git checkout -m "
+                "mnemo.tbl merges it so\n");
   ASSERT_EQ(GitSetup().code, 0);
   ASSERT_EQ(Git({"checkout", "-m", "mnemo.tbl"}).code, 0);
   EXPECT_EQ(ReadFile("mnemo.tbl"), MergedAsTheirs);
@@ -305,17 +333,23 @@ TEST_F(GitConflictTest, RefusalsWriteNothing) {
   const std::string merged = ReadFile("mnemo.tbl");
   const std::string TryHelp = "Try 'mnemo-table --help'.\n";
   const Case cases[] = {
-      {{"resolve", "mnemo.tbl"}, 2, "mnemo-table: resolve: name one side: --ours, --theirs or --base\n" + TryHelp},
+      {{"resolve", "mnemo.tbl"},
+       2,
+       "mnemo-table: resolve: name one side: --ours, --theirs or --base\n" + TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "--theirs"},
        2,
        "mnemo-table: resolve: name one side: --ours, --theirs or --base\n" + TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "5:00"},
        2,
-       "mnemo-table: resolve: not an entry: 5:00 (write table:opcode, as 1:05 or \"1 05\")\n" + TryHelp},
+       "mnemo-table: resolve: not an entry: 5:00 (write table:opcode, as 1:05 or \"1 05\")\n" +
+           TryHelp},
       {{"resolve", "mnemo.tbl", "--ours", "4:7F"},
        2,
-       "mnemo-table: resolve: not an entry: 4:7F (write table:opcode, as 1:05 or \"1 05\")\n" + TryHelp},
-      {{"resolve", "mnemo.tbl", "--ours", "4:80"}, 2, "mnemo-table: 4:80 is no conflicting entry of mnemo.tbl\n"},
+       "mnemo-table: resolve: not an entry: 4:7F (write table:opcode, as 1:05 or \"1 05\")\n" +
+           TryHelp},
+      {{"resolve", "mnemo.tbl", "--ours", "4:80"},
+       2,
+       "mnemo-table: 4:80 is no conflicting entry of mnemo.tbl\n"},
       {{"conflicts", "nothing.tbl"},
        2,
        "mnemo-table: nothing.tbl is not unmerged in git: no conflict to show or resolve\n"},
@@ -376,15 +410,18 @@ TEST_F(GitConflictInFolderTest, PathFromTheTopAndFromTheFolder) {
   const RunResult stopped = Git({"merge", "--no-edit", "other"});
   EXPECT_NE(stopped.code, 0);
   EXPECT_NE(
-      stopped.err.find("mnemo-table: my tables/mnemo.tbl: 2 conflicting entries (ours kept)\n" + MergeSides + "\n" + Lines +
+      stopped.err.find("mnemo-table: my tables/mnemo.tbl: 2 conflicting entries (ours kept)\n" +
+                       MergeSides + "\n" + Lines +
                        "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
-                       "    mnemo-table resolve 'my tables/mnemo.tbl' --theirs && git add 'my tables/mnemo.tbl'\n"),
+                       "    mnemo-table resolve 'my tables/mnemo.tbl' --theirs && git add 'my "
+                       "tables/mnemo.tbl'\n"),
       std::string::npos)
       << stopped.err;
   const RunResult listed =
       RunProgram({ToolPath(), "conflicts", "mnemo.tbl"}, {.directory = PathOf(folder), .variables = Variables()});
   EXPECT_EQ(listed.code, 1) << listed.err;
-  EXPECT_EQ(listed.out, "mnemo.tbl: 2 conflicting entries, 2 open\n" + MergeSides + "\n" + BothOpen + Commands);
+  EXPECT_EQ(listed.out,
+            "mnemo.tbl: 2 conflicting entries, 2 open\n" + MergeSides + "\n" + BothOpen + Commands);
   const RunResult resolved = GitTool({"resolve", "my tables/mnemo.tbl", "--ours", "2:10"});
   EXPECT_EQ(resolved.code, 0) << resolved.err;
   EXPECT_EQ(ReadFile("my tables/mnemo.tbl"), WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00));
