@@ -97,19 +97,27 @@ TEST_F(ToolTest, GetGivesTheDumpsLineOfEachEntry) {
   EXPECT_EQ(piped.out, "2 7F \"LD A\"  word,byte\n");
 }
 
+class NamedTableTest : public ToolTest {
+ protected:
+  // The command run on t.tbl holding Named, with these arguments after the file.
+  RunResult OnNamedTable(const std::string& command, const std::vector<std::string>& rest) {
+    WriteFile("t.tbl", Named);
+    std::vector<std::string> arguments = {command, "t.tbl"};
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    return Tool(arguments);
+  }
+};
+
 struct SetCase {
   std::vector<std::string> arguments;  // after "set t.tbl"
   std::string line;                    // the entry's listing line after it
 };
 
-class SetTest : public ToolTest, public ::testing::WithParamInterface<SetCase> {};
+class SetTest : public NamedTableTest, public ::testing::WithParamInterface<SetCase> {};
 
 // set changes the one entry: the dump after it is the dump before with that line changed.
 TEST_P(SetTest, ChangesOneEntryAsTheListingSaysIt) {
-  WriteFile("t.tbl", Named);
-  std::vector<std::string> arguments = {"set", "t.tbl"};
-  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const RunResult result = Tool(arguments);
+  const RunResult result = OnNamedTable("set", GetParam().arguments);
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
@@ -208,14 +216,11 @@ struct FindCase {
   std::vector<std::string> lines;
 };
 
-class FindTest : public ToolTest, public ::testing::WithParamInterface<FindCase> {};
+class FindTest : public NamedTableTest, public ::testing::WithParamInterface<FindCase> {};
 
 // The lines are the dump's, in file order; exit 1 when none matches.
 TEST_P(FindTest, PrintsTheDumpsLinesOfTheMatchingEntries) {
-  WriteFile("t.tbl", Named);
-  std::vector<std::string> arguments = {"find", "t.tbl"};
-  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const RunResult result = Tool(arguments);
+  const RunResult result = OnNamedTable("find", GetParam().arguments);
   std::string out;
   for (const std::string& line : GetParam().lines) out += line + '\n';
   EXPECT_EQ(result.code, out.empty() ? 1 : 0) << result.err;
