@@ -1,6 +1,7 @@
 // Conflicting entries in a merge, a rebase and a cherry-pick: the driver's report on
 // stderr, conflicts listing them from git's index, resolve taking a side per entry, and the
 // commit that follows holding exactly the lines expected.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -288,6 +289,32 @@ TEST_F(GitConflictTest, HostileRecordIsNotTrusted) {
       << resolved.err;
   EXPECT_EQ(ReadFile("victim"), "untouched");
   EXPECT_TRUE(std::filesystem::is_symlink(record));
+  // The resolve was not recorded. A FIFO is read as no file at all, record or git's state,
+  // and nothing waits on it.
+  std::filesystem::remove(record);
+  ASSERT_EQ(mkfifo(record.c_str(), 0644), 0);
+  std::filesystem::remove(PathOf(".git/MERGE_HEAD"));
+  ASSERT_EQ(mkfifo(PathOf(".git/MERGE_HEAD").c_str(), 0644), 0);
+  const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
+  EXPECT_EQ(listed.code, 1) << listed.err;
+  EXPECT_NE(listed.out.find("\nours = main (HEAD), theirs = the other side\n" + BothOpen),
+            std::string::npos)
+      << listed.out;
+  std::filesystem::remove(PathOf(".git/MERGE_HEAD"));
+}
+
+// What git tells of a commit is shown with its control bytes escaped.
+TEST_F(GitConflictTest, SubjectIsEscaped) {
+  ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
+  WriteFile("mnemo.tbl", WithEntry(TheirNear, 1, 0x05, "JPX", 0x00));
+  ASSERT_EQ(Git({"commit", "-q", "-am", "clear \x1B[2J screen"}).code, 0);
+  ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+  EXPECT_NE(Git({"cherry-pick", "other"}).code, 0);
+  const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
+  EXPECT_NE(listed.out.find("theirs = the picked commit " + Abbreviated("other") + " \"clear \\x1B[2J screen\"\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(listed.out.find('\x1B'), std::string::npos);
 }
 
 // A clone without the drivers gets git's binary conflict; git-setup and git checkout -m
