@@ -311,7 +311,8 @@ TEST_F(GitConflictTest, SubjectIsEscaped) {
   ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
   EXPECT_NE(Git({"cherry-pick", "other"}).code, 0);
   const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
-  EXPECT_NE(listed.out.find("theirs = the picked commit " + Abbreviated("other") + " \"clear \\x1B[2J screen\"\n"),
+  EXPECT_NE(listed.out.find("theirs = the picked commit " + Abbreviated("other") +
+                            " \"clear \\x1B[2J screen\"\n"),
             std::string::npos)
       << listed.out;
   EXPECT_EQ(listed.out.find('\x1B'), std::string::npos);
