@@ -245,6 +245,29 @@ TEST_F(GitConflictTest, StateFollowsWhatTheFileHolds) {
   }
 }
 
+// A file that is gone or no table is shown as the merge left it, with a warning; resolve
+// writes it whole again.
+TEST_F(GitConflictTest, FileThatIsNoTableIsShownAsMerged) {
+  EXPECT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
+  for (const std::string& held : {std::string("<missing>"), std::string("short")}) {
+    ASSERT_EQ(Git({"checkout", "-m", "mnemo.tbl"}).code, 0);
+    if (held == "<missing>") {
+      std::filesystem::remove(PathOf("mnemo.tbl"));
+    } else {
+      WriteFile("mnemo.tbl", held);
+    }
+    const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
+    EXPECT_EQ(listed.code, 1);
+    EXPECT_NE(listed.out.find(BothOpen), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.err.rfind("mnemo-table: warning: cannot read mnemo.tbl", 0), 0u) << listed.err;
+    EXPECT_NE(listed.err.find("; its entries are shown as the merge left them\n"), std::string::npos);
+    const RunResult resolved = GitTool({"resolve", "mnemo.tbl", "--theirs", "1:05"});
+    EXPECT_EQ(resolved.code, 0) << resolved.err;
+    EXPECT_EQ(resolved.out, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
+    EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(MergedAsTheirs, 1, 0x05, "JP", 0x00));
+  }
+}
+
 // The record of settled entries lives in the git directory while the table is unmerged: a
 // new merge of the table drops it, and so does the first look once the table is merged.
 TEST_F(GitConflictTest, RecordGoesWithTheConflict) {
