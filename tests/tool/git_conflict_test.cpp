@@ -260,10 +260,12 @@ TEST_F(GitConflictTest, FileThatIsNoTableIsShownAsMerged) {
     EXPECT_EQ(listed.code, 1);
     EXPECT_NE(listed.out.find(BothOpen), std::string::npos) << listed.out;
     EXPECT_EQ(listed.err.rfind("mnemo-table: warning: cannot read mnemo.tbl", 0), 0u) << listed.err;
-    EXPECT_NE(listed.err.find("; its entries are shown as the merge left them\n"), std::string::npos);
+    EXPECT_NE(listed.err.find("; its entries are shown as the merge left them\n"),
+              std::string::npos);
     const RunResult resolved = GitTool({"resolve", "mnemo.tbl", "--theirs", "1:05"});
     EXPECT_EQ(resolved.code, 0) << resolved.err;
-    EXPECT_EQ(resolved.out, "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
+    EXPECT_EQ(resolved.out,
+              "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
     EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(MergedAsTheirs, 1, 0x05, "JP", 0x00));
   }
 }
