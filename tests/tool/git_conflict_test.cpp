@@ -205,6 +205,14 @@ TEST_F(GitConflictTest, RevertNamesTheRevertedCommit) {
       << listed.out;
 }
 
+// On a detached HEAD ours is the commit; theirs the branch as git handed it to the driver,
+// and as a ref at MERGE_HEAD once git has stopped.
+TEST_F(GitConflictTest, DetachedMergeNamesTheCommit) {
+  ASSERT_EQ(Git({"checkout", "-q", "--detach", "main"}).code, 0);
+  const std::string sides = "ours = HEAD (detached at " + Abbreviated("main") + "), theirs = other";
+  ExpectConflict({"merge", "--no-edit", "other"}, sides, sides);
+}
+
 // Where an entry stands comes from what the file holds: ours is open until resolve settles
 // it; theirs, base or anything else holds a choice made, by resolve or by hand.
 TEST_F(GitConflictTest, StateFollowsWhatTheFileHolds) {
