@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/text/safe_text.h"
+#include "table/entry_name.h"
 #include "table/listing_notation.h"
 #include "tool/byte_replacement.h"
 #include "tool/map_style.h"
@@ -178,7 +179,7 @@ std::string FindingsHtml(const std::vector<Finding>& findings) {
   if (findings.empty()) return {};
   std::string html = "<ol class=\"findings\">";
   for (const Finding& finding : findings)
-    html += "<li>" + Html(EntryAddress(finding.position)) + ": " + Html(TerminalSafeText(finding.message)) + "</li>";
+    html += "<li>" + Html(EntryName(finding.position)) + ": " + Html(TerminalSafeText(finding.message)) + "</li>";
   return html + "</ol>\n";
 }
 
