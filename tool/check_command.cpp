@@ -1,9 +1,9 @@
 // check [--quiet] [--free] FILE...: the tables' mistakes, one line each in file order,
-// "mnemo.tbl: 1 05: duplicate name JMP (also 1 07)"; exit 1 with findings, 2 on trouble.
+// "mnemo.tbl: 1:05: duplicate name JMP (also 1:07)"; exit 1 with findings, 2 on trouble.
 #include <string>
 #include <string_view>
 
-#include "table/listing_notation.h"
+#include "table/entry_name.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/table_entries.h"
@@ -78,7 +78,7 @@ CheckedFile CheckFile(const std::string& path, bool listFree) {
   for (const TableKind tableKind : TableKinds) {
     for (const Finding& finding : FindingsOfTable(image, tableKind)) {
       ++checked.findings;
-      checked.text += prefix + EntryAddress(finding.position) + ": " + finding.message + '\n';
+      checked.text += prefix + EntryName(finding.position) + ": " + finding.message + '\n';
     }
     if (listFree) checked.text += prefix + FreeLine(image, tableKind) + '\n';
   }

@@ -9,7 +9,10 @@ namespace {
 constexpr int AnyNumber = std::numeric_limits<int>::max();
 
 constexpr std::string_view NewOptions[] = {"--force"};
+constexpr std::string_view LoadOptions[] = {"--update"};
+constexpr std::string_view FindOptions[] = {"-i"};
 constexpr std::string_view GitSetupOptions[] = {"--global", "--pre-commit"};
+constexpr std::string_view ConflictsOptions[] = {"--open"};
 constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
 constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
 constexpr std::string_view ExportOptions[] = {"--format=", "-o="};
@@ -17,6 +20,10 @@ constexpr std::string_view MapOptions[] = {"--diff=", "-o="};
 constexpr std::string_view HelpOptions[] = {"--commands", "--options="};
 
 constexpr OptionHelp NewHelp[] = {{"--force", "", "replace FILE when it exists"}};
+constexpr OptionHelp LoadHelp[] = {{"--update", "", "the listing may give only some entries, each once: those change "
+                                                    "in FILE, which must hold a table, and every other entry is kept"}};
+constexpr OptionHelp FindHelp[] = {{"-i", "", "an ASCII letter matches in either case"}};
+constexpr OptionHelp ConflictsHelp[] = {{"--open", "", "print only the open entries, one a line (2:10), and nothing else"}};
 constexpr OptionHelp GitSetupHelp[] = {
     {"--global", "", "set git up for all of the user's repositories: the user's attributes file and global "
                      "configuration; the repository is not touched"},
@@ -57,11 +64,29 @@ constexpr Command Commands[] = {
      "of the 576 entries: its table number, opcode, name and operand kinds (1 05 JMP rel+,rel-). "
      "load reads it back.",
      {}, "0 success; 1 FILE cannot be read or is not a table, or standard output cannot be written; 2 a usage error."},
-    {"load", "LISTING FILE", "write FILE from LISTING when all of it is valid", 2, 2, 1, {}, RunLoad,
+    {"load", "[--update] LISTING FILE", "write FILE from LISTING when all is valid (--update: its entries)", 2,
+     2, 1, LoadOptions, RunLoad,
      "Reads the listing in LISTING (- for standard input) and, only when all of it is valid, writes its table to "
      "FILE, made when it does not exist. Otherwise every error of the listing is reported, by line, and FILE is "
      "not touched.",
-     {}, "0 success; 1 the listing has errors or cannot be read, or FILE cannot be written; 2 a usage error."},
+     LoadHelp, "0 success; 1 the listing has errors or cannot be read, or FILE cannot be read (with --update) or "
+               "written; 2 a usage error."},
+    {"get", "FILE ENTRY...", "print the listing lines of the entries (1:05)", 2, AnyNumber, -1, {}, RunGet,
+     "Prints the listing line of each ENTRY, in the order named, as dump prints it. An ENTRY is its table number, "
+     "a colon and its opcode in two hexadecimal digits of either case (1:05, 4:8f), or the same with a blank for "
+     "the colon as one argument (\"1 05\").",
+     {}, "0 success; 1 FILE cannot be read or is not a table; 2 an ENTRY is none, or a usage error."},
+    {"set", "FILE ENTRY NAME [KINDS]", "set one entry's name, and its operand kinds when given", 3, 4, 0, {}, RunSet,
+     "Sets the name of one entry, and its operand kinds when KINDS is given, written as the listing writes them "
+     "(byte, rel+,rel-, none, 9,spec; any case); without KINDS the entry keeps its kinds. NAME is taken byte for "
+     "byte and padded with blanks. FILE is written through its pin by the atomic save, as load writes.",
+     {}, "0 success; 1 FILE cannot be read, is not a table or cannot be written; 2, with nothing written, ENTRY is "
+         "none, NAME is longer than 7 bytes, KINDS are unknown, or a usage error."},
+    {"find", "FILE [-i] PATTERN...", "print the entries whose name matches (*: any run)", 2, AnyNumber,
+     -1, FindOptions, RunFind,
+     "Prints, in file order, the listing line of each entry whose name, without its padding blanks, matches one of "
+     "the patterns: * matches any run of bytes, none included, and every other byte matches itself.",
+     FindHelp, "0 an entry matches; 1 none does; 2 FILE cannot be read or is not a table, or a usage error."},
     {"diff", "OLD NEW", "print the entries that differ (exit 1 when some do)", 2, 2, -1, {}, RunDiff,
      "Prints a line for each entry in which the two tables differ, in file order: the entry, its old form and its "
      "new form (1 05 ***_05 -> JMP rel+,rel-).",
@@ -92,17 +117,22 @@ constexpr Command Commands[] = {
      "diff.mnemo.textconv, diff.mnemo.cachetextconv, merge.mnemo.name and merge.mnemo.driver.",
      GitSetupHelp, "0 success; 1 not in a git work tree (without --global), git cannot be run or fails, or a file "
                    "cannot be read or written; 2 a usage error."},
-    {"conflicts", "FILE", "list the conflicting entries of FILE unmerged in git", 1, 1, -1, {}, RunConflicts,
-     "Lists the conflicting entries of a table that git shows as unmerged, during a merge, a rebase or a "
-     "cherry-pick: the three versions are read from git's index and merged as merge merges them, and the report "
-     "is the merge driver's, ending with the command that resolves them.",
-     {}, "0 the versions merge without conflicts; 1 there are conflicts; 2 FILE is not unmerged in git, a version "
-         "is missing or is not a table, git cannot be run, or a usage error."},
+    {"conflicts", "[--open] FILE", "FILE's conflicts in git, open or settled (--open: open ones)", 1, 1, -1,
+     ConflictsOptions, RunConflicts,
+     "Lists the conflicting entries of a table that git shows as unmerged, during a merge, a rebase, a cherry-pick "
+     "or a revert, and where each stands: open while FILE holds ours as the merge left it and resolve has not "
+     "settled it; ours, theirs or base when settled with that side's form; edited when FILE holds something else. "
+     "The versions are read from git's index and merged as merge merges them; the report names ours and theirs "
+     "and ends with the command that resolves the open entries, or with all settled: git add FILE.",
+     ConflictsHelp, "0 no conflicting entry is open; 1 some are; 2 FILE is not unmerged in git, a version is "
+                    "missing or is not a table, git cannot be run, or a usage error."},
     {"resolve", "FILE --SIDE [ENTRY...]", "--ours, --theirs or --base for FILE's conflicts", 1, 1 + StoreEntryCount,
      0, ResolveOptions, RunResolve,
      "Writes FILE as the merge of the three versions in git's index, with the named side's form for the "
-     "conflicting entries: all of them, or those named as table:opcode (1:05). A conflicting entry not named keeps "
-     "what FILE holds for it, so that one resolve after another takes a side per entry. git add is left to you.",
+     "conflicting entries: all of them, or those named (1:05, or \"1 05\"). A conflicting entry not named keeps "
+     "what FILE holds for it, so that one resolve after another takes a side per entry. It records what it settled "
+     "in git's directory, so that conflicts tells settled entries from open ones, and says which are still open, "
+     "or all settled: git add FILE. git add is left to you.",
      ResolveHelp, "0 success; 2 no side or more than one is named, an ENTRY is no conflicting entry, the versions "
                   "cannot be read, FILE cannot be written, or a usage error."},
     {"check", "FILE...", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 1, AnyNumber, -1,

@@ -1,4 +1,6 @@
-// The JSON export: one object, a member per table, an array of its entries, one a line.
+// The JSON export: one object, a member per table, an array of its entries, one a line,
+// each with its members in a fixed order: opcode, name, bytes (only where the name's text
+// is not its bytes), first, first_label, second, second_label, free.
 #include "tool/export_formats.h"
 #include "tool/table_entries.h"
 
@@ -44,7 +46,7 @@ void AppendOperandKindMembers(std::string& json, std::string_view which, Operand
   }
 }
 
-void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode) {
+void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode, bool free) {
   const std::string_view bytes(entry.name, sizeof entry.name);
   json += "{\"opcode\": ";
   json += std::to_string(opcode);
@@ -60,7 +62,7 @@ void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode
   }
   AppendOperandKindMembers(json, "first", FirstOperandKind(entry.operands));
   AppendOperandKindMembers(json, "second", SecondOperandKind(entry.operands));
-  json += '}';
+  json += free ? ", \"free\": true}" : ", \"free\": false}";
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ std::string JsonExport(const TableImage& image, std::string_view) {
     const int count = LayoutOf(tableKind).entryCount;
     for (int position = first; position < first + count; ++position) {
       json += "    ";
-      AppendEntryObject(json, image.entries[position], OpcodeOfPosition(position));
+      AppendEntryObject(json, image.entries[position], OpcodeOfPosition(position), IsFreeEntry(image, position));
       json += position + 1 < first + count ? ",\n" : "\n";
     }
     json += tableKind.number < TableKindCount ? "  ],\n" : "  ]\n";

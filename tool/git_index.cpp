@@ -52,16 +52,17 @@ bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& ima
 
 }  // namespace
 
-ProgramOutput RunGit(const std::vector<std::string>& arguments) {
+ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions options) {
   std::vector<std::string> argv = {"git"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramOutput result = CaptureProgramOutput(argv);
+  const ProgramOutput result = CaptureProgramOutput(argv, options);
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
 }
 
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
-  const ProgramOutput listed = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--", path});
+  const ProgramOutput listed =
+      RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--full-name", "--", path});
   if (!listed.started) return false;
   if (listed.code != 0) {
     Complain("cannot ask git about " + path);
@@ -82,7 +83,9 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
     if (entry.stage < 1 || entry.stage > 3) continue;
     if (!ReadStage(path, entry, *images[entry.stage])) return false;
     found[entry.stage] = true;
+    tables.objects[entry.stage - 1] = entry.object;
   }
+  tables.path = entries[0].path;
   const std::string file = ShellWord(path);
   for (int stage = 1; stage <= 3; ++stage) {
     if (found[stage]) continue;
@@ -96,6 +99,23 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
     return false;
   }
   return true;
+}
+
+bool ListUnmergedPaths(std::vector<UnmergedPath>& paths) {
+  const ProgramOutput listed = RunGit({"ls-files", "-u", "-z", "--full-name", "--", ":/"});
+  if (!listed.Succeeded()) return false;
+  for (const StageEntry& entry : ParseStages(listed.out)) {
+    if (entry.stage < 1 || entry.stage > 3) continue;
+    if (paths.empty() || paths.back().path != entry.path) paths.push_back({entry.path, {}});
+    paths.back().objects[entry.stage - 1] = entry.object;
+  }
+  return true;
+}
+
+bool FindGitDirectory(std::string& directory) {
+  const ProgramOutput found = RunGit({"rev-parse", "--git-dir"}, {.quiet = true});
+  directory = found.out.substr(0, found.out.find('\n'));
+  return found.Succeeded() && !directory.empty();
 }
 
 bool HasMergeDriver(const std::string& path) {

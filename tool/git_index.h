@@ -8,18 +8,32 @@
 #include "table/table_store.h"
 
 // git with the arguments; when it cannot be run at all, says so (started is false).
-ProgramOutput RunGit(const std::vector<std::string>& arguments);
+ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions options = {});
 
 // The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
 struct UnmergedTables {
   TableImage base;
   TableImage ours;
   TableImage theirs;
+  std::string path;        // from the top of the work tree, as git names it
+  std::string objects[3];  // git's names of the base, ours and theirs versions
 };
 
 // The three versions of the path that git shows as unmerged; false after the message when
 // it is not unmerged, a version is missing or is not a table.
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables);
+
+// An unmerged path of the index and git's names of its versions (empty for one missing).
+struct UnmergedPath {
+  std::string path;  // from the top of the work tree
+  std::string objects[3];
+};
+// Every unmerged path of the index; false after the message when git cannot tell.
+bool ListUnmergedPaths(std::vector<UnmergedPath>& paths);
+
+// The repository's git directory as git tells it (relative to the working directory or
+// absolute); false, without a word, outside a repository.
+bool FindGitDirectory(std::string& directory);
 
 // Whether git merges the path with a driver it has a command for (its merge attribute
 // names one that is configured); false also when git cannot tell.

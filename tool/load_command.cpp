@@ -1,5 +1,9 @@
-// load LISTING FILE: the table of a listing written to FILE, only when all of it is valid.
+// load [--update] LISTING FILE: the table of a listing written to FILE, only when all of it
+// is valid. With --update the listing may give only some entries: those change in FILE, the
+// others are kept; FILE is read and written through one pin, and left alone when nothing
+// changes.
 #include "platform/system/files.h"
+#include "table/entry_changes.h"
 #include "table/listing.h"
 #include "tool/commands.h"
 #include "tool/table_arguments.h"
@@ -42,11 +46,17 @@ int RunLoad(const CommandLine& line) {
              ShownPath(file) + " not written");
     return ExitFailure;
   }
+  const bool update = line.Has("--update");
   TableImage image = {};
-  const ListingCheck errors = CheckListing(text, image, ShownErrors);
+  PinnedFile pin;
+  if (update && !ReadTableArgument(file, image, &pin)) return ExitFailure;
+  const TableImage before = image;
+  const ListingCheck errors = update ? CheckPartialListing(text, image, ShownErrors)
+                                     : CheckListing(text, image, ShownErrors);
   if (errors.count != 0) {
     ReportErrors(listing, file, errors);
     return ExitFailure;
   }
-  return WriteTableArgument(file, image) ? ExitSuccess : ExitFailure;
+  if (update && ChangedEntries(before, image).empty()) return ExitSuccess;
+  return WriteTableArgument(file, image, update ? &pin : nullptr) ? ExitSuccess : ExitFailure;
 }

@@ -13,9 +13,11 @@ namespace {
 
 constexpr int SignalExitBase = 128;
 
-[[noreturn]] void BecomeProgram(const std::vector<std::string>& arguments, int output, int report) {
-  const int empty = open("/dev/null", O_RDONLY);
-  if (empty < 0 || dup2(empty, 0) < 0 || dup2(output, 1) < 0) {
+[[noreturn]] void BecomeProgram(const std::vector<std::string>& arguments, CaptureOptions options,
+                                int output, int report) {
+  const int empty = open("/dev/null", options.quiet ? O_RDWR : O_RDONLY);
+  if (empty < 0 || dup2(empty, 0) < 0 || dup2(output, 1) < 0 ||
+      (options.quiet && dup2(empty, 2) < 0)) {
     const int error = errno;
     (void)!write(report, &error, sizeof error);
     _exit(127);
@@ -41,7 +43,8 @@ void ReadUntilEnd(int descriptor, std::string& bytes) {
 
 }  // namespace
 
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments) {
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments,
+                                   CaptureOptions options) {
   ProgramOutput result;
   int output[2], report[2];
   if (pipe2(output, O_CLOEXEC) != 0) {
@@ -55,7 +58,7 @@ ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments) {
     return result;
   }
   const pid_t child = fork();
-  if (child == 0) BecomeProgram(arguments, output[1], report[1]);
+  if (child == 0) BecomeProgram(arguments, options, output[1], report[1]);
   const int forkError = errno;
   close(output[1]);
   close(report[1]);

@@ -12,8 +12,13 @@ struct ProgramOutput {
   bool Succeeded() const { return started && code == 0; }
 };
 
+struct CaptureOptions {
+  bool quiet = false;  // its standard error goes to /dev/null: a question whose "no" is an answer
+};
+
 // Runs arguments[0], looked up on PATH when it holds no '/', and waits for it.
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments);
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments,
+                                   CaptureOptions options = {});
 
 // The first executable file of that name in a directory of PATH; empty when none. Only
 // absolute directories count: what is found must be found from any working directory.

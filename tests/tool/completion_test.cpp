@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tool_fixture.h"
@@ -99,12 +100,18 @@ class CompletionTest : public ToolTest, public ::testing::WithParamInterface<std
   }
 };
 
+// Stands for every command, in the table's order, as help --commands lists them.
+const std::vector<std::string> Commands = {"<the commands>"};
+
 TEST_P(CompletionTest, OffersTheseWordsInThisOrder) {
-  EXPECT_EQ(Offered(std::get<1>(GetParam()).line), std::get<1>(GetParam()).words);
+  std::vector<std::string> expected = std::get<1>(GetParam()).words;
+  if (expected == Commands) {
+    expected = LinesOf(RunProgram({ToolPath(), "help", "--commands"}, {}).out);
+    ASSERT_GT(std::count(expected.begin(), expected.end(), "resolve"), 0) << "no commands from the tool";
+  }
+  EXPECT_EQ(Offered(std::get<1>(GetParam()).line), expected);
 }
 
-const std::vector<std::string> Commands = {"new",       "dump",      "load",    "diff",  "merge", "edit", "textconv",
-                                           "git-setup", "conflicts", "resolve", "check", "export", "map", "help"};
 const std::vector<std::string> Files = {"b.tbl", "plain", "a.txt", "long.bin", "sub"};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"export",
                                {"Usage: mnemo-table export FILE --format F\n", "\n  --format F ", "json, csv or c",
                                 "\n  -o OUT ", "--format or an unknown one"}},
-                      HelpCase{"resolve", {"\n  --ours ", "\n  --theirs ", "\n  --base ", "(1:05)"}},
+                      HelpCase{"resolve", {"\n  --ours ", "\n  --theirs ", "\n  --base ", "(1:05, or"}},
                       HelpCase{"map", {"\n  --diff OLD ", "\n  -o OUT.html "}},
                       HelpCase{"diff", {"Options:\n  -h, --help  print this help\n", "1 they differ"}},
                       HelpCase{"help", {"\n  --commands ", "\n  --options COMMAND "}}));
