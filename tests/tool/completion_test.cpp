@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tool_fixture.h"
+#include "git_fixture.h"
 
 namespace {
 
@@ -42,6 +42,36 @@ const Shell Shells[] = {
     {"fish", "fish", CompleteInFish},
 };
 
+// Where the shells look for the completion: bash-completion and fish along XDG_DATA_DIRS
+// (share), zsh along its fpath (the source's own folder).
+void LayOutShare(const std::string& share) {
+  namespace fs = std::filesystem;
+  fs::create_directories(share + "/bash-completion/completions");
+  fs::create_directories(share + "/fish/vendor_completions.d");
+  fs::create_symlink(Source + "/tool/completion/mnemo-table.bash", share + "/bash-completion/completions/mnemo-table");
+  fs::create_symlink(Source + "/tool/completion/mnemo-table.fish", share + "/fish/vendor_completions.d/mnemo-table.fish");
+}
+
+// The command, under a time bound: a shell that waits for what never comes is stopped.
+std::vector<std::string> Bounded(const Shell& shell, const std::string& line) {
+  std::vector<std::string> command = {"timeout", "60"};
+  for (const std::string& word : shell.complete(line)) command.push_back(word);
+  return command;
+}
+
+// The words offered, one a line: a directory without the slash some shells add, an
+// option's value without the "--format=" before it that fish repeats.
+std::vector<std::string> WordsOffered(const RunResult& result) {
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::vector<std::string> words = LinesOf(result.out);
+  for (std::string& word : words) {
+    if (word.ends_with('/')) word.pop_back();
+    if (word.starts_with("--") && word.find('=') != std::string::npos) word.erase(0, word.find('=') + 1);
+  }
+  return words;
+}
+
 bool Installed(const char* program) {
   return RunProgram({"sh", "-c", std::string("command -v ") + program}, {}).code == 0;
 }
@@ -61,13 +91,9 @@ class CompletionTest : public ToolTest, public ::testing::WithParamInterface<std
     if (!Installed(shell.program)) GTEST_SKIP() << shell.name << " is not installed: its completion is not tried";
     if (std::string(shell.name) == "bash" && access("/usr/share/bash-completion/bash_completion", R_OK) != 0)
       FAIL() << "bash-completion is not installed: make test installs it";
-    // Where the shells look: bash-completion and fish along XDG_DATA_DIRS.
-    namespace fs = std::filesystem;
-    fs::create_directories(PathOf("share/bash-completion/completions"));
-    fs::create_directories(PathOf("share/fish/vendor_completions.d"));
-    fs::create_symlink(Source + "/tool/completion/mnemo-table.bash", PathOf("share/bash-completion/completions/mnemo-table"));
-    fs::create_symlink(Source + "/tool/completion/mnemo-table.fish", PathOf("share/fish/vendor_completions.d/mnemo-table.fish"));
+    LayOutShare(PathOf("share"));
     // The files: tables by name or by size, and what is no table.
+    namespace fs = std::filesystem;
     fs::create_directories(PathOf("work/sub"));
     WriteFile("work/b.tbl", "short, but named as a table");
     WriteFile("work/plain", DefaultImage());
@@ -83,20 +109,7 @@ class CompletionTest : public ToolTest, public ::testing::WithParamInterface<std
     options.variables = {"PATH=" + tools + ":" + getenv("PATH"), "XDG_DATA_DIRS=" + PathOf("share"),
                          "BASH_COMPLETION_USER_DIR=" + PathOf("none"), "XDG_CONFIG_HOME=" + PathOf("config"),
                          "XDG_DATA_HOME=" + PathOf("data"), "HOME=" + PathOf("home")};
-    // A shell that waits for what never comes is stopped, and the case fails.
-    std::vector<std::string> command = {"timeout", "60"};
-    for (const std::string& word : std::get<0>(GetParam()).complete(line)) command.push_back(word);
-    const RunResult result = RunProgram(command, options);
-    EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    // A directory without the slash some shells add; an option's value without the
-    // "--format=" before it that fish repeats.
-    std::vector<std::string> words = LinesOf(result.out);
-    for (std::string& word : words) {
-      if (word.ends_with('/')) word.pop_back();
-      if (word.starts_with("--") && word.find('=') != std::string::npos) word.erase(0, word.find('=') + 1);
-    }
-    return words;
+    return WordsOffered(RunProgram(Bounded(std::get<0>(GetParam()), line), options));
   }
 };
 
@@ -141,5 +154,37 @@ INSTANTIATE_TEST_SUITE_P(
                           CompletionCase{"mnemo-table dump l", {"long.bin"}},
                           CompletionCase{"mnemo-table dump sub/", {"sub/in.tbl"}})),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::to_string(info.index); });
+
+// After resolve FILE, the entries conflicts --open lists: those still open, in a merge
+// stopped at two conflicting entries, one of them settled.
+class ResolveCompletionTest : public GitTest, public ::testing::WithParamInterface<Shell> {};
+
+TEST_P(ResolveCompletionTest, OffersTheEntriesStillOpen) {
+  if (!Installed(GetParam().program)) GTEST_SKIP() << GetParam().name << " is not installed: its completion is not tried";
+  LayOutShare(home + "/share");
+  ASSERT_EQ(GitSetup().code, 0);
+  WriteFile("mnemo.tbl", DefaultImage());
+  Commit("default table");
+  ASSERT_EQ(Git({"checkout", "-q", "-b", "other"}).code, 0);
+  WriteFile("mnemo.tbl", WithEntry(WithEntry(DefaultImage(), 1, 0x05, "JP", 0), 2, 0x10, "LDX", 0x10));
+  Commit("theirs");
+  ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+  WriteFile("mnemo.tbl", WithEntry(WithEntry(DefaultImage(), 1, 0x05, "JUMP", 0x10), 2, 0x10, "LDY", 0x30));
+  Commit("ours");
+  ASSERT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
+  const auto offered = [&](const std::string& line) {
+    std::vector<std::string> argv = {"env", "XDG_DATA_DIRS=" + home + "/share", "BASH_COMPLETION_USER_DIR=" + home + "/none"};
+    for (const std::string& word : Bounded(GetParam(), line)) argv.push_back(word);
+    return WordsOffered(Run(argv));
+  };
+  EXPECT_EQ(offered("mnemo-table resolve mnemo.tbl "), (std::vector<std::string>{"1:05", "2:10"}));
+  EXPECT_EQ(offered("mnemo-table resolve mnemo.tbl --theirs 2:"), std::vector<std::string>{"2:10"});
+  ASSERT_EQ(GitTool({"resolve", "mnemo.tbl", "--theirs", "1:05"}).code, 0);
+  EXPECT_EQ(offered("mnemo-table resolve mnemo.tbl --ours "), std::vector<std::string>{"2:10"});
+  EXPECT_EQ(offered("mnemo-table resolve mnemo.tbl 1:"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ResolveCompletionTest, ::testing::ValuesIn(Shells),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
