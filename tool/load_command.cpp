@@ -48,5 +48,5 @@ int RunLoad(const CommandLine& line) {
     ReportErrors(listing, file, errors);
     return ExitFailure;
   }
-  return WriteTableArgument(file, image) ? ExitSuccess : ExitFailure;
+  return WriteTableArgument(file, image) == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

@@ -82,7 +82,8 @@ int RunResolve(const CommandLine& line) {
   if (ReadTableFile(path, current, TableAccess::Editing).Ok())
     for (const int position : conflicts) merged.entries[position] = current.entries[position];
   for (const int position : chosen) merged.entries[position] = (tables.*(side->image)).entries[position];
-  if (!WriteTableArgument(path, merged)) return ExitTrouble;
+  const TableWrite written = WriteTableArgument(path, merged);
+  if (written == TableWrite::Failed) return ExitTrouble;
   std::string text = path + ": " + std::to_string(chosen.size()) + " of " + std::to_string(conflicts.size()) +
                      " conflicting entries taken from " + std::string(side->name);
   std::vector<int> left;
@@ -92,5 +93,6 @@ int RunResolve(const CommandLine& line) {
     text += "; as the file held them:";
     for (const int position : left) text += ' ' + EntryName(position);
   }
-  return PrintOut(text + "; git add " + ShellWord(path) + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
+  if (!PrintOut(text + "; git add " + ShellWord(path) + " marks it resolved\n")) return ExitTrouble;
+  return written == TableWrite::Written ? ExitSuccess : ExitFailure;
 }
