@@ -1,9 +1,11 @@
-// A save killed at any moment leaves one complete table, never a mix or a short file.
+// A save killed at any moment leaves one complete table, never a mix or a short file; the
+// temporary file a kill leaves goes with the next save after a load.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +23,18 @@ constexpr int Rounds = 80;
 // What a killed save can leave: its temporary file, named after the table.
 bool IsTemporaryName(const std::string& name) {
   return name.rfind(".mnemo.tbl.", 0) == 0 && name.size() == std::string(".mnemo.tbl.XXXXXX").size();
+}
+
+// A load's time is taken from the system's coarse clock, which lags behind the times files
+// are given: waits until it has passed this moment, so that whatever was made before is
+// older than the next load.
+void WaitUntilTheLoadClockPasses() {
+  timespec moment, now;
+  clock_gettime(CLOCK_REALTIME, &moment);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  } while (now.tv_sec < moment.tv_sec || (now.tv_sec == moment.tv_sec && now.tv_nsec <= moment.tv_nsec));
 }
 
 using TableSaveKillTest = ShellTest;
@@ -53,20 +67,32 @@ TEST_F(TableSaveKillTest, EveryKillLeavesOneWholeTable) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
+    WaitUntilTheLoadClockPasses();
 
     const std::string content = ReadWholeFile(TablePath());
     ASSERT_TRUE(content == first || content == second)
         << "round " << round << ": " << content.size() << " bytes, neither table";
     (content == first ? firstSeen : secondSeen) += 1;
+    // Each run's first save removes what an earlier run left, so one is there at most.
+    int left = 0;
     for (const std::string& name : DirectoryEntries()) {
       if (name == "mnemo.tbl") continue;
       ASSERT_TRUE(IsTemporaryName(name)) << "unexpected file " << name;
-      ++leftovers;
-      ASSERT_EQ(unlink((directory + "/" + name).c_str()), 0);
+      ++left;
     }
+    ASSERT_LE(left, 1) << "round " << round << ": temporary files of earlier runs were left";
+    leftovers += left;
   }
   EXPECT_GT(secondSeen, 0) << "no save completed before any kill";
-  std::printf("kills leaving the first table %d, the second %d; temporary files left %d\n", firstSeen,
+  // A run that is not killed leaves the table alone.
+  ASSERT_EQ(RunUntilExit([] {
+              LoadTableFile();
+              SetStoreImage(PatternImage(3));
+              SaveTableFile();
+            }),
+            -1);
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"mnemo.tbl"});
+  std::printf("kills leaving the first table %d, the second %d; temporary files found after a kill %d\n", firstSeen,
               secondSeen, leftovers);
 }
 

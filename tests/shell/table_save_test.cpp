@@ -155,6 +155,8 @@ struct FileCase {
   // directory where the other user moved it to.
   const char* elsewhere = "";
   const char* moved = "";
+  // After the save, before the directories are looked at.
+  void (*afterSave)(const Places&) = nullptr;
 };
 
 void PrintTo(const FileCase& shape, std::ostream* out) { *out << shape.name; }
@@ -290,14 +292,21 @@ const FileCase FileCases[] = {
     {"ReadOnlyFile", HandDirectoryToNobody, true, [](const Places& p) { chmod(p.table.c_str(), 0444); }, 1,
      "Can't open file ", {"Your changes are in {T}.rescue"},
      "mnemo.tbl=old(444 nobody:nobody same node) mnemo.tbl.rescue=new", ""},
-    {"FullDiskRescuedInTheTemporaryDirectory",
+    // Three pages: the old table takes two, a new file finds room for only one, and the old
+    // bytes are written over in place, which needs none.
+    {"FullDiskWritesInPlace",
      [](const Places& p) {
-       // Three pages: the old table takes two, a new file finds room for only one.
        return PrivateMounts() && mount("tmpfs", p.directory.c_str(), "tmpfs", 0, "size=12k") == 0 &&
               WriteWholeFile(p.table, OldTable);
      },
-     false, NothingBeforeYes, 1, "Error writing file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"},
-     "mnemo.tbl=old(644 root:root same node)", "mnemo.tbl.rescue.*=new"},
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node)", ""},
+    // The directory cannot be opened to be flushed: the table holds the new bytes, and the
+    // user is told that nothing confirms they survive a crash.
+    {"UnreadableDirectoryIsWrittenButUnconfirmed",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.directory.c_str(), 0300) == 0; }, true,
+     NothingBeforeYes, 1, "", {"Written, but the system could not confirm it is on disk: Permission denied"},
+     "mnemo.tbl=new(644 nobody:nobody new node)", "", "", "",
+     [](const Places& p) { chmod(p.directory.c_str(), 0700); }},
     // The directory's own mount made read-only: the save goes through the handle opened on it.
     {"ReadOnlyMountRescuedInTheTemporaryDirectory",
      [](const Places& p) {
@@ -501,6 +510,7 @@ TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
     struct stat loaded;
     stat(places.table.c_str(), &loaded);
     const int code = SaveAnsweringYes(NewTable);
+    if (shape.afterSave != nullptr) shape.afterSave(places);
     // Looked at here: a private mount is gone once the child ends.
     const std::string moved = places.directory + ".moved";
     return std::to_string(code) + "\n" + RowsFromTheQuestion() + "\n" + Describe(places.directory, loaded.st_ino, false) +
