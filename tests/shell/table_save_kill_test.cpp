@@ -14,6 +14,7 @@
 #include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/test_backend.h"
+#include "tests/support/load_clock.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -23,18 +24,6 @@ constexpr int Rounds = 80;
 // What a killed save can leave: its temporary file, named after the table.
 bool IsTemporaryName(const std::string& name) {
   return name.rfind(".mnemo.tbl.", 0) == 0 && name.size() == std::string(".mnemo.tbl.XXXXXX").size();
-}
-
-// A load's time is taken from the system's coarse clock, which lags behind the times files
-// are given: waits until it has passed this moment, so that whatever was made before is
-// older than the next load.
-void WaitUntilTheLoadClockPasses() {
-  timespec moment, now;
-  clock_gettime(CLOCK_REALTIME, &moment);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  } while (now.tv_sec < moment.tv_sec || (now.tv_sec == moment.tv_sec && now.tv_nsec <= moment.tv_nsec));
 }
 
 using TableSaveKillTest = ShellTest;

@@ -6,30 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <string>
-#include <thread>
 
 #include "file_layout.h"
 #include "platform/system/pinned_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/load_clock.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
-
-// A load's time is taken from the system's coarse clock, which lags behind the times files
-// are given: waits until it has passed this moment, so that whatever was made before is
-// older than the next load.
-void WaitUntilTheLoadClockPasses() {
-  timespec moment, now;
-  clock_gettime(CLOCK_REALTIME, &moment);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  } while (now.tv_sec < moment.tv_sec || (now.tv_sec == moment.tv_sec && now.tv_nsec <= moment.tv_nsec));
-}
 
 struct StaleCase {
   const char* name;
