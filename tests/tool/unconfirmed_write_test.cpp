@@ -15,6 +15,7 @@ struct UnconfirmedCase {
   std::vector<std::string> command;  // in the scratch directory; the table is d/t.tbl
   bool tableBefore;                  // d/t.tbl is there beforehand
   std::string content;               // d/t.tbl afterwards
+  std::vector<std::string> printing = {};  // or: what this command prints
 };
 
 void PrintTo(const UnconfirmedCase& shape, std::ostream* out) { *out << shape.name; }
@@ -26,6 +27,9 @@ const UnconfirmedCase UnconfirmedCases[] = {
     {"New", {"new", "d/t.tbl"}, false, DefaultImage()},
     // OURS merged with THEIRS, which changed every entry that base and ours share.
     {"Merge", {"merge", "base.tbl", "d/t.tbl", "theirs.tbl"}, true, PatternImage(2)},
+    // An output written with -o is saved the same way.
+    {"ExportOutput", {"export", "base.tbl", "--format", "csv", "-o", "d/t.tbl"}, true, "",
+     {"export", "base.tbl", "--format", "csv"}},
 };
 
 class UnconfirmedWriteTest : public ToolTest, public ::testing::WithParamInterface<UnconfirmedCase> {};
@@ -48,7 +52,7 @@ TEST_P(UnconfirmedWriteTest, SaysTheTableIsWrittenButUnconfirmed) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "mnemo-table: d/t.tbl: written, but the system could not confirm it is on disk: Permission denied\n");
   ASSERT_EQ(chmod(PathOf("d").c_str(), 0700), 0);
-  EXPECT_EQ(ReadFile("d/t.tbl"), shape.content);
+  EXPECT_EQ(ReadFile("d/t.tbl"), shape.printing.empty() ? shape.content : Tool(shape.printing).out);
   // Nothing but the table: no temporary file is left beside it.
   EXPECT_EQ(RunProgram({"ls", "-A", PathOf("d")}, {}).out, "t.tbl\n");
 }
