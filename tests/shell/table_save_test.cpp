@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/emulated_pc/console.h"
+#include "platform/system/file_calls.h"
 #include "shell/shutdown.h"
 #include "shell/program_table.h"
 #include "table/table_store.h"
@@ -226,6 +227,22 @@ std::function<bool(const std::string&)> LinkTo(const std::string& target) {
   return [target](const std::string& fresh) { return symlink(target.c_str(), fresh.c_str()) == 0; };
 }
 
+// The first write to a file goes half way and every later one to that file fails, as a disk
+// that fails in the middle of a write in place: the undo cannot put the old bytes back.
+// The file is told by its node: a descriptor's number comes again for the next file.
+ino_t failingNode = 0;
+ssize_t WriteThatBreaksOff(int file, const void* bytes, std::size_t count, off_t offset) {
+  struct stat status;
+  if (fstat(file, &status) != 0) return -1;
+  if (failingNode == 0) {
+    failingNode = status.st_ino;
+    return SystemFileCalls.pwrite(file, bytes, count / 2, offset);
+  }
+  if (status.st_ino != failingNode) return SystemFileCalls.pwrite(file, bytes, count, offset);
+  errno = EIO;
+  return -1;
+}
+
 const FileCase FileCases[] = {
     {"Replaced", Nothing, false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node)", ""},
     {"OwnerAndGroupKeptAsRoot",
@@ -300,6 +317,11 @@ const FileCase FileCases[] = {
               WriteWholeFile(p.table, OldTable);
      },
      false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node)", ""},
+    // A hard link sends the save in place, where the write and then its undo fail.
+    {"FailedUndoMayBeDamaged", [](const Places& p) { return link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0; },
+     false, [](const Places&) { fileCalls.pwrite = WriteThatBreaksOff; }, 1, "Error writing file ",
+     {"The table may be damaged; its old version is in {T}~", "Your changes are in {T}.rescue"},
+     "mnemo.tbl=4608B(644 root:root same node) mnemo.tbl.rescue=new mnemo.tbl~=old(644 root:root) other.tbl=4608B", ""},
     // The directory cannot be opened to be flushed: the table holds the new bytes, and the
     // user is told that nothing confirms they survive a crash.
     {"UnreadableDirectoryIsWrittenButUnconfirmed",
