@@ -56,7 +56,6 @@ TEST_F(TableSaveKillTest, EveryKillLeavesOneWholeTable) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
-    WaitUntilTheLoadClockPasses();
 
     const std::string content = ReadWholeFile(TablePath());
     ASSERT_TRUE(content == first || content == second)
@@ -71,6 +70,7 @@ TEST_F(TableSaveKillTest, EveryKillLeavesOneWholeTable) {
     }
     ASSERT_LE(left, 1) << "round " << round << ": temporary files of earlier runs were left";
     leftovers += left;
+    if (left > 0) WaitUntilTheLoadClockPasses();  // so that the next run's load comes after it
   }
   EXPECT_GT(secondSeen, 0) << "no save completed before any kill";
   // A run that is not killed leaves the table alone.
