@@ -23,9 +23,9 @@ enum class TableWrite : unsigned char { Written, Unconfirmed, Failed };
 // through one, else pinned here (a dangling link is refused); any but Written after the
 // message.
 TableWrite WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin = nullptr);
-// "cannot write FILE: reason" (ACTION for write), "; it may be damaged" after a write in
-// place that could not be undone, or for new bytes whose directory could not be flushed
-// "FILE: written, but the system could not confirm it is on disk: reason".
 // "FILE: written, but the system could not confirm it is on disk: reason".
 std::string UnconfirmedText(const std::string& path, int error);
+// "cannot write FILE: reason" (ACTION for write), with "; it may be damaged" after a write
+// in place that could not be undone; UnconfirmedText for new bytes whose directory could not
+// be flushed.
 std::string WriteFailureText(std::string_view action, const std::string& path, const TableFileResult& result);

@@ -193,7 +193,8 @@ FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) 
   if (reading >= 0) close(file);
   pin.identity = IdentityOf(opened);
   timespec now;
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);  // file times come from this clock, so none made later is older
+  // The coarse clock never runs ahead of the times files are given: no file made later looks older.
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
   pin.pinnedAt = Nanoseconds(now);
   return {};
 }
