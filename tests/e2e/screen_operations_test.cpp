@@ -150,7 +150,7 @@ bool RedrawWhole(VtermTerminal& terminal, const Picture& drawn) {
     if (!terminal.WaitUntil([&] { return terminal.RawOutput().find("\x1b[2J", before) != std::string::npos; }, 3000))
       return false;
     terminal.WaitUntil([&] { return SamePicture(Capture(terminal), drawn); }, 2000);
-    terminal.Settle(QuietMs);
+    terminal.WaitForIdle();
   }
   return true;
 }

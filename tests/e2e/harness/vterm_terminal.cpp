@@ -17,6 +17,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "harness/process_state.h"
 #include "harness/utf8.h"
 
 extern char** environ;
@@ -310,7 +311,9 @@ VtermTerminal::~VtermTerminal() {
 }
 
 void VtermTerminal::Send(std::string_view bytes) {
-  if (master_ >= 0) WriteAll(master_, bytes.data(), bytes.size());
+  if (master_ < 0) return;
+  bytesSent_ += bytes.size();
+  WriteAll(master_, bytes.data(), bytes.size());
 }
 
 void VtermTerminal::Paste(std::string_view text) {
@@ -333,7 +336,9 @@ void VtermTerminal::SuspendOutput(bool suspended) {
 std::size_t VtermTerminal::SendWhatFits(std::string_view bytes) {
   if (master_ < 0 || bytes.empty()) return 0;
   const ssize_t done = write(master_, bytes.data(), bytes.size());
-  return done > 0 ? static_cast<std::size_t>(done) : 0;
+  if (done <= 0) return 0;
+  bytesSent_ += static_cast<std::size_t>(done);
+  return static_cast<std::size_t>(done);
 }
 
 void VtermTerminal::Absorb(const char* bytes, std::size_t count) {
@@ -402,6 +407,59 @@ bool VtermTerminal::Settle(int quietMs, int timeoutMs) {
     if (!Pump(std::min(quietMs, MillisecondsLeft(deadline)))) return true;
   }
   return false;
+}
+
+void VtermTerminal::Drain() {
+  char buffer[16384];
+  ssize_t n;
+  while ((n = read(master_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) Absorb(buffer, static_cast<std::size_t>(n));
+}
+
+// Input the program has not read yet, the bytes still on their way into the terminal
+// included: a poll of the terminal's side waits for those, as FIONREAD alone does not.
+int VtermTerminal::UnreadInput() const {
+  const char* name = ptsname(master_);
+  const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (slave < 0) return -1;
+  pollfd p{slave, POLLIN, 0};
+  poll(&p, 1, 0);
+  int unread = -1;
+  if (ioctl(slave, FIONREAD, &unread) != 0) unread = -1;
+  close(slave);
+  return unread;
+}
+
+// Looked at in this order, so that each fact still holds at the next: the program has read
+// every byte sent, then every process is blocked and each leaf waits for input with no
+// timeout (so what it read is handled and drawn), then the master is drained (so what it
+// drew is here).
+bool VtermTerminal::Idle(bool timerMayRun) {
+  if (master_ < 0 || programPid_ <= 0) return false;
+  if (exitKnown_) {
+    Drain();
+    return true;
+  }
+  if (UnreadInput() != 0) return false;
+  for (const TreeProcess& process : ProcessTree(programPid_)) {
+    const Blocking blocking = BlockingOf(process.pid);
+    if (blocking == Blocking::Running) return false;
+    if (!process.leaf) continue;
+    if (blocking != Blocking::WaitingForInput && !(timerMayRun && blocking == Blocking::WaitingOnATimer)) return false;
+  }
+  const std::size_t sentBefore = bytesSent_;
+  Drain();
+  // The emulator answered a query in what was drained: the program has that to read.
+  return bytesSent_ == sentBefore;
+}
+
+bool VtermTerminal::WaitForIdle(int timeoutMs, bool timerMayRun) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (Idle(timerMayRun)) return true;
+    if (Clock::now() >= deadline) return false;
+    Pump(std::min(1, MillisecondsLeft(deadline)));
+  }
 }
 
 bool VtermTerminal::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
