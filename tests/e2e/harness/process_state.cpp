@@ -4,8 +4,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace e2e {
 
@@ -55,7 +57,19 @@ Blocking WaitOf(const InputWait& wait, unsigned long long value) {
   return Blocking::Elsewhere;
 }
 
+// A field of /proc/PID/status written in hexadecimal, such as "SigPnd:\t0000000000000000".
+unsigned long long HexField(const std::string& status, std::string_view name) {
+  const std::size_t at = status.find("\n" + std::string(name) + ":");
+  return at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + name.size() + 2, nullptr, 16);
+}
+
 }  // namespace
+
+bool SignalPending(pid_t pid) {
+  const std::string status = ReadProcFile(ProcPath(pid, "status"));
+  const unsigned long long pending = HexField(status, "SigPnd") | HexField(status, "ShdPnd");
+  return (pending & ~HexField(status, "SigBlk")) != 0;
+}
 
 std::vector<TreeProcess> ProcessTree(pid_t root) {
   std::vector<TreeProcess> tree{{root, true}};

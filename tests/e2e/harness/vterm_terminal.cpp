@@ -431,9 +431,9 @@ int VtermTerminal::UnreadInput() const {
 }
 
 // Looked at in this order, so that each fact still holds at the next: the program has read
-// every byte sent, then every process is blocked and each leaf waits for input with no
-// timeout (so what it read is handled and drawn), then the master is drained (so what it
-// drew is here).
+// every byte sent, then every process is blocked with no signal to take and each leaf waits
+// for input with no timeout (so what it read is handled and drawn), then the master is
+// drained (so what it drew is here).
 bool VtermTerminal::Idle(bool timerMayRun) {
   if (master_ < 0 || programPid_ <= 0) return false;
   if (exitKnown_) {
@@ -442,6 +442,9 @@ bool VtermTerminal::Idle(bool timerMayRun) {
   }
   if (UnreadInput() != 0) return false;
   for (const TreeProcess& process : ProcessTree(programPid_)) {
+    // A signal taken before the look at its call has been handled by the time the call
+    // shows it blocked; one not taken yet wakes it.
+    if (SignalPending(process.pid)) return false;
     const Blocking blocking = BlockingOf(process.pid);
     if (blocking == Blocking::Running) return false;
     if (!process.leaf) continue;
