@@ -65,6 +65,12 @@ unsigned long long HexField(const std::string& status, std::string_view name) {
 
 }  // namespace
 
+bool ProcessStopped(pid_t pid) {
+  const std::string stat = ReadProcFile(ProcPath(pid, "stat"));
+  const std::size_t close = stat.rfind(')');  // the state follows the name, which may hold anything
+  return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
 bool SignalPending(pid_t pid) {
   const std::string status = ReadProcFile(ProcPath(pid, "status"));
   const unsigned long long pending = HexField(status, "SigPnd") | HexField(status, "ShdPnd");

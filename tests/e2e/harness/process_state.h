@@ -23,6 +23,9 @@ enum class Blocking {
 };
 Blocking BlockingOf(pid_t pid);
 
+// Stopped by job control or a tracer (state T or t).
+bool ProcessStopped(pid_t pid);
+
 // A signal sent to it that it has not taken yet (and does not block): a process just woken
 // by one can still show the call it slept in.
 bool SignalPending(pid_t pid);

@@ -106,17 +106,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::string result;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
-  return result;
-}
-
 bool WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
     ssize_t done = write(fd, bytes, count);
@@ -507,11 +496,7 @@ ExitStatus VtermTerminal::WaitForExit(int timeoutMs) {
 }
 
 bool VtermTerminal::Stopped() const {
-  if (programPid_ <= 0 || exitKnown_) return false;
-  std::string stat = ReadWholeFile("/proc/" + std::to_string(programPid_) + "/stat");
-  std::size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() &&
-         (stat[close + 2] == 'T' || stat[close + 2] == 't');
+  return programPid_ > 0 && !exitKnown_ && ProcessStopped(programPid_);
 }
 
 ShownCell VtermTerminal::Cell(int column, int row) const {

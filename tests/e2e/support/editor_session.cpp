@@ -44,11 +44,11 @@ const std::vector<SessionStep>& EditorSession() {
       // On the renamed entry, so that the clear shows whatever the table held.
       {"a clear (C on the renamed entry)", {"c"}},
       {"End, then up to the top row", Then(Key(keys::End), Repeat(keys::Up, 17))},
-      {"row scroll: Up off the top row of the last page", Key(keys::Up)},
+      {"row scroll: last page, Up off its top row", Key(keys::Up)},
       {"three more row scrolls", Repeat(keys::Up, 3), KeyByKey},
       {"Home, then pages down to the third", Then(Key(keys::Home), Repeat(keys::Down, 36))},
       {"the last page, ten rows on", Repeat(keys::Down, 18)},
-      {"row scrolls up from the last page, then Down", Then(Repeat(keys::Up, 18), Repeat(keys::Down, 1)), KeyByKey},
+      {"18 row scrolls up, then one Down", Then(Repeat(keys::Up, 18), Repeat(keys::Down, 1)), KeyByKey},
       {"leaving the table (Esc)", Key(keys::Escape), OneWrite, MenuLastLine},
       {"leaving the menu (0): save question", {"0\r"}, OneWrite, SaveQuestion, true, "save question"},
       {"answering N: the program ends", {"n"}, OneWrite, "", true, "", true},
