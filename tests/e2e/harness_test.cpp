@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         IdleCase{"AChildAsleepIsNotWaiting", "read x; sleep 5", "\r", 0, "", false}),
     [](const testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
 
+// A glyph whose bytes come in two writes is one cell, and the cells after it stay in place.
+TEST(Harness, AGlyphSplitBetweenWritesIsOneCell) {
+  VtermTerminal terminal(Shell(R"(read x; printf 'a\342\224'; sleep 0.2; printf '\202b'; read y)"));
+  ASSERT_TRUE(terminal.Started());
+  terminal.Send("\r");
+  ASSERT_TRUE(terminal.WaitForIdle());
+  EXPECT_EQ(terminal.Text(1, 2, 3), "a│b") << terminal.ScreenText();
+}
+
 TEST(Harness, ProgramIsAForegroundJobThatCanStop) {
   VtermTerminal terminal(Shell("kill -TSTP $$; echo resumed; read x"));
   ASSERT_TRUE(terminal.Started());

@@ -28,6 +28,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How many bytes at the end of bytes begin a UTF-8 character that they do not finish.
+std::size_t UnfinishedUtf8Tail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 int MillisecondsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -330,9 +341,22 @@ std::size_t VtermTerminal::SendWhatFits(std::string_view bytes) {
   return static_cast<std::size_t>(done);
 }
 
+// The emulator takes a character split between two of its inputs for two broken ones, and
+// the kernel may hand a frame over in pieces anywhere: an unfinished UTF-8 character waits
+// for the rest of its bytes.
 void VtermTerminal::Absorb(const char* bytes, std::size_t count) {
   raw_.append(bytes, count);
-  vterm_input_write(vterm_, bytes, count);
+  const std::size_t start = raw_.size() - count - heldBack_;
+  const std::size_t end = raw_.size() - UnfinishedUtf8Tail(std::string_view(raw_).substr(start));
+  vterm_input_write(vterm_, raw_.data() + start, end - start);
+  heldBack_ = raw_.size() - end;
+  SendEmulatorReplies();
+}
+
+void VtermTerminal::ReleaseHeldBack() {
+  if (heldBack_ == 0) return;
+  vterm_input_write(vterm_, raw_.data() + raw_.size() - heldBack_, heldBack_);
+  heldBack_ = 0;
   SendEmulatorReplies();
 }
 
@@ -427,6 +451,7 @@ bool VtermTerminal::Idle(bool timerMayRun) {
   if (master_ < 0 || programPid_ <= 0) return false;
   if (exitKnown_) {
     Drain();
+    ReleaseHeldBack();
     return true;
   }
   if (UnreadInput() != 0) return false;
@@ -441,6 +466,8 @@ bool VtermTerminal::Idle(bool timerMayRun) {
   }
   const std::size_t sentBefore = bytesSent_;
   Drain();
+  // The program waits with a character unfinished: it is shown broken, as it is.
+  ReleaseHeldBack();
   // The emulator answered a query in what was drained: the program has that to read.
   return bytesSent_ == sentBefore;
 }
@@ -483,6 +510,7 @@ ExitStatus VtermTerminal::WaitForExit(int timeoutMs) {
   // Everything the program wrote is in the terminal by now: take the rest.
   while (Pump(20)) {
   }
+  ReleaseHeldBack();
   result.finished = ended;
   if (exitKnown_ && WIFEXITED(waitStatus_)) {
     result.exited = true;

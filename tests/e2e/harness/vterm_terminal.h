@@ -149,6 +149,7 @@ class VtermTerminal {
 
  private:
   void Absorb(const char* bytes, std::size_t count);
+  void ReleaseHeldBack();
   int UnreadInput() const;
   bool Idle(bool timerMayRun);
   void ReadStatusPipe();
@@ -173,6 +174,7 @@ class VtermTerminal {
   std::string raw_;
   std::string statusBytes_;
   std::size_t bytesSent_ = 0;
+  std::size_t heldBack_ = 0;  // the end of raw_ not yet given to the emulator
 };
 
 }  // namespace e2e

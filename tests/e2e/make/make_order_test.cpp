@@ -44,7 +44,8 @@ class MakeOrder : public testing::Test {
 
   MakeRun Run(const std::vector<std::string>& argv) const { return RunQuietly(argv, scratch + "/run.log"); }
   MakeRun Make(const std::string& build, const std::string& target) const {
-    std::vector<std::string> argv = {"make", "-C", clone, "BUILD=" + build, "JOBS=8"};
+    // No JOBS: make takes as many as the machine has cores, as for a user.
+    std::vector<std::string> argv = {"make", "-C", clone, "BUILD=" + build};
     if (!target.empty()) argv.push_back(target);
     return Run(argv);
   }
