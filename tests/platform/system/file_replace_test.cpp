@@ -109,8 +109,12 @@ class FileLayerTest : public testing::Test {
   ino_t LayOut(Shape shape) {
     const bool longer = shape == Shape::HardLinkedLonger;
     EXPECT_TRUE(WriteWholeFile(table, longer ? LongerOldBytes() : OldBytes()));
-    if (shape == Shape::HardLinked || longer) EXPECT_EQ(link(table.c_str(), (directory + "/u.tbl").c_str()), 0);
-    if (shape == Shape::WithAttribute) EXPECT_EQ(setxattr(table.c_str(), "user.origin", "lab", 3, 0), 0);
+    if (shape == Shape::HardLinked || longer) {
+      EXPECT_EQ(link(table.c_str(), (directory + "/u.tbl").c_str()), 0);
+    }
+    if (shape == Shape::WithAttribute) {
+      EXPECT_EQ(setxattr(table.c_str(), "user.origin", "lab", 3, 0), 0);
+    }
     EXPECT_TRUE(PinFile(table, pin, false).Ok());
     struct stat status;
     EXPECT_EQ(stat(table.c_str(), &status), 0);
