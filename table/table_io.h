@@ -15,6 +15,7 @@ enum class TableFileFailure : uint8_t {
   TooShort,     // fewer bytes than a table
   CannotWrite,  // the new contents did not reach the disk; the old file is as it was
   Damaged,      // a write in place failed and the old bytes could not all be put back
+  Unconfirmed,  // written, but the directory's flush failed (systemError tells why)
 };
 
 struct TableFileResult {

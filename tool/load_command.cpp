@@ -58,5 +58,5 @@ int RunLoad(const CommandLine& line) {
     return ExitFailure;
   }
   if (update && ChangedEntries(before, image).empty()) return ExitSuccess;
-  return WriteTableArgument(file, image, update ? &pin : nullptr) ? ExitSuccess : ExitFailure;
+  return WriteTableArgument(file, image, update ? &pin : nullptr) == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

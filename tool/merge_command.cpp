@@ -46,11 +46,13 @@ int RunMerge(const CommandLine& line) {
     return Trouble(path);
   const std::vector<int> conflicts = MergeEntries(base, ours, theirs, merged);
   // An OURS that stays as it is is left alone, file times and all.
-  if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged, &oursPin)) return Trouble(path);
+  const TableWrite written =
+      ChangedEntries(ours, merged).empty() ? TableWrite::Written : WriteTableArgument(oursPath, merged, &oursPin);
+  if (written == TableWrite::Failed) return Trouble(path);
   std::string gitDirectory;
   const bool inGit = !path.empty() && FindGitDirectory(gitDirectory);
   if (inGit) ForgetSettledEntries(gitDirectory, path);
-  if (conflicts.empty()) return ExitSuccess;
+  if (conflicts.empty()) return written == TableWrite::Written ? ExitSuccess : ExitFailure;
   Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
   WriteError((inGit ? SidesText(gitDirectory) + '\n' : "") +
              ConflictLines(base, ours, theirs, conflicts) +

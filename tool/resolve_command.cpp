@@ -73,7 +73,8 @@ int RunResolve(const CommandLine& line) {
     written.entries[position] = table.now.entries[position];
   for (const int position : chosen)
     written.entries[position] = (table.versions.*(side->image)).entries[position];
-  if (!WriteTableArgument(path, written)) return ExitTrouble;
+  const TableWrite write = WriteTableArgument(path, written);
+  if (write == TableWrite::Failed) return ExitTrouble;
 
   std::vector<int> settled = table.settled;
   for (const int position : chosen)
@@ -87,5 +88,6 @@ int RunResolve(const CommandLine& line) {
                            std::to_string(table.conflicts.size()) +
                            " conflicting entries taken from " + std::string(side->name) + "; " +
                            Outcome(path, open) + '\n';
-  return PrintOut(text) ? ExitSuccess : ExitTrouble;
+  if (!PrintOut(text)) return ExitTrouble;
+  return write == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

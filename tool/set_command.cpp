@@ -37,5 +37,5 @@ int RunSet(const CommandLine& line) {
   if (line.operands.size() > 3) entry.operands = *operands;
   // An entry set to what it holds leaves the file alone, file times and all.
   if (ChangedEntries(before, image).empty()) return ExitSuccess;
-  return WriteTableArgument(path, image, &pin) ? ExitSuccess : ExitFailure;
+  return WriteTableArgument(path, image, &pin) == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

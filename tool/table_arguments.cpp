@@ -52,13 +52,22 @@ std::string NotATableText(const std::string& path, long long size) {
   return ShownPath(path) + " is not a table: " + SizeText(size);
 }
 
-bool WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {
+TableWrite WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {
   PinnedFile target;
   TableFileResult result = pin != nullptr ? TableFileResult{} : PinTableTarget(path, target);
   if (result.Ok()) result = WriteTableFile(pin != nullptr ? *pin : target, image);
   ReleasePin(target);
-  if (!result.Ok())
-    Complain(CannotText("write", path, result.systemError) +
-             (result.failure == TableFileFailure::Damaged ? "; it may be damaged" : ""));
-  return result.Ok();
+  if (result.Ok()) return TableWrite::Written;
+  Complain(WriteFailureText("write", path, result));
+  return result.failure == TableFileFailure::Unconfirmed ? TableWrite::Unconfirmed : TableWrite::Failed;
+}
+
+std::string UnconfirmedText(const std::string& path, int error) {
+  return ShownPath(path) + ": written, but the system could not confirm it is on disk" + ReasonText(error);
+}
+
+std::string WriteFailureText(std::string_view action, const std::string& path, const TableFileResult& result) {
+  if (result.failure == TableFileFailure::Unconfirmed) return UnconfirmedText(path, result.systemError);
+  return CannotText(action, path, result.systemError) +
+         (result.failure == TableFileFailure::Damaged ? "; it may be damaged" : "");
 }

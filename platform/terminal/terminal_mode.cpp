@@ -11,6 +11,7 @@
 
 #include "platform/system/ending_signal.h"
 #include "platform/system/signal_handlers.h"
+#include "platform/system/temporary_file.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void RestoreAfterInterruption() {
 
 [[noreturn]] void DieBySignal(int signalNumber) {
   RunEndingSignalHook();
+  RemoveTemporaryOnSignal();  // a save cut short leaves no temporary file
   DieAfterRestore(signalNumber);
 }
 

@@ -289,13 +289,13 @@ TEST_F(MapLayoutTest, ASignatureHasOneColourInEveryMapAndItsLegend) {
   uint32_t unnamedColour = 0;
   for (int index = 0; index < static_cast<int>(std::size(Signatures)); ++index) {
     const SignatureCase& signature = Signatures[index];
-    char id[3][8];
+    char id[3][16];
     std::snprintf(id[0], sizeof id[0], "c1-%02X", 0x10 + index);
     std::snprintf(id[1], sizeof id[1], "c1-%02X", 0x2F - index);
     std::snprintf(id[2], sizeof id[2], "c2-%02X", 0x10 + index);
     const ElementBox* cells[3] = {Find(first.layout, "td", id[0]), Find(second.layout, "td", id[1]),
                                   Find(second.layout, "td", id[2])};
-    char signatureClass[4];
+    char signatureClass[16];
     std::snprintf(signatureClass, sizeof signatureClass, "k%02X", signature.operands);
     const ElementBox* swatches[2] = {Swatch(first.layout, 1, signatureClass), Swatch(second.layout, 1, signatureClass)};
     ASSERT_TRUE(cells[0] && cells[1] && cells[2] && swatches[0] && swatches[1]) << signature.legend;
