@@ -1,0 +1,79 @@
+// A helper program fed and read at once: much more input and output than a pipe holds,
+// a program that stops reading early, a taker that stops, and the ways a program ends.
+#include "platform/system/program_exchange.h"
+
+#include <errno.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system/write_signals.h"
+
+namespace {
+
+// Far more than a pipe's 64 KiB both ways, so that a runner that wrote all before it read
+// would wait for ever on a program waiting to be read.
+std::string ManyLines() {
+  std::string text;
+  for (int line = 0; text.size() < 3 * 1024 * 1024; ++line) text += "line " + std::to_string(line) + '\n';
+  return text;
+}
+
+const std::string Many = ManyLines();
+
+struct ExchangeCase {
+  const char* name;
+  std::vector<std::string> argv;
+  std::string input;
+  std::size_t keptBytes;  // the taker stops once it holds this much; 0: it takes all
+  bool started;
+  int error;  // when not started
+  int code;
+  bool stopped;
+  std::string out;
+};
+
+const ExchangeCase Cases[] = {
+    {"FedAndReadTogether", {"cat"}, Many, 0, true, 0, 0, false, Many},
+    {"NothingToFeed", {"cat"}, "", 0, true, 0, 0, false, ""},
+    {"ProgramReadsOnlyAPart", {"head", "-c", "11"}, Many, 0, true, 0, 0, false, "line 0\nline"},
+    {"ProgramReadsNothing", {"echo", "done"}, Many, 0, true, 0, 0, false, "done\n"},
+    {"ExitCodeKept", {"false"}, "x", 0, true, 0, 1, false, ""},
+    {"EndedBySignal", {"sh", "-c", "kill -TERM $$"}, "", 0, true, 0, 128 + SIGTERM, false, ""},
+    // yes writes for ever: only the taker's stop ends it (by SIGPIPE at its next write).
+    {"TakerStops", {"yes"}, "", 4, true, 0, 128 + SIGPIPE, true, "y\ny\n"},
+    {"NoSuchProgram", {"/nonexistent/program"}, "x", 0, false, ENOENT, 0, false, ""},
+};
+
+class ProgramExchangeTest : public testing::TestWithParam<ExchangeCase> {
+ protected:
+  static void SetUpTestSuite() { IgnoreWriteSignals(); }
+};
+
+TEST_P(ProgramExchangeTest, FeedsReadsAndWaits) {
+  const ExchangeCase& given = GetParam();
+  std::string out;
+  const ProgramStatus status = ExchangeWithProgram(given.argv, given.input, [&](std::string_view piece) {
+    if (given.keptBytes == 0) {
+      out.append(piece);
+      return true;
+    }
+    out.append(piece.substr(0, given.keptBytes - out.size()));
+    return out.size() < given.keptBytes;
+  });
+  EXPECT_EQ(status.started, given.started);
+  EXPECT_EQ(status.error, given.error);
+  EXPECT_EQ(status.code, given.code);
+  EXPECT_EQ(status.stopped, given.stopped);
+  EXPECT_EQ(status.Succeeded(), given.started && given.code == 0 && !given.stopped);
+  EXPECT_EQ(out.size(), given.out.size());
+  EXPECT_TRUE(out == given.out) << out.substr(0, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramExchangeTest, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
+
+}  // namespace
