@@ -51,3 +51,4 @@ int RunResolve(const CommandLine& line);
 int RunCheck(const CommandLine& line);
 int RunExport(const CommandLine& line);
 int RunMap(const CommandLine& line);
+int RunLog(const CommandLine& line);

@@ -1,5 +1,6 @@
 #include "tool/conflict_report.h"
 
+#include "platform/emulated_pc/text.h"
 #include "table/listing_notation.h"
 #include "tool/shell_word.h"
 #include "tool/tool_messages.h"
@@ -19,6 +20,16 @@ std::string EntryName(int position) {
   std::string address = EntryAddress(position);
   address[1] = ':';
   return address;
+}
+
+int EntryPosition(std::string_view name) {
+  if (name.size() != 4 || (name[1] != ':' && name[1] != ' ') || !IsTableKind(name[0] - '0')) return -1;
+  const int high = HexDigitValue(name[2]), low = HexDigitValue(name[3]);
+  if (high < 0 || low < 0) return -1;
+  const TableLayout& layout = LayoutOf(name[0] - '0');
+  const int index = high * 16 + low - layout.numberOffset;
+  if (index < 0 || index >= layout.entryCount) return -1;
+  return layout.fileOffset / 8 + index;
 }
 
 std::string ConflictHeader(const std::string& path, std::size_t count) {

@@ -6,6 +6,7 @@
 //   1:05   ***_05            | JUMP    byte      | JP
 // and the commands that resolve them.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/table_store.h"
@@ -17,5 +18,8 @@ std::string ConflictLines(const TableImage& base, const TableImage& ours, const 
                           const std::vector<int>& conflicts);
 // The commands that resolve the conflicts of the path in git, each line ended.
 std::string ResolveCommands(const std::string& path);
-// "1:05", the form in which resolve takes an entry.
+// "1:05", the form in which resolve and log take an entry.
 std::string EntryName(int position);
+// The position of an entry written "1:05" or "1 05" (table, colon or blank, opcode in hex
+// of either case), or -1.
+int EntryPosition(std::string_view name);

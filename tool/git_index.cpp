@@ -50,14 +50,25 @@ bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& ima
   return true;
 }
 
+std::vector<std::string> GitCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"git"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
 }  // namespace
 
 ProgramOutput RunGit(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {"git"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramOutput result = CaptureProgramOutput(argv);
+  const ProgramOutput result = CaptureProgramOutput(GitCommand(arguments));
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
+}
+
+ProgramStatus ExchangeWithGit(const std::vector<std::string>& arguments, std::string_view input,
+                              const OutputTaker& take) {
+  const ProgramStatus status = ExchangeWithProgram(GitCommand(arguments), input, take);
+  if (!status.started) Complain("cannot run git" + ReasonText(status.error));
+  return status;
 }
 
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {

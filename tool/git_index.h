@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/program_exchange.h"
 #include "platform/system/program_output.h"
 #include "table/table_store.h"
 
 // git with the arguments; when it cannot be run at all, says so (started is false).
 ProgramOutput RunGit(const std::vector<std::string>& arguments);
+// git with the arguments, fed input while its output is handed to take as it comes; says so
+// when it cannot be run at all.
+ProgramStatus ExchangeWithGit(const std::vector<std::string>& arguments, std::string_view input,
+                              const OutputTaker& take);
 
 // The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
 struct UnmergedTables {

@@ -2,7 +2,6 @@
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
 // that one resolve after another takes a side per entry. git add is left to the user.
-#include "platform/emulated_pc/text.h"
 #include "table/entry_changes.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
@@ -23,17 +22,6 @@ struct Side {
 constexpr Side Sides[] = {{"--ours", "ours", &UnmergedTables::ours},
                           {"--theirs", "theirs", &UnmergedTables::theirs},
                           {"--base", "base", &UnmergedTables::base}};
-
-// The position of an entry written "1:05" (table, colon, opcode in hex), or -1.
-int EntryPosition(const std::string& name) {
-  if (name.size() != 4 || name[1] != ':' || !IsTableKind(name[0] - '0')) return -1;
-  const int high = HexDigitValue(name[2]), low = HexDigitValue(name[3]);
-  if (high < 0 || low < 0) return -1;
-  const TableLayout& layout = LayoutOf(name[0] - '0');
-  const int index = high * 16 + low - layout.numberOffset;
-  if (index < 0 || index >= layout.entryCount) return -1;
-  return layout.fileOffset / 8 + index;
-}
 
 const Side* ChosenSide(const CommandLine& line) {
   const Side* chosen = nullptr;

@@ -1,0 +1,116 @@
+#include "tool/git_versions.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "table/table_io.h"
+#include "tool/git_index.h"
+#include "tool/tool_messages.h"
+
+namespace {
+
+// "OBJECT TYPE SIZE" or "OBJECT missing": far shorter than this.
+constexpr std::size_t HeaderLimit = 256;
+
+enum class Part { Header, Content, End };
+
+struct Reader {
+  const std::vector<std::string>& objects;
+  std::vector<FileVersion>& versions;
+  Part part = Part::Header;
+  std::string header = {};
+  std::string content = {};
+  long long size = 0;
+  long long left = 0;  // content bytes still to come
+  bool keep = false;   // the content is a table's size and kept
+  bool blob = false;
+  bool malformed = false;
+};
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0; start <= line.size();) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string_view::npos) end = line.size();
+    words.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// The header of the next object asked for; false when it is not the one asked for or not
+// in the form of one.
+bool TakeHeader(Reader& reader, std::string_view header) {
+  const std::size_t next = reader.versions.size();
+  const std::vector<std::string_view> words = Words(header);
+  if (next >= reader.objects.size() || words[0] != reader.objects[next]) return false;
+  if (words.size() == 2 && words[1] == "missing") {
+    reader.versions.push_back({VersionKind::Missing, 0, {}});
+    return true;
+  }
+  long long size = -1;
+  if (words.size() != 3 ||
+      std::from_chars(words[2].data(), words[2].data() + words[2].size(), size).ptr != words[2].data() + words[2].size() ||
+      size < 0)
+    return false;
+  reader.blob = words[1] == "blob";
+  reader.keep = reader.blob && size == TableFileSize;
+  reader.size = size;
+  reader.left = size;
+  reader.content.clear();
+  reader.part = size == 0 ? Part::End : Part::Content;
+  return true;
+}
+
+void EndVersion(Reader& reader) {
+  FileVersion version;
+  version.size = reader.size;
+  version.kind = !reader.blob                                ? VersionKind::NotAFile
+                 : reader.keep && TableFromBytes(reader.content, version.image) ? VersionKind::Table
+                                                                                : VersionKind::NotATable;
+  reader.versions.push_back(version);
+  reader.part = Part::Header;
+}
+
+bool TakeOutput(Reader& reader, std::string_view piece) {
+  while (!piece.empty() && !reader.malformed) {
+    if (reader.part == Part::Header) {
+      const std::size_t end = piece.find('\n');
+      reader.header.append(piece.substr(0, end));
+      if (reader.header.size() > HeaderLimit) reader.malformed = true;
+      if (end == std::string_view::npos || reader.malformed) break;
+      piece.remove_prefix(end + 1);
+      reader.malformed = !TakeHeader(reader, reader.header);
+      reader.header.clear();
+    } else if (reader.part == Part::Content) {
+      const std::size_t taken = static_cast<std::size_t>(std::min<long long>(reader.left, piece.size()));
+      if (reader.keep) reader.content.append(piece.substr(0, taken));
+      reader.left -= static_cast<long long>(taken);
+      piece.remove_prefix(taken);
+      if (reader.left == 0) reader.part = Part::End;
+    } else {
+      reader.malformed = piece[0] != '\n';
+      piece.remove_prefix(1);
+      EndVersion(reader);
+    }
+  }
+  return !reader.malformed;
+}
+
+}  // namespace
+
+bool ReadVersions(const std::vector<std::string>& objects, std::vector<FileVersion>& versions) {
+  std::string names;
+  for (const std::string& object : objects) names += object + '\n';
+  Reader reader{objects, versions};
+  const ProgramStatus status = ExchangeWithGit({"cat-file", "--batch", "--buffer"}, names,
+                                               [&reader](std::string_view piece) { return TakeOutput(reader, piece); });
+  if (!status.started) return false;
+  if (status.code != 0 || status.stopped || versions.size() != objects.size() || reader.part != Part::Header ||
+      !reader.header.empty()) {
+    Complain(std::string("cannot read the versions from git") +
+             (status.code == 0 ? ": git's answer is not in the form asked for" : ""));
+    return false;
+  }
+  return true;
+}
