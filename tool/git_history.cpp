@@ -16,16 +16,9 @@ constexpr std::size_t FieldLimit = 4096;
 constexpr std::string_view RecordStart = "\x01";
 constexpr std::string_view RecordFormat = "--format=%x01%H%x00%P%x00%an <%ae>%x00%ai%x00%s";
 
-enum class Place { Hash, Parents, Author, Date, Subject, Diff, Paths };
+enum Place { Hash, Parents, Author, Date, Subject, Diff, Paths };
 
-struct Parser {
-  std::vector<HistoryCommit>& commits;
-  std::string field = {};
-  Place place = Place::Hash;
-  int pathsLeft = 0;
-  bool entryKept = false;  // the commit's first raw entry is the file's; later ones are not
-  bool malformed = false;
-};
+using Parser = HistoryReading;
 
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
@@ -52,11 +45,12 @@ bool TakeRawEntry(Parser& parser, std::string_view entry) {
   if (words.size() != 5 || !IsObjectName(words[2]) || !IsObjectName(words[3]) || words[4].empty()) return false;
   const char status = words[4][0];
   parser.pathsLeft = status == 'R' || status == 'C' ? 2 : 1;
-  parser.place = Place::Paths;
+  parser.place = Paths;
   HistoryCommit& commit = parser.commits.back();
   if (parser.entryKept) return true;
   commit.changed = true;
   commit.change = {status, words[0], words[1], ObjectOrNone(words[2]), ObjectOrNone(words[3]), {}, {}};
+  if (parser.known) parser.known(commit);
   return true;
 }
 
@@ -65,37 +59,37 @@ bool StartCommit(Parser& parser, std::string_view field) {
   parser.commits.push_back({});
   parser.commits.back().hash = field.substr(RecordStart.size());
   parser.entryKept = false;
-  parser.place = Place::Parents;
+  parser.place = Parents;
   return true;
 }
 
 bool TakeField(Parser& parser, std::string_view field) {
   HistoryCommit* commit = parser.commits.empty() ? nullptr : &parser.commits.back();
   switch (parser.place) {
-    case Place::Hash:
+    case Hash:
       return StartCommit(parser, field);
-    case Place::Parents:
+    case Parents:
       commit->parents = Words(field);
-      parser.place = Place::Author;
+      parser.place = Author;
       return true;
-    case Place::Author:
+    case Author:
       commit->author = field;
-      parser.place = Place::Date;
+      parser.place = Date;
       return true;
-    case Place::Date:
+    case Date:
       commit->date = field;
-      parser.place = Place::Subject;
+      parser.place = Subject;
       return true;
-    case Place::Subject:
+    case Subject:
       commit->subject = field;
-      parser.place = Place::Diff;
+      parser.place = Diff;
       return true;
-    case Place::Diff:
+    case Diff:
       while (field.starts_with('\n')) field.remove_prefix(1);
       if (field.empty()) return true;
       if (field.starts_with(':')) return TakeRawEntry(parser, field);
       return StartCommit(parser, field);
-    case Place::Paths: {
+    case Paths: {
       if (!parser.entryKept) {
         FileChange& change = commit->change;
         const bool renamed = change.status == 'R' || change.status == 'C';
@@ -104,14 +98,14 @@ bool TakeField(Parser& parser, std::string_view field) {
       }
       if (--parser.pathsLeft > 0) return true;
       parser.entryKept = true;
-      parser.place = Place::Diff;
+      parser.place = Diff;
       return true;
     }
   }
   return false;
 }
 
-// Splits the output at its NULs, each field bounded.
+// Splits the output at its NULs, each field bounded; an empty piece is its end.
 bool TakeOutput(Parser& parser, std::string_view piece) {
   while (!piece.empty() && !parser.malformed) {
     const std::size_t end = piece.find('\0');
@@ -127,7 +121,7 @@ bool TakeOutput(Parser& parser, std::string_view piece) {
 
 }  // namespace
 
-bool ReadFileHistory(const std::string& path, HistoryLimit limit, std::vector<HistoryCommit>& commits) {
+ProgramConversation HistoryConversation(const std::string& path, HistoryLimit limit, HistoryReading& reading) {
   // Options that configuration could turn on are turned off: colour, signatures, external
   // diffs; -z leaves paths unquoted.
   std::vector<std::string> arguments = {"--literal-pathspecs", "log",         "-z",
@@ -136,14 +130,16 @@ bool ReadFileHistory(const std::string& path, HistoryLimit limit, std::vector<Hi
                                         "--no-show-signature", "--no-ext-diff", std::string(RecordFormat)};
   if (limit.count >= 0) arguments.push_back("--max-count=" + std::to_string(limit.count));
   arguments.insert(arguments.end(), {"--", path});
-  Parser parser{commits};
-  const ProgramStatus status =
-      ExchangeWithGit(arguments, {}, [&parser](std::string_view piece) { return TakeOutput(parser, piece); });
+  return {arguments, {}, true, [&reading](std::string_view piece) { return TakeOutput(reading, piece); }, {}};
+}
+
+bool HistoryRead(const std::string& path, const ProgramConversation& program, const HistoryReading& reading) {
+  const ProgramStatus& status = program.status;
   if (!status.started) return false;
-  const bool complete = parser.field.empty() && (parser.place == Place::Diff || commits.empty());
+  const bool complete = reading.field.empty() && (reading.place == Diff || reading.commits.empty());
   if (status.code != 0 || status.stopped || !complete) {
     Complain("cannot read the history of " + ShownPath(path) + " from git" +
-             (status.stopped || !complete ? ": git's answer is not in the form asked for" : ""));
+             (status.code == 0 ? ": git's answer is not in the form asked for" : ""));
     return false;
   }
   return true;

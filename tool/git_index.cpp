@@ -64,11 +64,14 @@ ProgramOutput RunGit(const std::vector<std::string>& arguments) {
   return result;
 }
 
-ProgramStatus ExchangeWithGit(const std::vector<std::string>& arguments, std::string_view input,
-                              const OutputTaker& take) {
-  const ProgramStatus status = ExchangeWithProgram(GitCommand(arguments), input, take);
-  if (!status.started) Complain("cannot run git" + ReasonText(status.error));
-  return status;
+void ConverseWithGit(std::span<ProgramConversation> programs) {
+  for (ProgramConversation& program : programs) program.arguments = GitCommand(program.arguments);
+  ConverseWithPrograms(programs);
+  for (const ProgramConversation& program : programs)
+    if (!program.status.started) {
+      Complain("cannot run git" + ReasonText(program.status.error));
+      return;
+    }
 }
 
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {

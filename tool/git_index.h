@@ -10,10 +10,9 @@
 
 // git with the arguments; when it cannot be run at all, says so (started is false).
 ProgramOutput RunGit(const std::vector<std::string>& arguments);
-// git with the arguments, fed input while its output is handed to take as it comes; says so
-// when it cannot be run at all.
-ProgramStatus ExchangeWithGit(const std::vector<std::string>& arguments, std::string_view input,
-                              const OutputTaker& take);
+// Runs git with each conversation's arguments, all at once; says so when git cannot be run
+// at all.
+void ConverseWithGit(std::span<ProgramConversation> programs);
 
 // The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
 struct UnmergedTables {

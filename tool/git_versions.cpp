@@ -12,20 +12,9 @@ namespace {
 // "OBJECT TYPE SIZE" or "OBJECT missing": far shorter than this.
 constexpr std::size_t HeaderLimit = 256;
 
-enum class Part { Header, Content, End };
+enum Part { Header, Content, End };
 
-struct Reader {
-  const std::vector<std::string>& objects;
-  std::vector<FileVersion>& versions;
-  Part part = Part::Header;
-  std::string header = {};
-  std::string content = {};
-  long long size = 0;
-  long long left = 0;  // content bytes still to come
-  bool keep = false;   // the content is a table's size and kept
-  bool blob = false;
-  bool malformed = false;
-};
+using Reader = VersionReading;
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -58,23 +47,22 @@ bool TakeHeader(Reader& reader, std::string_view header) {
   reader.size = size;
   reader.left = size;
   reader.content.clear();
-  reader.part = size == 0 ? Part::End : Part::Content;
+  reader.part = size == 0 ? End : Content;
   return true;
 }
 
 void EndVersion(Reader& reader) {
-  FileVersion version;
+  FileVersion& version = reader.versions.emplace_back();
   version.size = reader.size;
   version.kind = !reader.blob                                ? VersionKind::NotAFile
                  : reader.keep && TableFromBytes(reader.content, version.image) ? VersionKind::Table
                                                                                 : VersionKind::NotATable;
-  reader.versions.push_back(version);
-  reader.part = Part::Header;
+  reader.part = Header;
 }
 
 bool TakeOutput(Reader& reader, std::string_view piece) {
   while (!piece.empty() && !reader.malformed) {
-    if (reader.part == Part::Header) {
+    if (reader.part == Header) {
       const std::size_t end = piece.find('\n');
       reader.header.append(piece.substr(0, end));
       if (reader.header.size() > HeaderLimit) reader.malformed = true;
@@ -82,12 +70,12 @@ bool TakeOutput(Reader& reader, std::string_view piece) {
       piece.remove_prefix(end + 1);
       reader.malformed = !TakeHeader(reader, reader.header);
       reader.header.clear();
-    } else if (reader.part == Part::Content) {
+    } else if (reader.part == Content) {
       const std::size_t taken = static_cast<std::size_t>(std::min<long long>(reader.left, piece.size()));
       if (reader.keep) reader.content.append(piece.substr(0, taken));
       reader.left -= static_cast<long long>(taken);
       piece.remove_prefix(taken);
-      if (reader.left == 0) reader.part = Part::End;
+      if (reader.left == 0) reader.part = End;
     } else {
       reader.malformed = piece[0] != '\n';
       piece.remove_prefix(1);
@@ -99,18 +87,31 @@ bool TakeOutput(Reader& reader, std::string_view piece) {
 
 }  // namespace
 
-bool ReadVersions(const std::vector<std::string>& objects, std::vector<FileVersion>& versions) {
-  std::string names;
-  for (const std::string& object : objects) names += object + '\n';
-  Reader reader{objects, versions};
-  const ProgramStatus status = ExchangeWithGit({"cat-file", "--batch", "--buffer"}, names,
-                                               [&reader](std::string_view piece) { return TakeOutput(reader, piece); });
+ProgramConversation VersionConversation(VersionReading& reading) {
+  return {{"cat-file", "--batch", "--buffer"}, {}, false,
+          [&reading](std::string_view piece) { return TakeOutput(reading, piece); }, {}};
+}
+
+void AskForVersion(ProgramConversation& program, VersionReading& reading, const std::string& object) {
+  if (!reading.index.emplace(object, reading.objects.size()).second) return;
+  reading.objects.push_back(object);
+  program.input += object + '\n';
+}
+
+bool VersionsRead(const ProgramConversation& program, const VersionReading& reading) {
+  const ProgramStatus& status = program.status;
   if (!status.started) return false;
-  if (status.code != 0 || status.stopped || versions.size() != objects.size() || reader.part != Part::Header ||
-      !reader.header.empty()) {
+  if (status.code != 0 || status.stopped || reading.versions.size() != reading.objects.size() ||
+      reading.part != Header || !reading.header.empty()) {
     Complain(std::string("cannot read the versions from git") +
              (status.code == 0 ? ": git's answer is not in the form asked for" : ""));
     return false;
   }
   return true;
+}
+
+const FileVersion* VersionOf(const VersionReading& reading, const std::string& object) {
+  const auto found = reading.index.find(object);
+  return found == reading.index.end() || found->second >= reading.versions.size() ? nullptr
+                                                                                  : &reading.versions[found->second];
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The versions of a file that git keeps, read by one git cat-file --batch for all of them:
+// The versions of a file that git keeps, read by one git cat-file --batch for all of them,
+// asked for while it runs:
 // a version of a table's size is kept whole, any other is only measured as it streams by,
 // so that no version of any size is held in memory.
+#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/system/program_exchange.h"
 #include "table/table_store.h"
 
 enum class VersionKind {
@@ -20,5 +24,26 @@ struct FileVersion {
   TableImage image{};  // of a table
 };
 
-// versions[i] is objects[i]; false after the message when git could not be asked or failed.
-bool ReadVersions(const std::vector<std::string>& objects, std::vector<FileVersion>& versions);
+// What git cat-file has said so far, and where in an object it is.
+struct VersionReading {
+  std::vector<std::string> objects;  // asked for, each once
+  std::unordered_map<std::string, std::size_t> index;  // of objects
+  std::deque<FileVersion> versions;  // versions[i] is objects[i], as they are read
+  int part = 0;  // of the object being read: header, content, end
+  std::string header = {};
+  std::string content = {};
+  long long size = 0;
+  long long left = 0;  // content bytes still to come
+  bool keep = false;   // the content is a table's size and kept
+  bool blob = false;
+  bool malformed = false;
+};
+
+// git cat-file --batch (arguments without "git"), its input the objects asked for.
+ProgramConversation VersionConversation(VersionReading& reading);
+// Asks for the object unless it was asked for before.
+void AskForVersion(ProgramConversation& program, VersionReading& reading, const std::string& object);
+// Whether every object asked for was read; false after the message.
+bool VersionsRead(const ProgramConversation& program, const VersionReading& reading);
+// The version of an object asked for; nullptr for one never asked for.
+const FileVersion* VersionOf(const VersionReading& reading, const std::string& object);

@@ -5,13 +5,13 @@
 // it changed against its first parent, what it brought to the branch it was made on.
 #include <charconv>
 #include <iterator>
-#include <unordered_map>
 
 #include "platform/emulated_pc/safe_text.h"
 #include "table/entry_changes.h"
 #include "table/listing_notation.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
+#include "tool/git_index.h"
 #include "tool/git_history.h"
 #include "tool/git_versions.h"
 #include "tool/table_entries.h"
@@ -41,8 +41,6 @@ struct SideState {
 constexpr const char* KindTexts[] = {"a table", "not a table", "not in the repository", "not a file"};
 static_assert(std::size(KindTexts) == static_cast<std::size_t>(VersionKind::NotAFile) + 1);
 
-using VersionIndex = std::unordered_map<std::string, std::size_t>;
-
 bool HasContent(const std::string& mode) {
   for (const std::string_view each : ContentModes)
     if (mode == each) return true;
@@ -51,13 +49,12 @@ bool HasContent(const std::string& mode) {
 
 std::string SizeText(long long size) { return std::to_string(size) + (size == 1 ? " byte" : " bytes"); }
 
-SideState StateOf(const std::string& object, const std::string& mode, const VersionIndex& index,
-                  const std::vector<FileVersion>& versions) {
+SideState StateOf(const std::string& object, const std::string& mode, const VersionReading& versions) {
   if (object.empty()) return {nullptr, "no file"};
   if (mode == SubmoduleMode) return {nullptr, "a submodule"};
-  const auto found = index.find(object);
-  if (found == index.end()) return {nullptr, KindTexts[static_cast<int>(VersionKind::NotAFile)]};
-  const FileVersion& version = versions[found->second];
+  const FileVersion* found = VersionOf(versions, object);
+  if (found == nullptr) return {nullptr, KindTexts[static_cast<int>(VersionKind::NotAFile)]};
+  const FileVersion& version = *found;
   std::string text = KindTexts[static_cast<int>(version.kind)];
   if (version.kind == VersionKind::NotATable) text += ": " + SizeText(version.size);
   return {version.kind == VersionKind::Table ? &version.image : nullptr, text};
@@ -111,17 +108,20 @@ std::string CommitHeader(const HistoryCommit& commit) {
          std::string(Indent) + EscapedText(commit.subject) + "\n\n";
 }
 
-// Each object once, in the order the commits name them.
-std::vector<std::string> ObjectsNamed(const std::vector<HistoryCommit>& commits, VersionIndex& index) {
-  std::vector<std::string> objects;
-  for (const HistoryCommit& commit : commits) {
-    const std::pair<const std::string&, const std::string&> sides[] = {{commit.change.oldObject, commit.change.oldMode},
-                                                                       {commit.change.newObject, commit.change.newMode}};
-    for (const auto& [object, mode] : sides)
-      if (!object.empty() && HasContent(mode) && index.emplace(object, objects.size()).second)
-        objects.push_back(object);
-  }
-  return objects;
+// Both versions of the commit's change that are a file's bytes.
+void AskForVersions(const HistoryCommit& commit, ProgramConversation& program, VersionReading& versions) {
+  const std::pair<const std::string&, const std::string&> sides[] = {{commit.change.oldObject, commit.change.oldMode},
+                                                                     {commit.change.newObject, commit.change.newMode}};
+  for (const auto& [object, mode] : sides)
+    if (!object.empty() && HasContent(mode)) AskForVersion(program, versions, object);
+}
+
+// git log and git cat-file at once, the versions asked for as the commits come.
+bool ReadHistory(const std::string& path, HistoryLimit limit, HistoryReading& history, VersionReading& versions) {
+  ProgramConversation programs[] = {HistoryConversation(path, limit, history), VersionConversation(versions)};
+  history.known = [&](const HistoryCommit& commit) { AskForVersions(commit, programs[1], versions); };
+  ConverseWithGit(programs);
+  return HistoryRead(path, programs[0], history) && VersionsRead(programs[1], versions);
 }
 
 // -n's count; -1 when none was given, -2 when it is no count.
@@ -152,23 +152,20 @@ int RunLog(const CommandLine& line) {
     asked.push_back(position);
   }
   const std::string& path = line.operands[0];
-  std::vector<HistoryCommit> commits;
+  HistoryReading history;
+  VersionReading versions;
   // With entries named, which commits count is known only once their versions are read.
-  if (!ReadFileHistory(path, {asked.empty() ? count : -1}, commits)) return ExitFailure;
-  if (commits.empty() && count != 0) {
+  if (!ReadHistory(path, {asked.empty() ? count : -1}, history, versions)) return ExitFailure;
+  if (history.commits.empty() && count != 0) {
     Complain("no commit in git changed " + ShownPath(path));
     return ExitFailure;
   }
-  VersionIndex index;
-  const std::vector<std::string> objects = ObjectsNamed(commits, index);
-  std::vector<FileVersion> versions;
-  if (!objects.empty() && !ReadVersions(objects, versions)) return ExitFailure;
   std::string text;
   int shown = 0;
-  for (const HistoryCommit& commit : commits) {
+  for (const HistoryCommit& commit : history.commits) {
     if (shown == count) break;
-    const SideState before = StateOf(commit.change.oldObject, commit.change.oldMode, index, versions);
-    const SideState after = StateOf(commit.change.newObject, commit.change.newMode, index, versions);
+    const SideState before = StateOf(commit.change.oldObject, commit.change.oldMode, versions);
+    const SideState after = StateOf(commit.change.newObject, commit.change.newMode, versions);
     const std::string lines = ChangeLines(commit, before, after, asked);
     if (lines.empty()) continue;
     text += (shown++ == 0 ? "" : "\n") + CommitHeader(commit) + lines;

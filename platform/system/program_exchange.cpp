@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int SignalExitBase = 128;
-constexpr std::size_t ReadBytes = 64 * 1024;
+constexpr std::size_t PipeBytes = 1024 * 1024;
+constexpr std::size_t ReadBytes = 256 * 1024;
 
 struct Pipe {
   int read = -1;
@@ -53,82 +54,153 @@ bool OpenPipe(Pipe& pipe) {
   _exit(127);
 }
 
-// Feeds input and takes output until the output ends, the taker stops or a pipe fails.
-// Returns false when the taker stopped.
-bool Converse(int& input, int& output, std::string_view rest, const OutputTaker& take) {
-  if (rest.empty()) CloseDescriptor(input);
-  char chunk[ReadBytes];
-  while (output >= 0) {
-    pollfd waits[2] = {{output, POLLIN, 0}, {input, POLLOUT, 0}};
-    const nfds_t count = input >= 0 ? 2 : 1;
-    if (poll(waits, count, -1) < 0) {
-      if (errno == EINTR) continue;
-      return true;
-    }
-    if (count == 2 && waits[1].revents != 0) {
-      const ssize_t wrote = write(input, rest.data(), rest.size());
-      if (wrote > 0) rest.remove_prefix(static_cast<std::size_t>(wrote));
-      // A program that reads no more (EPIPE) still has output to give.
-      if (rest.empty() || (wrote < 0 && errno != EINTR && errno != EAGAIN)) CloseDescriptor(input);
-    }
-    if (waits[0].revents == 0) continue;
-    const ssize_t got = read(output, chunk, sizeof chunk);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) return true;
-    if (!take(std::string_view(chunk, static_cast<std::size_t>(got)))) return false;
-  }
-  return true;
-}
+// A program started, with this side's ends of its pipes.
+struct Running {
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+  int report = -1;
+  std::size_t fed = 0;  // how much of the input it has been given
+};
 
-}  // namespace
-
-ProgramStatus ExchangeWithProgram(const std::vector<std::string>& arguments, std::string_view input,
-                                  const OutputTaker& take) {
-  ProgramStatus status;
+void Start(ProgramConversation& program, Running& running) {
   Pipe in, out, report;
   if (!OpenPipe(in) || !OpenPipe(out) || !OpenPipe(report)) {
-    status.error = errno;
+    program.status.error = errno;
     ClosePipe(in);
     ClosePipe(out);
     ClosePipe(report);
-    return status;
+    return;
   }
-  const pid_t child = fork();
-  if (child == 0) BecomeProgram(arguments, in.read, out.write, report.write);
+  running.pid = fork();
+  if (running.pid == 0) BecomeProgram(program.arguments, in.read, out.write, report.write);
   const int forkError = errno;
   CloseDescriptor(in.read);
   CloseDescriptor(out.write);
   CloseDescriptor(report.write);
-  if (child < 0) {
-    status.error = forkError;
+  if (running.pid < 0) {
+    program.status.error = forkError;
     ClosePipe(in);
     ClosePipe(out);
     CloseDescriptor(report.read);
-    return status;
+    return;
   }
   // A full pipe must not hold this side on a write while the program waits to be read.
   fcntl(in.write, F_SETFL, fcntl(in.write, F_GETFL) | O_NONBLOCK);
-  status.stopped = !Converse(in.write, out.read, input, take);
-  ClosePipe(in);
-  ClosePipe(out);
+  // Fewer turns between the two for much output; the system's size stays where it says no.
+  fcntl(out.read, F_SETPIPE_SZ, static_cast<int>(PipeBytes));
+  running.input = in.write;
+  running.output = out.read;
+  running.report = report.read;
+}
+
+// Gives the program what it can take now; its input closes once all is given and no more
+// is coming, or when it reads no more (EPIPE: it may still have output to give).
+void Feed(ProgramConversation& program, Running& running) {
+  const std::string_view rest = std::string_view(program.input).substr(running.fed);
+  const ssize_t wrote = rest.empty() ? 0 : write(running.input, rest.data(), rest.size());
+  if (wrote > 0) running.fed += static_cast<std::size_t>(wrote);
+  if (wrote < 0 && errno != EINTR && errno != EAGAIN) CloseDescriptor(running.input);
+}
+
+// Takes what the program has printed; at its end, or when the taker stops, its pipes close.
+void Take(ProgramConversation& program, Running& running, std::vector<char>& chunk) {
+  const ssize_t got = read(running.output, chunk.data(), chunk.size());
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (got <= 0) {
+    CloseDescriptor(running.output);
+    program.status.stopped = !program.take({});
+    return;
+  }
+  if (program.take(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) return;
+  program.status.stopped = true;
+  CloseDescriptor(running.output);
+  CloseDescriptor(running.input);
+}
+
+// Closes the inputs that are all given and complete; when no program that could add to an
+// input is left, every input is complete.
+void CloseGivenInputs(std::span<ProgramConversation> programs, std::vector<Running>& running) {
+  bool sourceLeft = false;
+  for (std::size_t index = 0; index < programs.size(); ++index)
+    sourceLeft = sourceLeft || (running[index].output >= 0 && (programs[index].inputComplete || running[index].input < 0));
+  for (std::size_t index = 0; index < programs.size(); ++index) {
+    if (!sourceLeft) programs[index].inputComplete = true;
+    if (running[index].input >= 0 && programs[index].inputComplete && running[index].fed == programs[index].input.size())
+      CloseDescriptor(running[index].input);
+  }
+}
+
+void Converse(std::span<ProgramConversation> programs, std::vector<Running>& running) {
+  std::vector<char> chunk(ReadBytes);
+  std::vector<pollfd> waits;
+  std::vector<std::size_t> owners;
+  for (;;) {
+    CloseGivenInputs(programs, running);
+    waits.clear();
+    owners.clear();
+    for (std::size_t index = 0; index < programs.size(); ++index) {
+      if (running[index].output >= 0) {
+        waits.push_back({running[index].output, POLLIN, 0});
+        owners.push_back(index);
+      }
+      if (running[index].input >= 0 && running[index].fed < programs[index].input.size()) {
+        waits.push_back({running[index].input, POLLOUT, 0});
+        owners.push_back(index);
+      }
+    }
+    if (waits.empty()) return;
+    if (poll(waits.data(), waits.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (std::size_t at = 0; at < waits.size(); ++at) {
+      if (waits[at].revents == 0) continue;
+      const std::size_t index = owners[at];
+      if (waits[at].events == POLLOUT && running[index].input == waits[at].fd) Feed(programs[index], running[index]);
+      else if (waits[at].events == POLLIN && running[index].output == waits[at].fd) Take(programs[index], running[index], chunk);
+    }
+  }
+}
+
+// Waits for the program; its status says how it ended, or why it never ran.
+void Reap(ProgramConversation& program, Running& running) {
+  CloseDescriptor(running.input);
+  CloseDescriptor(running.output);
+  if (running.pid <= 0) return;
   // The report pipe closes unread at a successful exec; otherwise it brings the error.
   int error = 0;
   ssize_t got;
-  while ((got = read(report.read, &error, sizeof error)) < 0 && errno == EINTR) {
+  while ((got = read(running.report, &error, sizeof error)) < 0 && errno == EINTR) {
   }
-  CloseDescriptor(report.read);
+  CloseDescriptor(running.report);
   int wait = 0;
-  while (waitpid(child, &wait, 0) < 0) {
+  while (waitpid(running.pid, &wait, 0) < 0) {
     if (errno != EINTR) {
-      status.error = errno;
-      return status;
+      program.status.error = errno;
+      return;
     }
   }
   if (got == static_cast<ssize_t>(sizeof error)) {
-    status.error = error;
-    return status;
+    program.status.error = error;
+    return;
   }
-  status.started = true;
-  status.code = WIFEXITED(wait) ? WEXITSTATUS(wait) : SignalExitBase + WTERMSIG(wait);
-  return status;
+  program.status.started = true;
+  program.status.code = WIFEXITED(wait) ? WEXITSTATUS(wait) : SignalExitBase + WTERMSIG(wait);
+}
+
+}  // namespace
+
+void ConverseWithPrograms(std::span<ProgramConversation> programs) {
+  std::vector<Running> running(programs.size());
+  for (std::size_t index = 0; index < programs.size(); ++index) Start(programs[index], running[index]);
+  Converse(programs, running);
+  for (std::size_t index = 0; index < programs.size(); ++index) Reap(programs[index], running[index]);
+}
+
+ProgramStatus ExchangeWithProgram(const std::vector<std::string>& arguments, std::string_view input,
+                                  const OutputTaker& take) {
+  ProgramConversation program{arguments, std::string(input), true, take, {}};
+  ConverseWithPrograms({&program, 1});
+  return program.status;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Running a helper program that reads while it writes (git cat-file --batch): its standard
-// input fed from a buffer while its standard output is taken piece by piece as it comes,
-// both through one poll, so that neither waits for the other however much each holds. Its
-// standard error is left on ours. No shell is involved.
+// Running helper programs that read while they write (git cat-file --batch), one or more at
+// once: each one's standard input fed from a buffer while its standard output is taken piece
+// by piece as it comes, all through one poll, so that no one waits for another however much
+// each holds. What one prints may become another's input: the taker of one adds to the
+// other's buffer (git log naming the objects git cat-file is to read). Standard error is
+// left on ours. No shell is involved.
 //
 // The caller ignores SIGPIPE (IgnoreWriteSignals): a program that ends before it has read
 // all of its input is no reason for this one to end.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +22,22 @@ struct ProgramStatus {
   bool Succeeded() const { return started && code == 0 && !stopped; }
 };
 
-// Each piece of output as it comes; false: no more is wanted (both pipes are closed, so the
-// program ends at its next read or write, and it is waited for).
+// Each piece of output as it comes, then an empty piece when it has ended; false: no more
+// is wanted (both pipes are closed, so the program ends at its next read or write).
 using OutputTaker = std::function<bool(std::string_view piece)>;
 
-// Runs arguments[0], looked up on PATH when it holds no '/', with input on its standard
-// input (closed after the last byte), hands its output to take and waits for it.
+struct ProgramConversation {
+  std::vector<std::string> arguments;  // arguments[0] is looked up on PATH when it holds no '/'
+  std::string input = {};              // fed as the program reads; a taker may add to it
+  bool inputComplete = true;  // false: more may come; a taker sets it, else it is set once
+                              // no program whose input is complete is left to be read
+  OutputTaker take = {};
+  ProgramStatus status = {};
+};
+
+// Runs them all at once and waits for each; each one's status tells how it went.
+void ConverseWithPrograms(std::span<ProgramConversation> programs);
+
+// One program with all of its input known.
 ProgramStatus ExchangeWithProgram(const std::vector<std::string>& arguments, std::string_view input,
                                   const OutputTaker& take);

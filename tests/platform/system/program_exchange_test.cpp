@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,49 @@ TEST_P(ProgramExchangeTest, FeedsReadsAndWaits) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramExchangeTest, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
+
+// Two programs at once, the output of the first the input of the second as it comes: more
+// than the pipes hold passes through both. The second's input ends when the first's taker
+// says so, or by itself once the first has ended.
+struct PipelineCase {
+  const char* name;
+  bool takerEndsInput;
+};
+
+const PipelineCase PipelineCases[] = {{"TakerEndsTheInput", true}, {"InputEndsWithItsSource", false}};
+
+class ProgramPipelineTest : public testing::TestWithParam<PipelineCase> {
+ protected:
+  static void SetUpTestSuite() { IgnoreWriteSignals(); }
+};
+
+TEST_P(ProgramPipelineTest, OneFeedsTheOther) {
+  std::string out;
+  std::size_t pieces = 0;
+  ProgramConversation programs[2];
+  programs[1] = {{"tr", "a-z", "A-Z"}, "", false, [&](std::string_view piece) {
+                   out.append(piece);
+                   return true;
+                 }};
+  programs[0] = {{"cat"}, Many, true, [&](std::string_view piece) {
+                   ++pieces;
+                   programs[1].input.append(piece);
+                   if (piece.empty() && GetParam().takerEndsInput) programs[1].inputComplete = true;
+                   return true;
+                 }};
+  ConverseWithPrograms(programs);
+  for (const ProgramConversation& program : programs) {
+    EXPECT_TRUE(program.status.Succeeded()) << program.arguments[0] << ' ' << program.status.code;
+  }
+  std::string upper = Many;
+  for (char& character : upper) character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+  EXPECT_EQ(out.size(), upper.size());
+  EXPECT_TRUE(out == upper);
+  // It came in pieces, the last one empty.
+  EXPECT_GT(pieces, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramPipelineTest, testing::ValuesIn(PipelineCases),
+                         [](const testing::TestParamInfo<PipelineCase>& info) { return info.param.name; });
 
 }  // namespace
