@@ -124,6 +124,7 @@ const AgainstPatchCase AgainstPatchCases[] = {
     {"EntryNoCommitChanged", {"3:00"}, {"3:00"}, SIZE_MAX},
     {"NewestThree", {"-n", "3"}, {}, 3},
     {"NewestTwoOfAnEntry", {"-n", "2", "1:05"}, {"1:05"}, 2},
+    {"NoneAsked", {"-n", "0"}, {}, 0},
 };
 
 class GitLogAgainstPatchTest : public GitLogTest, public testing::WithParamInterface<AgainstPatchCase> {};
