@@ -17,6 +17,9 @@ constexpr std::string_view RecordStart = "\x01";
 constexpr std::string_view RecordFormat = "--format=%x01%H%x00%P%x00%an <%ae>%x00%ai%x00%s";
 
 enum Place { Hash, Parents, Author, Date, Subject, Diff, Paths };
+// The fields of a record kept as git gives them, in their order.
+constexpr std::string HistoryCommit::*TextFields[] = {&HistoryCommit::author, &HistoryCommit::date,
+                                                       &HistoryCommit::subject};
 
 using Parser = HistoryReading;
 
@@ -73,16 +76,10 @@ bool TakeField(Parser& parser, std::string_view field) {
       parser.place = Author;
       return true;
     case Author:
-      commit->author = field;
-      parser.place = Date;
-      return true;
     case Date:
-      commit->date = field;
-      parser.place = Subject;
-      return true;
     case Subject:
-      commit->subject = field;
-      parser.place = Diff;
+      (*commit).*TextFields[parser.place - Author] = field;
+      ++parser.place;
       return true;
     case Diff:
       while (field.starts_with('\n')) field.remove_prefix(1);

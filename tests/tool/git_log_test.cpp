@@ -1,6 +1,9 @@
 // log in a real repository whose table was merged, cut short, restored and moved: the
 // commits it names and the entries it says each changed are those git log -p shows through
 // the textconv, with and without entries named; its blocks and its messages as written.
+#include <sys/stat.h>
+
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -269,5 +272,61 @@ TEST_F(GitLogTest, StrangersTextEscapedAndBigVersionMeasured) {
       << log.out;
   EXPECT_NE(log.out.find("    back\n\n    not a table: 3145729 bytes -> a table\n"), std::string::npos) << log.out;
 }
+
+// A git that answers one of its commands with bytes of the test's choosing, and runs the
+// real one for the rest: what git says is checked, not trusted.
+struct FalseAnswerCase {
+  const char* name;
+  const char* command;  // "log" or "cat-file"
+  std::string answer;   // "{first}" stands for the first object log asks for
+  std::string err;
+};
+
+// A literal's bytes, NULs among them.
+template <std::size_t Size>
+std::string Bytes(const char (&text)[Size]) {
+  return std::string(text, Size - 1);
+}
+
+const std::string NotInForm = ": git's answer is not in the form asked for\n";
+const std::string HistoryNotRead = "mnemo-table: cannot read the history of tables/ycode.tbl from git" + NotInForm;
+const std::string VersionsNotRead = "mnemo-table: cannot read the versions from git" + NotInForm;
+
+const FalseAnswerCase FalseAnswerCases[] = {
+    {"LogWithoutRecords", "log", "no records here\n", HistoryNotRead},
+    {"LogCutInARecord", "log", std::string("\x01") + std::string(40, 'a') + Bytes("\0parents"), HistoryNotRead},
+    {"LogRawEntryNotRaw", "log",
+     std::string("\x01") + std::string(40, 'a') + Bytes("\0\0A <a>\0date\0subject\0\n:100644 x\0path\0"),
+     HistoryNotRead},
+    {"VersionNotTheOneAskedFor", "cat-file", std::string(40, '1') + " blob 4\nabcd\n", VersionsNotRead},
+    {"VersionCutShort", "cat-file", "{first} blob 4608\nabc", VersionsNotRead},
+    {"VersionWithoutItsEnd", "cat-file", "{first} blob 3\nabcX", VersionsNotRead},
+    {"HeaderPastAnyLength", "cat-file", "{first} blob " + std::string(300, '9'), VersionsNotRead},
+    {"SizeNotANumber", "cat-file", "{first} blob 12x\n", VersionsNotRead},
+};
+
+class GitLogFalseAnswerTest : public GitLogTest, public testing::WithParamInterface<FalseAnswerCase> {};
+
+TEST_P(GitLogFalseAnswerTest, RefusedWithoutAGuess) {
+  const FalseAnswerCase& given = GetParam();
+  const std::string git = LinesOf(Run({"sh", "-c", "command -v git"}).out).at(0);
+  std::string answer = given.answer;
+  const std::size_t first = answer.find("{first}");
+  if (first != std::string::npos) answer.replace(first, 7, Hash(std::string("HEAD:") + TablePath));
+  const std::string stub = home + "/stub";
+  ASSERT_EQ(Run({"mkdir", stub}).code, 0);
+  std::ofstream(stub + "/answer", std::ios::binary) << answer;
+  std::ofstream(stub + "/git") << "#!/bin/sh\nfor argument; do\n  if [ \"$argument\" = " << given.command
+                               << " ]; then exec cat " << stub << "/answer; fi\ndone\nexec " << git << " \"$@\"\n";
+  ASSERT_EQ(chmod((stub + "/git").c_str(), 0755), 0);
+  pathFirst = {stub};
+  const RunResult log = GitTool({"log", TablePath});
+  EXPECT_EQ(log.code, 1);
+  EXPECT_EQ(log.out, "");
+  EXPECT_EQ(log.err, given.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GitLogFalseAnswerTest, testing::ValuesIn(FalseAnswerCases),
+                         [](const testing::TestParamInfo<FalseAnswerCase>& info) { return info.param.name; });
 
 }  // namespace
