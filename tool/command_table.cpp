@@ -35,7 +35,7 @@ constexpr Command Commands[] = {
      ExportOptions, RunExport},
     {"map", "FILE [--diff OLD]", "an HTML page of the opcode matrices (-o OUT.html: into it)", 1, 1, -1, MapOptions,
      RunMap},
-    {"log", "[-n N] FILE [ENTRY...]", "the commits that changed FILE in git, and its entries each changed", 1,
+    {"log", "[-n N] FILE [ENTRY...]", "FILE's history in git: the entries each commit changed", 1,
      1 + StoreEntryCount, -1, LogOptions, RunLog},
 };
 
