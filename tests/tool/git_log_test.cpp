@@ -211,6 +211,27 @@ TEST_F(GitLogTest, MergeNamesItsParents) {
   EXPECT_NE(log.out.find("Merge branch 'side'\n\n    1:0A ***_0A -> JR rel+\n"), std::string::npos) << log.out;
 }
 
+// A merge whose sides changed the same entry, settled with a form of neither: its block
+// says what it changed against the branch it was made on, and git log -p agrees.
+TEST_F(GitLogTest, ConflictSettledInTheMerge) {
+  const std::string current = ReadFile(TablePath);
+  ASSERT_EQ(Git({"checkout", "-q", "-b", "other"}).code, 0);
+  WriteFile(TablePath, WithEntry(current, 1, 0x0B, "THEIRS", 0));
+  Commit("theirs names 1:0B");
+  ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+  WriteFile(TablePath, WithEntry(current, 1, 0x0B, "OURS", 0));
+  Commit("ours names 1:0B");
+  EXPECT_EQ(Git({"merge", "-q", "--no-edit", "other"}).code, 1);
+  WriteFile(TablePath, WithEntry(current, 1, 0x0B, "BOTH", 0));
+  Commit("settled");
+  const RunResult log = GitTool({"log", "-n", "3", TablePath, "1:0b"});
+  ASSERT_EQ(log.code, 0) << log.err;
+  EXPECT_EQ(LogBlocks(log.out), PatchBlocks(GitPatch(), {"1:0B"}, 3)) << log.out;
+  EXPECT_NE(log.out.find("    settled\n\n    1:0B OURS -> BOTH\n"), std::string::npos) << log.out;
+  EXPECT_NE(log.out.find("    theirs names 1:0B\n\n    1:0B ***_0B -> THEIRS\n"), std::string::npos) << log.out;
+  EXPECT_NE(log.out.find("    ours names 1:0B\n\n    1:0B ***_0B -> OURS\n"), std::string::npos) << log.out;
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
