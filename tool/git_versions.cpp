@@ -1,6 +1,7 @@
 #include "tool/git_versions.h"
 
 #include <charconv>
+#include <memory>
 #include <string_view>
 
 #include "table/table_io.h"
@@ -54,10 +55,12 @@ bool TakeHeader(Reader& reader, std::string_view header) {
 void EndVersion(Reader& reader) {
   FileVersion& version = reader.versions.emplace_back();
   version.size = reader.size;
-  version.kind = !reader.blob                                ? VersionKind::NotAFile
-                 : reader.keep && TableFromBytes(reader.content, version.image) ? VersionKind::Table
-                                                                                : VersionKind::NotATable;
-  reader.part = Header;
+  version.kind = !reader.blob ? VersionKind::NotAFile : VersionKind::NotATable;
+  if (!reader.keep) return;
+  auto image = std::make_unique<TableImage>();
+  if (!TableFromBytes(reader.content, *image)) return;
+  version.kind = VersionKind::Table;
+  version.image = std::move(image);
 }
 
 bool TakeOutput(Reader& reader, std::string_view piece) {
@@ -80,6 +83,7 @@ bool TakeOutput(Reader& reader, std::string_view piece) {
       reader.malformed = piece[0] != '\n';
       piece.remove_prefix(1);
       EndVersion(reader);
+      reader.part = Header;
     }
   }
   return !reader.malformed;
@@ -93,9 +97,22 @@ ProgramConversation VersionConversation(VersionReading& reading) {
 }
 
 void AskForVersion(ProgramConversation& program, VersionReading& reading, const std::string& object) {
-  if (!reading.index.emplace(object, reading.objects.size()).second) return;
+  const auto [place, added] = reading.index.emplace(object, reading.objects.size());
+  // One let go is asked for again, as a new one.
+  if (!added && reading.uses[place->second] > 0) {
+    ++reading.uses[place->second];
+    return;
+  }
+  place->second = reading.objects.size();
   reading.objects.push_back(object);
+  reading.uses.push_back(1);
   program.input += object + '\n';
+}
+
+void ReleaseVersion(VersionReading& reading, const std::string& object) {
+  const auto found = reading.index.find(object);
+  if (found == reading.index.end() || --reading.uses[found->second] > 0) return;
+  if (found->second < reading.versions.size()) reading.versions[found->second].image.reset();
 }
 
 bool VersionsRead(const ProgramConversation& program, const VersionReading& reading) {

@@ -57,7 +57,7 @@ SideState StateOf(const std::string& object, const std::string& mode, const Vers
   const FileVersion& version = *found;
   std::string text = KindTexts[static_cast<int>(version.kind)];
   if (version.kind == VersionKind::NotATable) text += ": " + SizeText(version.size);
-  return {version.kind == VersionKind::Table ? &version.image : nullptr, text};
+  return {version.image.get(), text};
 }
 
 // The name and its operand kinds, as the listing writes them but without the padding.
@@ -108,20 +108,69 @@ std::string CommitHeader(const HistoryCommit& commit) {
          std::string(Indent) + EscapedText(commit.subject) + "\n\n";
 }
 
-// Both versions of the commit's change that are a file's bytes.
-void AskForVersions(const HistoryCommit& commit, ProgramConversation& program, VersionReading& versions) {
-  const std::pair<const std::string&, const std::string&> sides[] = {{commit.change.oldObject, commit.change.oldMode},
-                                                                     {commit.change.newObject, commit.change.newMode}};
-  for (const auto& [object, mode] : sides)
-    if (!object.empty() && HasContent(mode)) AskForVersion(program, versions, object);
+// The commit's sides whose objects are a file's bytes, as object and mode.
+std::vector<std::pair<std::string, std::string>> ContentSides(const HistoryCommit& commit) {
+  std::vector<std::pair<std::string, std::string>> sides;
+  for (const auto& [object, mode] : {std::pair(commit.change.oldObject, commit.change.oldMode),
+                                     std::pair(commit.change.newObject, commit.change.newMode)})
+    if (!object.empty() && HasContent(mode)) sides.emplace_back(object, mode);
+  return sides;
 }
 
-// git log and git cat-file at once, the versions asked for as the commits come.
-bool ReadHistory(const std::string& path, HistoryLimit limit, HistoryReading& history, VersionReading& versions) {
+// The blocks, made as the versions come so that each table is let go once its commits are
+// shown.
+struct Blocks {
+  const std::vector<int>& asked;
+  int count;  // -1: all
+  std::size_t next = 0;  // the first commit not yet looked at
+  int shown = 0;
+  std::string text = {};
+};
+
+// Makes the block of every commit whose change is read whole and whose versions are there.
+void MakeBlocks(Blocks& blocks, const HistoryReading& history, bool historyEnded, VersionReading& versions) {
+  while (blocks.next < history.commits.size() && (historyEnded || blocks.next + 1 < history.commits.size())) {
+    const HistoryCommit& commit = history.commits[blocks.next];
+    const auto sides = ContentSides(commit);
+    for (const auto& side : sides)
+      if (VersionOf(versions, side.first) == nullptr) return;
+    const SideState before = StateOf(commit.change.oldObject, commit.change.oldMode, versions);
+    const SideState after = StateOf(commit.change.newObject, commit.change.newMode, versions);
+    const std::string lines = blocks.shown == blocks.count ? "" : ChangeLines(commit, before, after, blocks.asked);
+    if (!lines.empty()) blocks.text += (blocks.shown++ == 0 ? "" : "\n") + CommitHeader(commit) + lines;
+    for (const auto& side : sides) ReleaseVersion(versions, side.first);
+    ++blocks.next;
+  }
+}
+
+// git log and git cat-file at once, the versions asked for as the commits come, the blocks
+// made as the versions come.
+bool ReadHistory(const std::string& path, HistoryLimit limit, Blocks& blocks) {
+  HistoryReading history;
+  VersionReading versions;
+  bool historyEnded = false;
   ProgramConversation programs[] = {HistoryConversation(path, limit, history), VersionConversation(versions)};
-  history.known = [&](const HistoryCommit& commit) { AskForVersions(commit, programs[1], versions); };
+  history.known = [&](const HistoryCommit& commit) {
+    for (const auto& side : ContentSides(commit)) AskForVersion(programs[1], versions, side.first);
+  };
+  const OutputTaker historyTaker = programs[0].take, versionTaker = programs[1].take;
+  programs[0].take = [&](std::string_view piece) {
+    historyEnded = piece.empty();
+    return historyTaker(piece);
+  };
+  programs[1].take = [&](std::string_view piece) {
+    const bool taken = versionTaker(piece);
+    MakeBlocks(blocks, history, historyEnded, versions);
+    return taken;
+  };
   ConverseWithGit(programs);
-  return HistoryRead(path, programs[0], history) && VersionsRead(programs[1], versions);
+  if (!HistoryRead(path, programs[0], history) || !VersionsRead(programs[1], versions)) return false;
+  MakeBlocks(blocks, history, true, versions);
+  if (history.commits.empty() && blocks.count != 0) {
+    Complain("no commit in git changed " + ShownPath(path));
+    return false;
+  }
+  return true;
 }
 
 // -n's count; -1 when none was given, -2 when it is no count.
@@ -151,24 +200,8 @@ int RunLog(const CommandLine& line) {
     }
     asked.push_back(position);
   }
-  const std::string& path = line.operands[0];
-  HistoryReading history;
-  VersionReading versions;
   // With entries named, which commits count is known only once their versions are read.
-  if (!ReadHistory(path, {asked.empty() ? count : -1}, history, versions)) return ExitFailure;
-  if (history.commits.empty() && count != 0) {
-    Complain("no commit in git changed " + ShownPath(path));
-    return ExitFailure;
-  }
-  std::string text;
-  int shown = 0;
-  for (const HistoryCommit& commit : history.commits) {
-    if (shown == count) break;
-    const SideState before = StateOf(commit.change.oldObject, commit.change.oldMode, versions);
-    const SideState after = StateOf(commit.change.newObject, commit.change.newMode, versions);
-    const std::string lines = ChangeLines(commit, before, after, asked);
-    if (lines.empty()) continue;
-    text += (shown++ == 0 ? "" : "\n") + CommitHeader(commit) + lines;
-  }
-  return PrintOut(text) ? ExitSuccess : ExitFailure;
+  Blocks blocks{asked, count};
+  if (!ReadHistory(line.operands[0], {asked.empty() ? count : -1}, blocks)) return ExitFailure;
+  return PrintOut(blocks.text) ? ExitSuccess : ExitFailure;
 }

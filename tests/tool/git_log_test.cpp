@@ -232,6 +232,26 @@ TEST_F(GitLogTest, ConflictSettledInTheMerge) {
   EXPECT_NE(log.out.find("    ours names 1:0B\n\n    1:0B ***_0B -> OURS\n"), std::string::npos) << log.out;
 }
 
+// A version that comes back (a change undone and done again) is the same object each time:
+// every commit still shows its own change.
+TEST_F(GitLogTest, VersionsThatComeBack) {
+  const std::string current = ReadFile(TablePath);
+  for (int round = 0; round < 3; ++round) {
+    WriteFile(TablePath, WithEntry(current, 1, 0x0C, "TEMP", 0));
+    Commit("done " + std::to_string(round));
+    WriteFile(TablePath, current);
+    Commit("undone " + std::to_string(round));
+  }
+  const RunResult log = GitTool({"log", TablePath});
+  ASSERT_EQ(log.code, 0) << log.err;
+  const std::vector<Block> blocks = LogBlocks(log.out);
+  EXPECT_EQ(blocks, PatchBlocks(GitPatch(), {}, SIZE_MAX)) << log.out;
+  ASSERT_GE(blocks.size(), 6u);
+  for (std::size_t index = 0; index < 6; ++index) EXPECT_EQ(blocks[index].entries, std::set<std::string>{"1:0C"});
+  EXPECT_NE(log.out.find("    undone 0\n\n    1:0C TEMP -> ***_0C\n"), std::string::npos) << log.out;
+  EXPECT_NE(log.out.find("    done 0\n\n    1:0C ***_0C -> TEMP\n"), std::string::npos) << log.out;
+}
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;
