@@ -115,11 +115,13 @@ int main(int argc, char** argv) {
   const PairSampled pair = SamplePairUntilSteady([&](std::string& why) { return Milliseconds(log, why); },
                                                  [&](std::string& why) { return Milliseconds(floor, why); });
   const Sampled warm = SampleUntilSteady([&](std::string& why) { return Milliseconds(patch, why); });
-  std::printf("  %-44s %s ms\n", "mnemo-table log", Figure(pair.first, "%.1f").c_str());
+  std::printf("  %-44s %s ms  (%d runs, ratio spread %.0f%%)\n", "mnemo-table log", Figure(pair.first, "%.1f").c_str(),
+              pair.ratio.runs, pair.ratio.spread * 100);
   std::printf("  %-44s %s ms\n", "floor (git log | git cat-file --batch)", Figure(pair.second, "%.1f").c_str());
   std::printf("  %-44s %s ms\n", "git log -p, textconv cache cold (one run)",
               cold < 0 ? ("n/a: " + reason).c_str() : std::to_string(static_cast<long>(cold)).c_str());
-  std::printf("  %-44s %s ms\n", "git log -p, textconv cache warm", Figure(warm, "%.1f").c_str());
+  std::printf("  %-44s %s ms  (%d runs, spread %.0f%%)\n", "git log -p, textconv cache warm",
+              Figure(warm, "%.1f").c_str(), warm.runs, warm.spread * 100);
   std::printf("\nTargets\n");
   std::printf("  %-44s %s  (goal <= %.1f)  %s\n", "log / floor", Figure(pair.ratio, "%.2f").c_str(), RatioGoal,
               pair.ratio.ran && pair.ratio.median <= RatioGoal ? "met" : "NOT met");
