@@ -136,7 +136,7 @@ bool HistoryRead(const std::string& path, const ProgramConversation& program, co
   const bool complete = reading.field.empty() && (reading.place == Diff || reading.commits.empty());
   if (status.code != 0 || status.stopped || !complete) {
     Complain("cannot read the history of " + ShownPath(path) + " from git" +
-             (status.code == 0 ? ": git's answer is not in the form asked for" : ""));
+             (status.stopped || status.code == 0 ? ": git's answer is not in the form asked for" : ""));
     return false;
   }
   return true;

@@ -121,7 +121,7 @@ bool VersionsRead(const ProgramConversation& program, const VersionReading& read
   if (status.code != 0 || status.stopped || reading.versions.size() != reading.objects.size() ||
       reading.part != Header || !reading.header.empty()) {
     Complain(std::string("cannot read the versions from git") +
-             (status.code == 0 ? ": git's answer is not in the form asked for" : ""));
+             (status.stopped || status.code == 0 ? ": git's answer is not in the form asked for" : ""));
     return false;
   }
   return true;

@@ -335,6 +335,8 @@ const std::string VersionsNotRead = "mnemo-table: cannot read the versions from 
 
 const FalseAnswerCase FalseAnswerCases[] = {
     {"LogWithoutRecords", "log", "no records here\n", HistoryNotRead},
+    // Refused at its first field: the rest is not read, and git ends by SIGPIPE.
+    {"LogLongWithoutRecords", "log", Bytes("garbage\0") + std::string(1 << 22, 'x'), HistoryNotRead},
     {"LogCutInARecord", "log", std::string("\x01") + std::string(40, 'a') + Bytes("\0parents"), HistoryNotRead},
     {"LogRawEntryNotRaw", "log",
      std::string("\x01") + std::string(40, 'a') + Bytes("\0\0A <a>\0date\0subject\0\n:100644 x\0path\0"),
