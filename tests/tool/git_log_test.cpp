@@ -79,14 +79,17 @@ class GitLogTest : public GitTest {
     Commit("default table");
     WriteFile("mnemo.tbl", jump);
     Commit("jump");
-    ASSERT_EQ(Git({"checkout", "-q", "-b", "side"}).code, 0);
-    WriteFile("mnemo.tbl", WithEntry(jump, 1, 0x0A, "JR", 0x70));
-    Commit("side names 1:0A");
-    ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+    // The side branch's commit is the later one, so that newest first is one order whether
+    // the commits fall in one second or not.
+    ASSERT_EQ(Git({"branch", "side"}).code, 0);
     WriteFile("mnemo.tbl", WithEntry(jump, 4, 0x80, "FADD", 0));
     Commit("main names 4:80");
     WriteFile("notes.txt", "not the table\n");
     Commit("notes");
+    ASSERT_EQ(Git({"checkout", "-q", "side"}).code, 0);
+    WriteFile("mnemo.tbl", WithEntry(jump, 1, 0x0A, "JR", 0x70));
+    Commit("side names 1:0A");
+    ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
     const RunResult merge = Git({"merge", "-q", "--no-edit", "side"});
     ASSERT_EQ(merge.code, 0) << merge.out << merge.err;
     merged = ReadFile("mnemo.tbl");
@@ -118,6 +121,8 @@ struct AgainstPatchCase {
   std::set<std::string> asked;         // the entries they name, as 1:05
   std::size_t most;                    // -n
 };
+
+void PrintTo(const AgainstPatchCase& given, std::ostream* out) { *out << given.name; }
 
 const AgainstPatchCase AgainstPatchCases[] = {
     {"WholeHistory", {}, {}, SIZE_MAX},
@@ -169,6 +174,8 @@ struct BlockCase {
   std::string revision;
   std::vector<std::string> body;  // after the subject's blank line
 };
+
+void PrintTo(const BlockCase& given, std::ostream* out) { *out << given.name; }
 
 const BlockCase BlockCases[] = {
     {"EntryChanged", "HEAD", {"    1:05 JMP rel+,rel- -> JUMP rel+,rel-"}},
@@ -259,6 +266,8 @@ struct RefusalCase {
   std::string err;
 };
 
+void PrintTo(const RefusalCase& given, std::ostream* out) { *out << given.name; }
+
 const RefusalCase RefusalCases[] = {
     {"NotAnEntry", {"log", TablePath, "1:5"}, 2,
      "mnemo-table: log: not an entry: 1:5 (write table:opcode, as 1:05)\nTry 'mnemo-table --help'.\n"},
@@ -322,6 +331,8 @@ struct FalseAnswerCase {
   std::string answer;   // "{first}" stands for the first object log asks for
   std::string err;
 };
+
+void PrintTo(const FalseAnswerCase& given, std::ostream* out) { *out << given.name; }
 
 // A literal's bytes, NULs among them.
 template <std::size_t Size>

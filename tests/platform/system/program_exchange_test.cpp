@@ -37,6 +37,8 @@ struct ExchangeCase {
   std::string out;
 };
 
+void PrintTo(const ExchangeCase& given, std::ostream* out) { *out << given.name; }
+
 const ExchangeCase Cases[] = {
     {"FedAndReadTogether", {"cat"}, Many, 0, true, 0, 0, false, Many},
     {"NothingToFeed", {"cat"}, "", 0, true, 0, 0, false, ""},
@@ -84,6 +86,8 @@ struct PipelineCase {
   const char* name;
   bool takerEndsInput;
 };
+
+void PrintTo(const PipelineCase& given, std::ostream* out) { *out << given.name; }
 
 const PipelineCase PipelineCases[] = {{"TakerEndsTheInput", true}, {"InputEndsWithItsSource", false}};
 
