@@ -36,11 +36,17 @@ bool OpenPipe(Pipe& pipe) {
   return true;
 }
 
+// The descriptor as the standard stream's number, kept open across exec; it may be that
+// number already when this process was started without the stream.
+bool PlaceDescriptor(int descriptor, int stream) {
+  return descriptor == stream ? fcntl(stream, F_SETFD, 0) == 0 : dup2(descriptor, stream) == stream;
+}
+
 // Every descriptor is close-on-exec, so the program holds only its own ends: the one it
 // reads ends when this side closes it. A write to a reader that is gone ends the program as
 // it would from a shell, whatever this process does with SIGPIPE.
 [[noreturn]] void BecomeProgram(const std::vector<std::string>& arguments, int input, int output, int report) {
-  if (signal(SIGPIPE, SIG_DFL) == SIG_ERR || dup2(input, 0) < 0 || dup2(output, 1) < 0) {
+  if (signal(SIGPIPE, SIG_DFL) == SIG_ERR || !PlaceDescriptor(input, 0) || !PlaceDescriptor(output, 1)) {
     const int error = errno;
     (void)!write(report, &error, sizeof error);
     _exit(127);

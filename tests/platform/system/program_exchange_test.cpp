@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -124,5 +125,26 @@ TEST_P(ProgramPipelineTest, OneFeedsTheOther) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramPipelineTest, testing::ValuesIn(PipelineCases),
                          [](const testing::TestParamInfo<PipelineCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// Started without standard input, this process's first pipe takes descriptor 0: the program
+// still gets its input there.
+TEST(ProgramExchangeWithoutStandardInput, InputStillReachesTheProgram) {
+  const int saved = dup(0);
+  ASSERT_GE(saved, 0);
+  close(0);
+  std::string out;
+  const ProgramStatus status = ExchangeWithProgram({"cat"}, "fed\n", [&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
+  ASSERT_EQ(dup2(saved, 0), 0);
+  close(saved);
+  EXPECT_TRUE(status.Succeeded()) << status.code;
+  EXPECT_EQ(out, "fed\n");
+}
 
 }  // namespace
