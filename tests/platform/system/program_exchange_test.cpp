@@ -126,10 +126,6 @@ TEST_P(ProgramPipelineTest, OneFeedsTheOther) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramPipelineTest, testing::ValuesIn(PipelineCases),
                          [](const testing::TestParamInfo<PipelineCase>& info) { return info.param.name; });
 
-}  // namespace
-
-namespace {
-
 // Started without standard input, this process's first pipe takes descriptor 0: the program
 // still gets its input there.
 TEST(ProgramExchangeWithoutStandardInput, InputStillReachesTheProgram) {
