@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/emulated_pc/safe_text.h"
 #include "tool/git_index.h"
 #include "tool/tool_messages.h"
 
@@ -135,7 +136,7 @@ bool HistoryRead(const std::string& path, const ProgramConversation& program, co
   if (!status.started) return false;
   const bool complete = reading.field.empty() && (reading.place == Diff || reading.commits.empty());
   if (status.code != 0 || status.stopped || !complete) {
-    Complain("cannot read the history of " + ShownPath(path) + " from git" +
+    Complain("cannot read the history of " + EscapedText(path) + " from git" +
              (status.stopped || status.code == 0 ? ": git's answer is not in the form asked for" : ""));
     return false;
   }

@@ -167,7 +167,7 @@ bool ReadHistory(const std::string& path, HistoryLimit limit, Blocks& blocks) {
   if (!HistoryRead(path, programs[0], history) || !VersionsRead(programs[1], versions)) return false;
   MakeBlocks(blocks, history, true, versions);
   if (history.commits.empty() && blocks.count != 0) {
-    Complain("no commit in git changed " + ShownPath(path));
+    Complain("no commit in git changed " + EscapedText(path));
     return false;
   }
   return true;

@@ -279,6 +279,7 @@ const RefusalCase RefusalCases[] = {
      "mnemo-table: log: -n needs a count of commits: few\nTry 'mnemo-table --help'.\n"},
     {"NoFile", {"log"}, 2, "mnemo-table: log: missing argument\nTry 'mnemo-table --help'.\n"},
     {"NeverCommitted", {"log", "other\x1b.tbl"}, 1, "mnemo-table: no commit in git changed other\\x1B.tbl\n"},
+    {"DashIsAPath", {"log", "-"}, 1, "mnemo-table: no commit in git changed -\n"},
 };
 
 class GitLogRefusalTest : public GitLogTest, public testing::WithParamInterface<RefusalCase> {};
