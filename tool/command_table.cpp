@@ -17,6 +17,7 @@ constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
 constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
 constexpr std::string_view ExportOptions[] = {"--format=", "-o="};
 constexpr std::string_view MapOptions[] = {"--diff=", "-o="};
+constexpr std::string_view LogOptions[] = {"-n="};
 
 constexpr Command Commands[] = {
     {"new", "FILE [--force]", "write the default table; --force replaces FILE", 1, 1, 0, NewOptions, RunNew},
@@ -43,6 +44,8 @@ constexpr Command Commands[] = {
      ExportOptions, RunExport},
     {"map", "FILE [--diff OLD]", "an HTML page of the opcode matrices (-o OUT.html: into it)", 1, 1, -1, MapOptions,
      RunMap},
+    {"log", "[-n N] FILE [ENTRY...]", "FILE's history in git: the entries each commit changed", 1,
+     1 + StoreEntryCount, -1, LogOptions, RunLog},
 };
 
 }  // namespace
