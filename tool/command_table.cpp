@@ -17,6 +17,7 @@ constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
 constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
 constexpr std::string_view ExportOptions[] = {"--format=", "-o="};
 constexpr std::string_view MapOptions[] = {"--diff=", "-o="};
+constexpr std::string_view LogOptions[] = {"-n="};
 constexpr std::string_view HelpOptions[] = {"--commands", "--options="};
 
 constexpr OptionHelp NewHelp[] = {{"--force", "", "replace FILE when it exists"}};
@@ -47,6 +48,7 @@ constexpr OptionHelp MapHelp[] = {
     {"--diff=", "OLD", "outline every entry that differs from the table in OLD and show its old form"},
     {"-o=", "OUT.html", "write into OUT.html instead of standard output"},
 };
+constexpr OptionHelp LogHelp[] = {{"-n=", "N", "show the newest N commits' blocks"}};
 constexpr OptionHelp HelpHelp[] = {
     {"--commands", "", "list the command names, one a line (for shell completion)"},
     {"--options=", "COMMAND", "list COMMAND's options, one a line: one that takes a value followed by =, and by "
@@ -156,6 +158,14 @@ constexpr Command Commands[] = {
      "each table a matrix of cells by the opcode's high and low digit, each cell its opcode, name and operand "
      "kinds, coloured by its operand signature, with a legend of the colours.",
      MapHelp, "0 success; 1 a table cannot be read or the page cannot be written; 2 a usage error."},
+    {"log", "[-n N] FILE [ENTRY...]", "FILE's history in git: the entries each commit changed", 1,
+     1 + StoreEntryCount, -1, LogOptions, RunLog,
+     "Prints the history of a table in git, newest first: for each commit that changed FILE its hash, author, "
+     "date and subject, then the entries it changed, each with its form before and after (1:05 ***_05 -> JMP "
+     "rel+,rel-). With ENTRY named (1:05, or \"1 05\"), only the commits that changed one of them, and only "
+     "those entries. Renames are followed; a merge shows what it changed against its first parent.",
+     LogHelp, "0 success; 1 git cannot be run or fails (outside a repository), or no commit changed FILE; 2 an "
+              "ENTRY is no entry, N is no count, or a usage error."},
     {"help", "[COMMAND]", "this usage, or COMMAND's help (as COMMAND --help)", 0, 1, -1, HelpOptions, RunHelp,
      "Prints COMMAND's synopsis, what it does, its options and its exit status; without COMMAND, the usage of "
      "every command.",

@@ -70,4 +70,5 @@ int RunMap(const CommandLine& line);
 int RunGet(const CommandLine& line);
 int RunSet(const CommandLine& line);
 int RunFind(const CommandLine& line);
+int RunLog(const CommandLine& line);
 int RunHelp(const CommandLine& line);

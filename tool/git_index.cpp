@@ -50,14 +50,28 @@ bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& ima
   return true;
 }
 
+std::vector<std::string> GitCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"git"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
 }  // namespace
 
 ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions options) {
-  std::vector<std::string> argv = {"git"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramOutput result = CaptureProgramOutput(argv, options);
+  const ProgramOutput result = CaptureProgramOutput(GitCommand(arguments), options);
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
+}
+
+void ConverseWithGit(std::span<ProgramConversation> programs) {
+  for (ProgramConversation& program : programs) program.arguments = GitCommand(program.arguments);
+  ConverseWithPrograms(programs);
+  for (const ProgramConversation& program : programs)
+    if (!program.status.started) {
+      Complain("cannot run git" + ReasonText(program.status.error));
+      return;
+    }
 }
 
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {

@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/program_exchange.h"
 #include "platform/system/program_output.h"
 #include "table/table_store.h"
 
 // git with the arguments; when it cannot be run at all, says so (started is false).
 ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions options = {});
+// Runs git with each conversation's arguments, all at once; says so when git cannot be run
+// at all.
+void ConverseWithGit(std::span<ProgramConversation> programs);
 
 // The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
 struct UnmergedTables {

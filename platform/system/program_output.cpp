@@ -1,94 +1,26 @@
 #include "platform/system/program_output.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-constexpr int SignalExitBase = 128;
-
-[[noreturn]] void BecomeProgram(const std::vector<std::string>& arguments, CaptureOptions options,
-                                int output, int report) {
-  const int empty = open("/dev/null", options.quiet ? O_RDWR : O_RDONLY);
-  if (empty < 0 || dup2(empty, 0) < 0 || dup2(output, 1) < 0 ||
-      (options.quiet && dup2(empty, 2) < 0)) {
-    const int error = errno;
-    (void)!write(report, &error, sizeof error);
-    _exit(127);
-  }
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  const int error = errno;
-  (void)!write(report, &error, sizeof error);
-  _exit(127);
-}
-
-void ReadUntilEnd(int descriptor, std::string& bytes) {
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t got = read(descriptor, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
-}  // namespace
+#include "platform/system/program_exchange.h"
 
 ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments,
                                    CaptureOptions options) {
   ProgramOutput result;
-  int output[2], report[2];
-  if (pipe2(output, O_CLOEXEC) != 0) {
-    result.error = errno;
-    return result;
-  }
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    result.error = errno;
-    close(output[0]);
-    close(output[1]);
-    return result;
-  }
-  const pid_t child = fork();
-  if (child == 0) BecomeProgram(arguments, options, output[1], report[1]);
-  const int forkError = errno;
-  close(output[1]);
-  close(report[1]);
-  if (child < 0) {
-    result.error = forkError;
-    close(output[0]);
-    close(report[0]);
-    return result;
-  }
-  ReadUntilEnd(output[0], result.out);
-  close(output[0]);
-  // The report pipe closes unread at a successful exec; otherwise it brings the error.
-  int error = 0;
-  ssize_t got;
-  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.error = errno;
-      return result;
-    }
-  }
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    result.error = error;
-    return result;
-  }
-  result.started = true;
-  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : SignalExitBase + WTERMSIG(status);
+  const ProgramStatus status = ExchangeWithProgram(
+      arguments, {},
+      [&result](std::string_view piece) {
+        result.out.append(piece);
+        return true;
+      },
+      options.quiet);
+  result.started = status.started;
+  result.error = status.error;
+  result.code = status.code;
   return result;
 }
 

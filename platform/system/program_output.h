@@ -1,6 +1,7 @@
 #pragma once
 // Running a helper program (git) to read what it prints: its standard output captured, its
-// standard error left on ours, standard input empty. No shell is involved.
+// standard error left on ours (unless asked to be quiet), standard input empty. No shell is
+// involved.
 #include <string>
 #include <vector>
 
