@@ -275,3 +275,8 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
     if (lineOf[position] == 0) report(lastLine, "entry " + EntryAddress(position) + " is missing");
   return check;
 }
+
+bool BeginsAsListing(std::string_view bytes) {
+  if (bytes.starts_with(ByteOrderMark)) bytes.remove_prefix(ByteOrderMark.size());
+  return bytes.starts_with(FormatLine.substr(0, FormatLine.size() - 1));
+}

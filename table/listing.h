@@ -28,3 +28,6 @@ std::string DumpListing(const TableImage& image);
 std::vector<ListingError> LoadListing(std::string_view text, TableImage& image);
 // The same with only the first `kept` errors kept, and all of them counted.
 ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept);
+// Whether the bytes begin as DumpListing's text does (after a byte order mark, perhaps): a
+// listing mistaken for a table.
+bool BeginsAsListing(std::string_view bytes);

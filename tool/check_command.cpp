@@ -13,21 +13,11 @@
 
 namespace {
 
-constexpr std::string_view ListingFirstLine = "# mnemo.tbl listing";
-
 struct CheckedFile {
   bool readable = true;
   int findings = 0;
   std::string text;  // the lines to print
 };
-
-// A listing dump wrote, perhaps saved with a byte order mark: checked as a table it would
-// give a finding for nearly every entry.
-bool IsListing(std::string_view bytes) {
-  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) bytes.remove_prefix(ByteOrderMark.size());
-  return bytes.substr(0, ListingFirstLine.size()) == ListingFirstLine;
-}
 
 std::string OpcodeText(int position) { return HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String(); }
 
@@ -53,27 +43,16 @@ CheckedFile CheckFile(const std::string& path, bool listFree) {
   const std::string prefix = ShownPath(path) + ": ";
   TableImage image;
   const TableFileResult read = ReadTableInput(path, image);
-  if (read.failure == TableFileFailure::TooShort) {
+  // Checked as a table, a listing or any other file would give a finding for nearly every entry.
+  if (IsWrongSize(read)) {
     checked.findings = 1;
-    checked.text = prefix + "not a table: " + std::to_string(read.fileSize) + " bytes, a table has " +
-                   std::to_string(TableFileSize) + '\n';
+    checked.text = NotATableText(path, read, image) + '\n';
     return checked;
   }
   if (!read.Ok()) {
     Complain(CannotText("read", path, read.systemError));
     checked.readable = false;
     return checked;
-  }
-  if (read.fileSize > TableFileSize && IsListing(TableBytes(image))) {
-    checked.findings = 1;
-    checked.text = prefix + "not a table but a listing (mnemo-table load makes a table of it)\n";
-    return checked;
-  }
-  if (read.fileSize > TableFileSize) {
-    ++checked.findings;
-    checked.text += prefix + "not a table: " + std::to_string(read.fileSize) + " bytes, a table has " +
-                    std::to_string(TableFileSize) + " (its first " + std::to_string(TableFileSize) +
-                    " are checked)\n";
   }
   for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
     for (const Finding& finding : FindingsOfTable(image, tableKind)) {

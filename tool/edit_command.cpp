@@ -63,8 +63,10 @@ bool CheckTable(const std::string& file, const std::string& absolute) {
              " makes one)");
     return false;
   }
-  if (result.failure == TableFileFailure::TooShort) {
-    Complain(NotATableText(file, result.fileSize));
+  // The editor would take the first bytes of a longer file for the table and cut it to them
+  // at a save.
+  if (IsWrongSize(result)) {
+    Complain(NotATableText(file, result, image));
     return false;
   }
   if (!result.Ok()) Complain(CannotText("edit", file, result.systemError));

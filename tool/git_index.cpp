@@ -43,8 +43,8 @@ bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& ima
     Complain("cannot read " + named + " from git");
     return false;
   }
-  if (!TableFromBytes(blob.out, image)) {
-    Complain(NotATableText(named, static_cast<long long>(blob.out.size())));
+  if (blob.out.size() != TableFileSize || !TableFromBytes(blob.out, image)) {
+    Complain(NotATableText(named, static_cast<long long>(blob.out.size()), blob.out));
     return false;
   }
   return true;

@@ -79,7 +79,13 @@ int RunResolve(const CommandLine& line) {
   }
   if (line.operands.size() == 1) chosen = conflicts;
   TableImage current;
-  if (ReadTableFile(path, current, TableAccess::Editing).Ok())
+  const TableFileResult read = ReadTableFile(path, current, TableAccess::Editing);
+  // What is no table (a listing saved over it) is not written over.
+  if (IsWrongSize(read)) {
+    Complain(NotATableText(path, read, current));
+    return ExitTrouble;
+  }
+  if (read.Ok())
     for (const int position : conflicts) merged.entries[position] = current.entries[position];
   for (const int position : chosen) merged.entries[position] = (tables.*(side->image)).entries[position];
   if (!WriteTableArgument(path, merged)) return ExitTrouble;

@@ -209,14 +209,14 @@ TEST_F(GitConflictTest, SideThatIsNoTable) {
   ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
   const RunResult merge = Git({"merge", "--no-edit", "other"});
   EXPECT_NE(merge.code, 0);
-  EXPECT_NE(merge.err.find("is not a table: 0 bytes, a table has 4608\n"
+  EXPECT_NE(merge.err.find(": not a table (0 bytes; a table has 4608)\n"
                            "mnemo-table: mnemo.tbl: not merged entry by entry; the file holds ours\n"),
             std::string::npos)
       << merge.err;
   EXPECT_EQ(ReadFile("mnemo.tbl"), Ours);
   const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
   EXPECT_EQ(listed.code, 2);
-  EXPECT_EQ(listed.err, "mnemo-table: mnemo.tbl (theirs) is not a table: 0 bytes, a table has 4608\n");
+  EXPECT_EQ(listed.err, "mnemo-table: mnemo.tbl (theirs): not a table (0 bytes; a table has 4608)\n");
 }
 
 // The report names the path from the top, quoted for the shell; conflicts and resolve take
