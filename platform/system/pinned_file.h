@@ -46,6 +46,11 @@ FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing);
 // the last component itself is not looked at (file -1).
 FileResult PinPlace(const std::string& path, PinnedFile& pin);
 void ReleasePin(PinnedFile& pin);
+// The file at path opened to be read, its path resolved as PinFile resolves it, at the name
+// and on the way: a regular file, or unless options.regularOnly also a pipe, a terminal or a
+// character device, given by name or as the system's handle (/dev/stdin, /dev/fd/N). The
+// handle, or -1 and the failure (Open step).
+int OpenFileToRead(const std::string& path, const ReadOptions& options, FileResult& failure);
 // The pinned file itself opened again with flags (O_WRONLY, ...), never by its name; -1 with
 // errno set when the system cannot.
 int ReopenPinnedFile(int file, int flags);
