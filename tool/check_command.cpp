@@ -79,7 +79,7 @@ int RunCheck(const CommandLine& line) {
     trouble = trouble || !checked.readable;
     findings += checked.findings;
     const std::string text = !quiet ? checked.text : checked.findings > 0 ? CountLine(path, checked.findings) : "";
-    if (!PrintOut(text)) return ExitTrouble;
+    if (!PrintReport(text)) return ExitTrouble;
   }
   if (trouble) return ExitTrouble;
   return findings > 0 ? ExitDifferent : ExitSuccess;

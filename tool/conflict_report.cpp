@@ -36,7 +36,7 @@ std::string ConflictLines(const TableImage& base, const TableImage& ours, const 
 }
 
 std::string ResolveCommands(const std::string& path) {
-  const std::string file = ShellWord(path);
+  const std::string file = PastedWord(path);
   return "take --theirs, --ours or --base, for all or for the entries named (1:05):\n"
          "    " +
          std::string(ToolName) + " resolve " + file + " --theirs && git add " + file + '\n';

@@ -15,7 +15,8 @@ std::string ConflictHeader(const std::string& path, std::size_t count);
 // The column header and a line per conflicting entry, each line ended.
 std::string ConflictLines(const TableImage& base, const TableImage& ours, const TableImage& theirs,
                           const std::vector<int>& conflicts);
-// The commands that resolve the conflicts of the path in git, each line ended.
+// The commands that resolve the conflicts of the path in git, each line ended, the path
+// quoted to be pasted.
 std::string ResolveCommands(const std::string& path);
 // "1:05", the form in which resolve takes an entry.
 std::string EntryName(int position);

@@ -13,15 +13,15 @@ int RunConflicts(const CommandLine& line) {
   if (!ReadUnmergedTables(path, tables)) return ExitTrouble;
   TableImage merged;
   const std::vector<int> conflicts = MergeEntries(tables.base, tables.ours, tables.theirs, merged);
-  std::string text = ConflictHeader(path, conflicts.size()) + '\n';
+  std::string text = ConflictHeader(ShownPath(path), conflicts.size()) + '\n';
   if (conflicts.empty())
-    text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + ShellWord(path) +
+    text += "the versions merge entry by entry: " + std::string(ToolName) + " resolve " + PastedWord(path) +
             " --ours writes it\n";
   else
     text += ConflictLines(tables.base, tables.ours, tables.theirs, conflicts) + ResolveCommands(path);
   if (!HasMergeDriver(path))
-    text += "git has no entry-by-entry merge for " + path + " here: after " + std::string(ToolName) +
-            " git-setup, git checkout -m " + ShellWord(path) + " merges it so\n";
-  if (!PrintOut(text)) return ExitTrouble;
+    text += "git has no entry-by-entry merge for " + ShownPath(path) + " here: after " + std::string(ToolName) +
+            " git-setup, git checkout -m " + PastedWord(path) + " merges it so\n";
+  if (!PrintReport(text)) return ExitTrouble;
   return conflicts.empty() ? ExitSuccess : ExitDifferent;
 }

@@ -40,7 +40,7 @@ bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& ima
   if (!blob.started) return false;
   const std::string named = path + " (" + std::string(StageNames[entry.stage]) + ")";
   if (blob.code != 0) {
-    Complain("cannot read " + named + " from git");
+    Complain("cannot read " + ShownPath(named) + " from git");
     return false;
   }
   if (blob.out.size() != TableFileSize || !TableFromBytes(blob.out, image)) {
@@ -64,34 +64,34 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
   const ProgramOutput listed = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--", path});
   if (!listed.started) return false;
   if (listed.code != 0) {
-    Complain("cannot ask git about " + path);
+    Complain("cannot ask git about " + ShownPath(path));
     return false;
   }
   const std::vector<StageEntry> entries = ParseStages(listed.out);
   if (entries.empty()) {
-    Complain(path + " is not unmerged in git: no conflict to show or resolve");
+    Complain(ShownPath(path) + " is not unmerged in git: no conflict to show or resolve");
     return false;
   }
   TableImage* images[] = {nullptr, &tables.base, &tables.ours, &tables.theirs};
   bool found[4] = {};
   for (const StageEntry& entry : entries) {
     if (entry.path != entries[0].path) {
-      Complain(path + " names more than one unmerged file; name one");
+      Complain(ShownPath(path) + " names more than one unmerged file; name one");
       return false;
     }
     if (entry.stage < 1 || entry.stage > 3) continue;
     if (!ReadStage(path, entry, *images[entry.stage])) return false;
     found[entry.stage] = true;
   }
-  const std::string file = ShellWord(path);
+  const std::string file = PastedWord(path);
   for (int stage = 1; stage <= 3; ++stage) {
     if (found[stage]) continue;
     // No entry-by-entry merge of these: the whole file is the question.
     if (stage == 1)
-      Complain(path + " was added on both sides (git has no base version): take one with git checkout --ours " + file +
+      Complain(ShownPath(path) + " was added on both sides (git has no base version): take one with git checkout --ours " + file +
                " or --theirs");
     else
-      Complain(path + " was deleted on one side (git has no " + std::string(StageNames[stage]) +
+      Complain(ShownPath(path) + " was deleted on one side (git has no " + std::string(StageNames[stage]) +
                " version): keep it with git add " + file + ", or delete it with git rm " + file);
     return false;
   }

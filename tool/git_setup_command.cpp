@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/emulated_pc/safe_text.h"
 #include "platform/system/directory_path.h"
 #include "platform/system/files.h"
 #include "platform/system/pinned_file.h"
@@ -101,7 +102,7 @@ bool AddAttributeLine(Setup& setup, const std::string& file, bool ownFile) {
     return false;
   }
   if (HasLine(text, AttributeLine)) {
-    Note(setup, "already in " + file + ": " + std::string(AttributeLine), false);
+    Note(setup, "already in " + ShownPath(file) + ": " + std::string(AttributeLine), false);
     return true;
   }
   if (!text.empty() && text.back() != '\n') text += '\n';
@@ -111,7 +112,7 @@ bool AddAttributeLine(Setup& setup, const std::string& file, bool ownFile) {
     Complain(CannotText("write", file, written.error));
     return false;
   }
-  Note(setup, "added to " + file + ": " + std::string(AttributeLine), true);
+  Note(setup, "added to " + ShownPath(file) + ": " + std::string(AttributeLine), true);
   return true;
 }
 
@@ -120,7 +121,7 @@ bool MakeSetting(Setup& setup, const Setting& setting) {
   const ProgramOutput current = RunGit({"config", setup.scope, "--get", setting.key});
   if (!current.started) return false;
   const std::string before = Trimmed(current.out);
-  const std::string shown = std::string(setting.key) + " = " + value;
+  const std::string shown = std::string(setting.key) + " = " + EscapedText(value);
   if (current.code == 0 && before == value) {
     Note(setup, "already set: " + shown, false);
     return true;
@@ -131,7 +132,7 @@ bool MakeSetting(Setup& setup, const Setting& setting) {
     Complain("git config " + setup.scope + ' ' + setting.key + " failed");
     return false;
   }
-  Note(setup, (current.code == 0 ? "changed (was " + before + "): " : "set: ") + shown, true);
+  Note(setup, (current.code == 0 ? "changed (was " + EscapedText(before) + "): " : "set: ") + shown, true);
   return true;
 }
 
@@ -189,16 +190,16 @@ bool InstallHook(Setup& setup) {
       made != 0 ? FileResult{FileStep::Open, made} : CreateFileContents(hook, HookText(setup.tool), 0777);
   if (created.error == EEXIST) {
     Note(setup,
-         "left alone: the pre-commit hook " + hook +
+         "left alone: the pre-commit hook " + ShownPath(hook) +
              " is already there; to check tables, add:\n    git show :mnemo.tbl | " + setup.tool + " check -",
          false);
     return true;
   }
   if (!created.Ok()) {
-    Complain("cannot create " + hook + ReasonText(created.error));
+    Complain("cannot create " + ShownPath(hook) + ReasonText(created.error));
     return false;
   }
-  Note(setup, "installed the pre-commit hook " + hook + ": staged tables must pass " + setup.tool + " check", true);
+  Note(setup, "installed the pre-commit hook " + ShownPath(hook) + ": staged tables must pass " + setup.tool + " check", true);
   return true;
 }
 
@@ -223,6 +224,6 @@ int RunGitSetup(const CommandLine& line) {
   for (const Setting& setting : Settings) done = done && MakeSetting(setup, setting);
   if (done && line.Has("--pre-commit")) done = InstallHook(setup);
   if (!setup.changed && done) setup.report += "nothing changed: git was set up for tables already\n";
-  if (!PrintOut(setup.report)) return ExitFailure;
+  if (!PrintReport(setup.report)) return ExitFailure;
   return done ? ExitSuccess : ExitFailure;
 }

@@ -24,7 +24,7 @@ std::string MergedPath(const std::vector<std::string>& operands) {
 
 // In git, the trouble is a conflict of the whole file: say which, and what it holds.
 int Trouble(const std::string& path) {
-  if (!path.empty()) Complain(path + ": not merged entry by entry; the file holds ours");
+  if (!path.empty()) Complain(ShownPath(path) + ": not merged entry by entry; the file holds ours");
   return ExitTrouble;
 }
 
@@ -43,7 +43,7 @@ int RunMerge(const CommandLine& line) {
   // An OURS that stays as it is is left alone, file times and all.
   if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged, &oursPin)) return Trouble(path);
   if (conflicts.empty()) return ExitSuccess;
-  Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
+  Complain(ConflictHeader(ShownPath(path.empty() ? oursPath : path), conflicts.size()) + " (ours kept)");
   WriteError(ConflictLines(base, ours, theirs, conflicts) + (path.empty() ? "" : ResolveCommands(path)));
   return ExitDifferent;
 }

@@ -2,6 +2,7 @@
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
 // that one resolve after another takes a side per entry. git add is left to the user.
+#include "platform/emulated_pc/safe_text.h"
 #include "platform/emulated_pc/text.h"
 #include "table/entry_changes.h"
 #include "table/table_io.h"
@@ -68,11 +69,11 @@ int RunResolve(const CommandLine& line) {
   for (std::size_t index = 1; index < line.operands.size(); ++index) {
     const int position = EntryPosition(line.operands[index]);
     if (position < 0) {
-      ComplainOfUsage("resolve: not an entry: " + line.operands[index] + " (write table:opcode, as 1:05)");
+      ComplainOfUsage("resolve: not an entry: " + EscapedText(line.operands[index]) + " (write table:opcode, as 1:05)");
       return ExitUsage;
     }
     if (!Contains(conflicts, position)) {
-      Complain(line.operands[index] + " is no conflicting entry of " + path);
+      Complain(EscapedText(line.operands[index]) + " is no conflicting entry of " + ShownPath(path));
       return ExitTrouble;
     }
     if (!Contains(chosen, position)) chosen.push_back(position);
@@ -89,7 +90,7 @@ int RunResolve(const CommandLine& line) {
     for (const int position : conflicts) merged.entries[position] = current.entries[position];
   for (const int position : chosen) merged.entries[position] = (tables.*(side->image)).entries[position];
   if (!WriteTableArgument(path, merged)) return ExitTrouble;
-  std::string text = path + ": " + std::to_string(chosen.size()) + " of " + std::to_string(conflicts.size()) +
+  std::string text = ShownPath(path) + ": " + std::to_string(chosen.size()) + " of " + std::to_string(conflicts.size()) +
                      " conflicting entries taken from " + std::string(side->name);
   std::vector<int> left;
   for (const int position : conflicts)
@@ -98,5 +99,5 @@ int RunResolve(const CommandLine& line) {
     text += "; as the file held them:";
     for (const int position : left) text += ' ' + EntryName(position);
   }
-  return PrintOut(text + "; git add " + ShellWord(path) + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
+  return PrintReport(text + "; git add " + PastedWord(path) + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
 }

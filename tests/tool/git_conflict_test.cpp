@@ -248,3 +248,54 @@ TEST_F(GitConflictInFolderTest, PathFromTheTopAndFromTheFolder) {
 }
 
 }  // namespace
+
+// A path a branch can bring in, with bytes a terminal obeys: every stream names it escaped,
+// and the command offered for pasting, pasted, resolves that very file.
+class GitConflictInHostileFolderTest : public GitConflictTest {
+ protected:
+  void SetUp() override {
+    folder = "x\x1b]2;OWNED\x07\x1b[2J";
+    GitConflictTest::SetUp();
+  }
+};
+
+// Only printable ASCII and line ends: no C0 or C1 byte, nor one a terminal could take for one.
+bool PlainText(const std::string& text) {
+  for (const char byte : text)
+    if (byte != '\n' && (byte < 0x20 || byte > 0x7E)) return false;
+  return true;
+}
+
+TEST_F(GitConflictInHostileFolderTest, NoStreamCarriesTheRawPath) {
+  const std::string shown = "x\\x1B]2;OWNED\\x07\\x1B[2J/mnemo.tbl";
+  const std::string pasted = "$'x\\x1B]2;OWNED\\x07\\x1B[2J/mnemo.tbl'";
+  const std::string path = folder + "/mnemo.tbl";
+  const RunResult stopped = Git({"merge", "--no-edit", "other"});
+  EXPECT_NE(stopped.code, 0);
+  const std::string hint = "    mnemo-table resolve " + pasted + " --theirs && git add " + pasted + "\n";
+  EXPECT_NE(stopped.err.find("mnemo-table: " + shown + ": 2 conflicting entries (ours kept)\n" + Lines +
+                             "take --theirs, --ours or --base, for all or for the entries named (1:05):\n" + hint),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_TRUE(PlainText(stopped.err.substr(stopped.err.find("mnemo-table: ")))) << stopped.err;
+  const RunResult listed = GitTool({"conflicts", path});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_EQ(listed.out, shown + ": 2 conflicting entries\n" + Lines +
+                            "take --theirs, --ours or --base, for all or for the entries named (1:05):\n" + hint);
+  EXPECT_TRUE(PlainText(listed.out + listed.err)) << listed.out << listed.err;
+  const RunResult wrong = GitTool({"resolve", path, "--ours", "3:00"});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.err, "mnemo-table: 3:00 is no conflicting entry of " + shown + "\n");
+  const RunResult notUnmerged = GitTool({"conflicts", folder + "/\x1b[31mother.tbl"});
+  EXPECT_EQ(notUnmerged.err,
+            "mnemo-table: x\\x1B]2;OWNED\\x07\\x1B[2J/\\x1B[31mother.tbl is not unmerged in git: no conflict to show or "
+            "resolve\n");
+  // The hint pasted into a shell runs exactly that command.
+  const RunResult pastedRun = Run({"bash", "-c", hint});
+  EXPECT_EQ(pastedRun.code, 0) << pastedRun.err;
+  EXPECT_EQ(pastedRun.out, shown + ": 2 of 2 conflicting entries taken from theirs; git add " + pasted +
+                               " marks it resolved\n");
+  EXPECT_TRUE(PlainText(pastedRun.out + pastedRun.err)) << pastedRun.out << pastedRun.err;
+  EXPECT_EQ(Git({"diff", "--name-only", "--diff-filter=U"}).out, "");
+  EXPECT_EQ(ReadFile(path), WithEntry(TheirNear, 2, 0x10, "LDX", 0x10));
+}
