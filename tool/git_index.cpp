@@ -1,5 +1,6 @@
 #include "tool/git_index.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "table/table_io.h"
@@ -35,27 +36,41 @@ std::vector<StageEntry> ParseStages(const std::string& output) {
   return entries;
 }
 
+// The size git gives of an object ("4608\n"), or -1.
+long long ObjectSize(const std::string& printed) {
+  long long size = -1;
+  const auto [end, error] = std::from_chars(printed.data(), printed.data() + printed.size(), size);
+  return error == std::errc() && std::string_view(end, printed.data() + printed.size() - end) == "\n" ? size : -1;
+}
+
+// Asked for its size first, a blob that is no table is never read, however large it is.
 bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& image) {
-  const ProgramOutput blob = RunGit({"cat-file", "blob", entry.object});
-  if (!blob.started) return false;
   const std::string named = path + " (" + std::string(StageNames[entry.stage]) + ")";
-  if (blob.code != 0) {
+  const ProgramOutput sized = RunGit({"cat-file", "-s", entry.object});
+  if (!sized.started) return false;
+  const long long size = sized.code == 0 ? ObjectSize(sized.out) : -1;
+  ProgramOutput blob;
+  if (size == TableFileSize) {
+    blob = RunGit({"cat-file", "blob", entry.object}, TableFileSize + 1);
+    if (!blob.started) return false;
+  }
+  if (size < 0 || (size == TableFileSize && blob.code != 0)) {
     Complain("cannot read " + ShownPath(named) + " from git");
     return false;
   }
-  if (blob.out.size() != TableFileSize || !TableFromBytes(blob.out, image)) {
-    Complain(NotATableText(named, static_cast<long long>(blob.out.size()), blob.out));
+  if (size != TableFileSize || blob.out.size() != TableFileSize) {
+    Complain(NotATableText(named, size == TableFileSize ? static_cast<long long>(blob.out.size()) : size, blob.out));
     return false;
   }
-  return true;
+  return TableFromBytes(blob.out, image);
 }
 
 }  // namespace
 
-ProgramOutput RunGit(const std::vector<std::string>& arguments) {
+ProgramOutput RunGit(const std::vector<std::string>& arguments, std::size_t limit) {
   std::vector<std::string> argv = {"git"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramOutput result = CaptureProgramOutput(argv);
+  const ProgramOutput result = CaptureProgramOutput(argv, limit);
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
 }

@@ -7,8 +7,13 @@
 #include "platform/system/program_output.h"
 #include "table/table_store.h"
 
-// git with the arguments; when it cannot be run at all, says so (started is false).
-ProgramOutput RunGit(const std::vector<std::string>& arguments);
+// Far more than git prints of the few paths and settings the tool asks about, and little
+// enough to hold whatever a repository holds.
+constexpr std::size_t GitOutputLimit = 1 << 20;
+
+// git with the arguments, its output bounded; when it cannot be run at all, says so
+// (started is false).
+ProgramOutput RunGit(const std::vector<std::string>& arguments, std::size_t limit = GitOutputLimit);
 
 // The stages of a conflicted path: 1 the common version, 2 ours, 3 theirs.
 struct UnmergedTables {

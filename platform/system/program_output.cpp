@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -29,19 +30,25 @@ constexpr int SignalExitBase = 128;
   _exit(127);
 }
 
-void ReadUntilEnd(int descriptor, std::string& bytes) {
+// Reads until the end, or until more than limit bytes came (cut); bytes holds at most limit.
+void ReadUntilEnd(int descriptor, std::string& bytes, std::size_t limit, bool& cut) {
   char chunk[64 * 1024];
   for (;;) {
     const ssize_t got = read(descriptor, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
-    bytes.append(chunk, static_cast<std::size_t>(got));
+    const std::size_t room = limit - bytes.size();
+    bytes.append(chunk, std::min(room, static_cast<std::size_t>(got)));
+    if (static_cast<std::size_t>(got) > room) {
+      cut = true;
+      return;
+    }
   }
 }
 
 }  // namespace
 
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments) {
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments, std::size_t limit) {
   ProgramOutput result;
   int output[2], report[2];
   if (pipe2(output, O_CLOEXEC) != 0) {
@@ -65,7 +72,7 @@ ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments) {
     close(report[0]);
     return result;
   }
-  ReadUntilEnd(output[0], result.out);
+  ReadUntilEnd(output[0], result.out, limit, result.cut);
   close(output[0]);
   // The report pipe closes unread at a successful exec; otherwise it brings the error.
   int error = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Running a helper program (git) to read what it prints: its standard output captured, its
 // standard error left on ours, standard input empty. No shell is involved.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,11 +11,14 @@ struct ProgramOutput {
   int error = 0;
   int code = 0;  // the exit code; 128 and the signal when a signal ended it
   std::string out;
+  bool cut = false;  // it printed more than the limit: out holds the first bytes, the rest was never read
   bool Succeeded() const { return started && code == 0; }
 };
 
-// Runs arguments[0], looked up on PATH when it holds no '/', and waits for it.
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments);
+// Runs arguments[0], looked up on PATH when it holds no '/', and waits for it. Of its output
+// at most limit bytes are kept; past them its output is closed, which ends a program that
+// goes on writing (SIGPIPE), so that no program's output takes more memory than that.
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments, std::size_t limit = SIZE_MAX);
 
 // The first executable file of that name in a directory of PATH; empty when none. Only
 // absolute directories count: what is found must be found from any working directory.
