@@ -11,7 +11,7 @@ constexpr int AnyNumber = std::numeric_limits<int>::max();
 constexpr std::string_view NewOptions[] = {"--force"};
 constexpr std::string_view GitSetupOptions[] = {"--global", "--pre-commit"};
 constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
-constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
+constexpr std::string_view CheckOptions[] = {"--quiet", "--free", "--staged"};
 constexpr std::string_view ExportOptions[] = {"--format=", "-o="};
 constexpr std::string_view MapOptions[] = {"--diff=", "-o="};
 
@@ -28,8 +28,8 @@ constexpr Command Commands[] = {
     {"conflicts", "FILE", "list the conflicting entries of FILE unmerged in git", 1, 1, -1, {}, RunConflicts},
     {"resolve", "FILE --SIDE [ENTRY...]", "--ours, --theirs or --base for FILE's conflicts", 1, 1 + StoreEntryCount, 0,
      ResolveOptions, RunResolve},
-    {"check", "FILE...", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 1, AnyNumber, -1,
-     CheckOptions, RunCheck},
+    {"check", "FILE... | --staged", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 0, AnyNumber,
+     -1, CheckOptions, RunCheck},
     {"export", "FILE --format F", "the table as json, csv or c for a build (-o OUT: into OUT)", 1, 1, -1,
      ExportOptions, RunExport},
     {"map", "FILE [--diff OLD]", "an HTML page of the opcode matrices (-o OUT.html: into it)", 1, 1, -1, MapOptions,

@@ -43,34 +43,41 @@ long long ObjectSize(const std::string& printed) {
   return error == std::errc() && std::string_view(end, printed.data() + printed.size() - end) == "\n" ? size : -1;
 }
 
-// Asked for its size first, a blob that is no table is never read, however large it is.
 bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& image) {
   const std::string named = path + " (" + std::string(StageNames[entry.stage]) + ")";
-  const ProgramOutput sized = RunGit({"cat-file", "-s", entry.object});
-  if (!sized.started) return false;
-  const long long size = sized.code == 0 ? ObjectSize(sized.out) : -1;
-  ProgramOutput blob;
-  if (size == TableFileSize) {
-    blob = RunGit({"cat-file", "blob", entry.object}, TableFileSize + 1);
-    if (!blob.started) return false;
-  }
-  if (size < 0 || (size == TableFileSize && blob.code != 0)) {
-    Complain("cannot read " + ShownPath(named) + " from git");
-    return false;
-  }
-  if (size != TableFileSize || blob.out.size() != TableFileSize) {
-    Complain(NotATableText(named, size == TableFileSize ? static_cast<long long>(blob.out.size()) : size, blob.out));
-    return false;
-  }
-  return TableFromBytes(blob.out, image);
+  const TableFileResult read = ReadGitTable(entry.object, named, image);
+  if (read.failure == TableFileFailure::TooShort) Complain(NotATableText(named, read, image));
+  return read.Ok();
 }
 
 }  // namespace
 
-ProgramOutput RunGit(const std::vector<std::string>& arguments, std::size_t limit) {
+TableFileResult ReadGitTable(const std::string& object, const std::string& named, TableImage& image) {
+  const ProgramOutput sized = RunGit({"cat-file", "-s", object});
+  if (!sized.started) return {TableFileFailure::CannotRead};
+  const long long size = sized.code == 0 ? ObjectSize(sized.out) : -1;
+  ProgramOutput blob;
+  if (size == TableFileSize) {
+    blob = RunGit({"cat-file", "blob", object}, TableFileSize + 1);
+    if (!blob.started) return {TableFileFailure::CannotRead};
+  }
+  if (size < 0 || (size == TableFileSize && blob.code != 0)) {
+    Complain("cannot read " + ShownPath(named) + " from git");
+    return {TableFileFailure::CannotRead};
+  }
+  const long long got = size == TableFileSize ? static_cast<long long>(blob.out.size()) : size;
+  if (got != TableFileSize) {
+    image = {};
+    return {TableFileFailure::TooShort, 0, got};
+  }
+  TableFromBytes(blob.out, image);
+  return {TableFileFailure::None, 0, got};
+}
+
+ProgramOutput RunGit(const std::vector<std::string>& arguments, std::size_t limit, std::string_view input) {
   std::vector<std::string> argv = {"git"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramOutput result = CaptureProgramOutput(argv, limit);
+  const ProgramOutput result = CaptureProgramOutput(argv, limit, input);
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,27 @@ namespace {
 
 constexpr int SignalExitBase = 128;
 
-[[noreturn]] void BecomeProgram(const std::vector<std::string>& arguments, int output, int report) {
-  const int empty = open("/dev/null", O_RDONLY);
-  if (empty < 0 || dup2(empty, 0) < 0 || dup2(output, 1) < 0) {
+// The input as a file of its own in memory, read from its start; -1 with errno set.
+int InputFile(std::string_view input) {
+  const int file = memfd_create("program-input", MFD_CLOEXEC);
+  for (std::size_t done = 0; file >= 0 && done < input.size();) {
+    const ssize_t wrote = write(file, input.data() + done, input.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      close(file);
+      return -1;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (file >= 0 && lseek(file, 0, SEEK_SET) != 0) {
+    close(file);
+    return -1;
+  }
+  return file;
+}
+
+[[noreturn]] void BecomeProgram(const std::vector<std::string>& arguments, int input, int output, int report) {
+  if (input < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) {
     const int error = errno;
     (void)!write(report, &error, sizeof error);
     _exit(127);
@@ -48,22 +67,31 @@ void ReadUntilEnd(int descriptor, std::string& bytes, std::size_t limit, bool& c
 
 }  // namespace
 
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments, std::size_t limit) {
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments, std::size_t limit,
+                                   std::string_view input) {
   ProgramOutput result;
+  const int in = input.empty() ? open("/dev/null", O_RDONLY | O_CLOEXEC) : InputFile(input);
+  if (in < 0) {
+    result.error = errno;
+    return result;
+  }
   int output[2], report[2];
   if (pipe2(output, O_CLOEXEC) != 0) {
     result.error = errno;
+    close(in);
     return result;
   }
   if (pipe2(report, O_CLOEXEC) != 0) {
     result.error = errno;
+    close(in);
     close(output[0]);
     close(output[1]);
     return result;
   }
   const pid_t child = fork();
-  if (child == 0) BecomeProgram(arguments, output[1], report[1]);
+  if (child == 0) BecomeProgram(arguments, in, output[1], report[1]);
   const int forkError = errno;
+  close(in);
   close(output[1]);
   close(report[1]);
   if (child < 0) {
