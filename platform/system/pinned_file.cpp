@@ -97,6 +97,7 @@ int WalkToFile(const std::string& path, bool followLast, std::string& name, std:
                FileResult& failure) {
   PathSteps steps = StepsOf(path);
   if (steps.components.empty() || steps.components.front() == "..") {
+    shown = path;
     failure = FailedAt(FileStep::Open, steps.components.empty() ? ENOENT : EISDIR);
     return -1;
   }
@@ -165,9 +166,14 @@ int WalkToFile(const std::string& path, bool followLast, std::string& name, std:
     }
     if (step >= 0) close(step);
     close(current);
+    // Named as far as the links led, and the rest as it stands: the file meant, never the
+    // link that named it.
+    shown += component;
+    for (auto rest = steps.components.rbegin(); rest != steps.components.rend(); ++rest) shown += "/" + *rest;
     return -1;
   }
   failure = FailedAt(FileStep::Open, errno);
+  shown = path;
   return -1;
 }
 
@@ -177,7 +183,7 @@ FileResult PinDirectory(const std::string& path, bool followLast, PinnedFile& pi
   std::string shown;
   FileResult walked;
   pin.directory = WalkToFile(path, followLast, pin.name, shown, hops, walked);
-  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
+  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : shown.empty() ? path : shown);
   return walked;
 }
 
@@ -276,6 +282,26 @@ int ReopenPinnedFile(int file, int flags) {
     return -1;
   }
   return opened;
+}
+
+ChildPath PathForChild(const PinnedFile& pin) {
+  // Above the standard streams, and without close-on-exec, so that the program gets it.
+  ChildPath child = {{}, fcntl(pin.directory, F_DUPFD, 3)};
+  const std::string directory = "/proc/self/fd/" + std::to_string(child.handed);
+  struct stat through, held;
+  if (child.handed >= 0 && stat(directory.c_str(), &through) == 0 && fstat(pin.directory, &held) == 0 &&
+      SameNode(through, held)) {
+    child.path = directory + "/" + pin.name;
+    return child;
+  }
+  ReleaseChildPath(child);
+  child.path = pin.path;
+  return child;
+}
+
+void ReleaseChildPath(ChildPath& path) {
+  if (path.handed >= 0) close(path.handed);
+  path.handed = -1;
 }
 
 FileResult PinPlace(const std::string& path, PinnedFile& pin) {
