@@ -5,13 +5,8 @@
 
 namespace {
 
-// KiB: 64 MiB of address space; the address sanitizer reserves more than that, so under it
-// only the end and the messages are checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* MemoryLimit = "true";
-#else
-constexpr const char* MemoryLimit = "ulimit -v 65536";
-#endif
+// 64 MiB of address space.
+const std::string MemoryLimit = MemoryLimitLine(65536);
 
 struct BoundCase {
   const char* name;

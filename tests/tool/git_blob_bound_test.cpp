@@ -7,13 +7,8 @@ namespace {
 
 constexpr long long HugeSize = 400000000;
 
-// KiB of address space: well below the stage, enough for git and the tool. The address
-// sanitizer reserves more than that, so under it only the ends and the messages are checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* MemoryLimit = "true";
-#else
-constexpr const char* MemoryLimit = "ulimit -v 300000";
-#endif
+// Address space well below the stage, enough for git and the tool.
+const std::string MemoryLimit = MemoryLimitLine(300000);
 
 struct HugeStageCase {
   const char* name;
@@ -51,7 +46,7 @@ TEST_P(HugeStageTest, IsNamedWithItsSizeWithinTheMemoryLimit) {
   ASSERT_EQ(Run({"git", "update-index", "--index-info"}, stages).code, 0);
   std::string command = "\"$0\"";
   for (const std::string& argument : shape.arguments) command += " '" + argument + "'";
-  const RunResult result = Run({"sh", "-c", std::string(MemoryLimit) + " && exec " + command, ToolPath()});
+  const RunResult result = Run({"sh", "-c", MemoryLimit + " && exec " + command, ToolPath()});
   EXPECT_EQ(result.code, 2);
   EXPECT_EQ(result.err, shape.err);
   EXPECT_EQ(result.out, "");
