@@ -299,3 +299,18 @@ TEST_F(GitConflictInHostileFolderTest, NoStreamCarriesTheRawPath) {
   EXPECT_EQ(Git({"diff", "--name-only", "--diff-filter=U"}).out, "");
   EXPECT_EQ(ReadFile(path), WithEntry(TheirNear, 2, 0x10, "LDX", 0x10));
 }
+
+// What stands in the file to be resolved must be a table too: a listing saved over it is
+// neither read as one nor written over.
+TEST_F(GitConflictTest, ResolveRefusesAFileThatIsNoTable) {
+  ASSERT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
+  const std::string listing = ListingOf(Ours);
+  WriteFile("mnemo.tbl", listing);
+  const RunResult refused = GitTool({"resolve", "mnemo.tbl", "--theirs"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "mnemo-table: mnemo.tbl: not a table (" + std::to_string(listing.size()) +
+                             " bytes; a table has 4608): it reads as a listing, so mnemo-table load mnemo.tbl FILE "
+                             "makes a table of it\n");
+  EXPECT_EQ(ReadFile("mnemo.tbl"), listing);
+}
