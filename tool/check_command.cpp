@@ -101,8 +101,9 @@ int RunCheck(const CommandLine& line) {
       TableImage image;
       const TableFileResult read = ReadGitTable(table.object, table.path, image);
       // git's own trouble is told already.
-      const CheckedFile checked = read.failure == TableFileFailure::CannotRead ? CheckedFile{.readable = false, .findings = 0, .text = {}}
-                                                                                 : CheckRead(table.path, read, image, run.listFree);
+      const CheckedFile checked = read.failure == TableFileFailure::CannotRead
+                                      ? CheckedFile{.readable = false, .findings = 0, .text = {}}
+                                      : CheckRead(table.path, read, image, run.listFree);
       if (!Report(run, table.path, checked)) return ExitTrouble;
     }
   }

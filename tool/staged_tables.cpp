@@ -30,12 +30,14 @@ std::vector<StagedTable> StagedFiles(std::string_view output) {
     const std::string_view record = fields[at];
     if (!record.starts_with(':')) continue;
     const std::size_t status = record.rfind(' ');
-    const std::size_t object = status == std::string_view::npos ? status : record.rfind(' ', status - 1);
+    const std::size_t object =
+        status == std::string_view::npos ? status : record.rfind(' ', status - 1);
     if (object == std::string_view::npos) continue;
     const bool twoPaths = record[status + 1] == 'R' || record[status + 1] == 'C';
     at += twoPaths ? 2 : 1;
     if (at < fields.size())
-      files.push_back({std::string(fields[at]), std::string(record.substr(object + 1, status - object - 1))});
+      files.push_back(
+          {std::string(fields[at]), std::string(record.substr(object + 1, status - object - 1))});
   }
   return files;
 }
@@ -54,10 +56,12 @@ bool FindStagedTables(std::vector<StagedTable>& tables) {
     return false;
   }
   const ProgramOutput staged =
-      RunGit({"-C", root, "diff", "--cached", "--raw", "-z", "--no-abbrev", "--diff-filter=ACMR"}, StagedListLimit);
+      RunGit({"-C", root, "diff", "--cached", "--raw", "-z", "--no-abbrev", "--diff-filter=ACMR"},
+             StagedListLimit);
   if (!staged.Succeeded() || staged.cut) {
-    if (staged.started) Complain(staged.cut ? "check --staged: too many staged files to check"
-                                            : "check --staged: git cannot tell what is staged");
+    if (staged.started)
+      Complain(staged.cut ? "check --staged: too many staged files to check"
+                          : "check --staged: git cannot tell what is staged");
     return false;
   }
   const std::vector<StagedTable> files = StagedFiles(staged.out);
@@ -65,14 +69,15 @@ bool FindStagedTables(std::vector<StagedTable>& tables) {
   for (const StagedTable& file : files) paths += file.path + '\0';
   if (paths.empty()) return true;
   // "PATH\0merge\0VALUE\0" for each path, in the order given.
-  const ProgramOutput attributes =
-      RunGit({"-C", root, "check-attr", "-z", "--stdin", "--cached", "merge"}, StagedListLimit, paths);
+  const ProgramOutput attributes = RunGit(
+      {"-C", root, "check-attr", "-z", "--stdin", "--cached", "merge"}, StagedListLimit, paths);
   if (!attributes.Succeeded() || attributes.cut) {
     if (attributes.started) Complain("check --staged: git cannot tell which files are tables");
     return false;
   }
   const std::vector<std::string_view> fields = Fields(attributes.out);
   for (std::size_t at = 0; at + 2 < fields.size() && at / 3 < files.size(); at += 3)
-    if (fields[at] == files[at / 3].path && fields[at + 2] == "mnemo") tables.push_back(files[at / 3]);
+    if (fields[at] == files[at / 3].path && fields[at + 2] == "mnemo")
+      tables.push_back(files[at / 3]);
   return true;
 }

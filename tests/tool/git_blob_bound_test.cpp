@@ -20,13 +20,21 @@ struct HugeStageCase {
 void PrintTo(const HugeStageCase& value, std::ostream* out) { *out << value.name; }
 
 const HugeStageCase HugeStageCases[] = {
-    {"ConflictsWithHugeTheirs", {"conflicts", "mnemo.tbl"}, 3,
+    {"ConflictsWithHugeTheirs",
+     {"conflicts", "mnemo.tbl"},
+     3,
      "mnemo-table: mnemo.tbl (theirs): not a table (400000000 bytes; a table has 4608)\n"},
-    {"ResolveWithHugeTheirs", {"resolve", "mnemo.tbl", "--ours"}, 3,
+    {"ResolveWithHugeTheirs",
+     {"resolve", "mnemo.tbl", "--ours"},
+     3,
      "mnemo-table: mnemo.tbl (theirs): not a table (400000000 bytes; a table has 4608)\n"},
-    {"ConflictsWithHugeBase", {"conflicts", "mnemo.tbl"}, 1,
+    {"ConflictsWithHugeBase",
+     {"conflicts", "mnemo.tbl"},
+     1,
      "mnemo-table: mnemo.tbl (base): not a table (400000000 bytes; a table has 4608)\n"},
-    {"ResolveWithHugeOurs", {"resolve", "mnemo.tbl", "--theirs"}, 2,
+    {"ResolveWithHugeOurs",
+     {"resolve", "mnemo.tbl", "--theirs"},
+     2,
      "mnemo-table: mnemo.tbl (ours): not a table (400000000 bytes; a table has 4608)\n"},
 };
 
@@ -36,13 +44,15 @@ TEST_P(HugeStageTest, IsNamedWithItsSizeWithinTheMemoryLimit) {
   const HugeStageCase& shape = GetParam();
   WriteFile("mnemo.tbl", DefaultImage());
   const RunResult table = Git({"hash-object", "-w", "mnemo.tbl"});
-  const RunResult huge = Run({"sh", "-c", "head -c " + std::to_string(HugeSize) + " /dev/zero | git hash-object -w --stdin"});
+  const RunResult huge =
+      Run({"sh", "-c",
+           "head -c " + std::to_string(HugeSize) + " /dev/zero | git hash-object -w --stdin"});
   ASSERT_EQ(table.code, 0) << table.err;
   ASSERT_EQ(huge.code, 0) << huge.err;
   std::string stages;
   for (int stage = 1; stage <= 3; ++stage)
-    stages += "100644 " + LinesOf(stage == shape.stage ? huge.out : table.out)[0] + ' ' + std::to_string(stage) +
-              "\tmnemo.tbl\n";
+    stages += "100644 " + LinesOf(stage == shape.stage ? huge.out : table.out)[0] + ' ' +
+              std::to_string(stage) + "\tmnemo.tbl\n";
   ASSERT_EQ(Run({"git", "update-index", "--index-info"}, stages).code, 0);
   std::string command = "\"$0\"";
   for (const std::string& argument : shape.arguments) command += " '" + argument + "'";
@@ -54,6 +64,8 @@ TEST_P(HugeStageTest, IsNamedWithItsSizeWithinTheMemoryLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, HugeStageTest, ::testing::ValuesIn(HugeStageCases),
-                         [](const ::testing::TestParamInfo<HugeStageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HugeStageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

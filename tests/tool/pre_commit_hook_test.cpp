@@ -43,7 +43,8 @@ const QuotedPathCase QuotedPathCases[] = {
     {"NotUtf8", "caf\xe9", "caf\\xE9"},
 };
 
-class QuotedPathHookTest : public PreCommitHookTest, public ::testing::WithParamInterface<QuotedPathCase> {};
+class QuotedPathHookTest : public PreCommitHookTest,
+                           public ::testing::WithParamInterface<QuotedPathCase> {};
 
 TEST_P(QuotedPathHookTest, IsCheckedAndNamed) {
   AddTable(GetParam().folder, Faulty);
@@ -51,8 +52,9 @@ TEST_P(QuotedPathHookTest, IsCheckedAndNamed) {
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
   const RunResult refused = Git({"commit", "-q", "-m", "quoted"});
   EXPECT_NE(refused.code, 0);
-  EXPECT_EQ(refused.err, std::string(GetParam().shown) + "/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 "
-                                                         "(a copied entry)\n");
+  EXPECT_EQ(refused.err, std::string(GetParam().shown) +
+                             "/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 "
+                             "(a copied entry)\n");
   EXPECT_NE(Git({"rev-parse", "HEAD"}).code, 0) << "nothing was committed";
   // Mended, it commits.
   WriteFile(std::string(GetParam().folder) + "/mnemo.tbl", DefaultImage());
@@ -63,7 +65,9 @@ TEST_P(QuotedPathHookTest, IsCheckedAndNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, QuotedPathHookTest, ::testing::ValuesIn(QuotedPathCases),
-                         [](const ::testing::TestParamInfo<QuotedPathCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<QuotedPathCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A GUI client or cron runs the hook with a PATH of its own.
 TEST_F(PreCommitHookTest, ChecksWithoutTheToolOnPath) {
@@ -72,7 +76,8 @@ TEST_F(PreCommitHookTest, ChecksWithoutTheToolOnPath) {
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
   const RunResult refused = Git({"commit", "-q", "-m", "faulty"});
   EXPECT_NE(refused.code, 0);
-  EXPECT_EQ(refused.err, "t/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 (a copied entry)\n");
+  EXPECT_EQ(refused.err,
+            "t/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 (a copied entry)\n");
   // A rename is checked under its new path.
   WriteFile("t/mnemo.tbl", DefaultImage());
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
@@ -97,13 +102,16 @@ TEST_F(PreCommitHookTest, ToolThatIsGoneIsToldInOneLine) {
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
   const RunResult refused = Git({"commit", "-q", "-m", "unchecked"});
   EXPECT_NE(refused.code, 0);
-  EXPECT_EQ(refused.err, "pre-commit: " + copy +
-                             " is gone, so no table is checked; mnemo-table git-setup --pre-commit mends this hook\n");
+  EXPECT_EQ(
+      refused.err,
+      "pre-commit: " + copy +
+          " is gone, so no table is checked; mnemo-table git-setup --pre-commit mends this hook\n");
   // Run again, git-setup makes its own hook anew for the tool where it is now.
   const RunResult mended = GitSetup({"--pre-commit"});
   EXPECT_EQ(mended.code, 0) << mended.err;
-  EXPECT_NE(mended.out.find("updated the pre-commit hook .git/hooks/pre-commit: staged tables must pass " + ToolPath() +
-                            " check\n"),
+  EXPECT_NE(mended.out.find(
+                "updated the pre-commit hook .git/hooks/pre-commit: staged tables must pass " +
+                ToolPath() + " check\n"),
             std::string::npos)
       << mended.out;
   EXPECT_EQ(Git({"commit", "-q", "-m", "checked"}).code, 0);
@@ -113,9 +121,12 @@ TEST_F(PreCommitHookTest, InstalledTwiceIsKnownAsItsOwn) {
   const std::string hook = ReadFile(".git/hooks/pre-commit");
   const RunResult again = GitSetup({"--pre-commit"});
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_NE(again.out.find("already installed: the pre-commit hook .git/hooks/pre-commit\n"), std::string::npos)
+  EXPECT_NE(again.out.find("already installed: the pre-commit hook .git/hooks/pre-commit\n"),
+            std::string::npos)
       << again.out;
-  EXPECT_NE(again.out.find("nothing changed: git was set up for tables already\n"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("nothing changed: git was set up for tables already\n"),
+            std::string::npos)
+      << again.out;
   EXPECT_EQ(ReadFile(".git/hooks/pre-commit"), hook);
 }
 

@@ -49,19 +49,24 @@ bool LinkAtTheName(const std::string& pub, const std::string& secret) {
          lchown((pub + "/t.tbl").c_str(), NobodyId, NobodyId) == 0;
 }
 bool LinkOnTheWay(const std::string& pub, const std::string& secret) {
-  return symlink(secret.c_str(), (pub + "/sub").c_str()) == 0 && lchown((pub + "/sub").c_str(), NobodyId, NobodyId) == 0;
+  return symlink(secret.c_str(), (pub + "/sub").c_str()) == 0 &&
+         lchown((pub + "/sub").c_str(), NobodyId, NobodyId) == 0;
 }
 
-const Placement Placements[] = {{"AtTheName", "pub/t.tbl", LinkAtTheName}, {"OnTheWay", "pub/sub/t.tbl", LinkOnTheWay}};
+const Placement Placements[] = {{"AtTheName", "pub/t.tbl", LinkAtTheName},
+                                {"OnTheWay", "pub/sub/t.tbl", LinkOnTheWay}};
 
-class ReadLinkTest : public ToolTest, public ::testing::WithParamInterface<std::tuple<ReadCase, Placement>> {};
+class ReadLinkTest : public ToolTest,
+                     public ::testing::WithParamInterface<std::tuple<ReadCase, Placement>> {};
 
 TEST_P(ReadLinkTest, RootNeverReadsThroughAnotherUsersLink) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
   const auto& [command, placement] = GetParam();
   const std::string secret = MakeScratchDirectory("secret");
   ASSERT_NE(secret, "");
-  ASSERT_TRUE(RunProgram({"sh", "-c", "umask 077 && cat > \"$0\"/t.tbl", secret}, {.input = Secret}).code == 0);
+  ASSERT_TRUE(
+      RunProgram({"sh", "-c", "umask 077 && cat > \"$0\"/t.tbl", secret}, {.input = Secret}).code ==
+      0);
   const std::string pub = PathOf("pub");
   ASSERT_EQ(mkdir(pub.c_str(), 0755), 0);
   ASSERT_EQ(chown(pub.c_str(), NobodyId, NobodyId), 0);
@@ -73,17 +78,20 @@ TEST_P(ReadLinkTest, RootNeverReadsThroughAnotherUsersLink) {
     if (argument == "{F}") argument = placement.path;
   const RunResult result = Tool(arguments);
   EXPECT_EQ(result.code, command.code);
-  EXPECT_EQ(result.err, "mnemo-table: cannot " + std::string(command.action) + " " + placement.path +
-                            ": Not following a symbolic link of another user\n");
+  EXPECT_EQ(result.err, "mnemo-table: cannot " + std::string(command.action) + " " +
+                            placement.path + ": Not following a symbolic link of another user\n");
   EXPECT_EQ(result.out.find("SECRET"), std::string::npos);
   EXPECT_EQ(Names(), (std::set<std::string>{"ours.tbl", "pub", "t.tbl"}));
   EXPECT_EQ(ReadFile("ours.tbl"), DefaultImage());
   RemoveScratchDirectory(secret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ReadLinkTest, ::testing::Combine(::testing::ValuesIn(ReadCases), ::testing::ValuesIn(Placements)),
+INSTANTIATE_TEST_SUITE_P(Commands, ReadLinkTest,
+                         ::testing::Combine(::testing::ValuesIn(ReadCases),
+                                            ::testing::ValuesIn(Placements)),
                          [](const ::testing::TestParamInfo<std::tuple<ReadCase, Placement>>& info) {
-                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) +
+                                  std::get<1>(info.param).name;
                          });
 
 // What the shell hands down as a name of an open pipe is read, as is standard input.
@@ -101,11 +109,14 @@ const std::string After = WithEntry(DefaultImage(), 1, 0x05, "JMP", 0x78);
 const PipeCase PipeCases[] = {
     {"DiffOfTwoProcessSubstitutions", "\"$TOOL\" diff <(cat a.tbl) <(cat b.tbl)",
      "1 05  ***_05             ->  JMP     rel+,rel-\n"},
-    {"DumpOfDevStdin", "\"$TOOL\" dump /dev/stdin <b.tbl | grep '^1 05 '", "1 05 JMP     rel+,rel-\n"},
-    {"DumpOfStandardInput", "cat b.tbl | \"$TOOL\" dump - | grep '^1 05 '", "1 05 JMP     rel+,rel-\n"},
-    {"LoadOfAProcessSubstitution", "\"$TOOL\" load <(\"$TOOL\" dump b.tbl) c.tbl && cmp b.tbl c.tbl && echo same",
-     "same\n"},
-    {"MergeWithTheirsFromAPipe", "cp a.tbl o.tbl && \"$TOOL\" merge a.tbl o.tbl <(cat b.tbl) && cmp b.tbl o.tbl && echo same",
+    {"DumpOfDevStdin", "\"$TOOL\" dump /dev/stdin <b.tbl | grep '^1 05 '",
+     "1 05 JMP     rel+,rel-\n"},
+    {"DumpOfStandardInput", "cat b.tbl | \"$TOOL\" dump - | grep '^1 05 '",
+     "1 05 JMP     rel+,rel-\n"},
+    {"LoadOfAProcessSubstitution",
+     "\"$TOOL\" load <(\"$TOOL\" dump b.tbl) c.tbl && cmp b.tbl c.tbl && echo same", "same\n"},
+    {"MergeWithTheirsFromAPipe",
+     "cp a.tbl o.tbl && \"$TOOL\" merge a.tbl o.tbl <(cat b.tbl) && cmp b.tbl o.tbl && echo same",
      "same\n"},
 };
 
@@ -115,12 +126,15 @@ TEST_P(PipeReadTest, IsRead) {
   WriteFile("a.tbl", Before);
   WriteFile("b.tbl", After);
   const RunResult result =
-      RunProgram({"bash", "-c", GetParam().line}, {.directory = directory, .variables = {"TOOL=" + ToolPath()}});
+      RunProgram({"bash", "-c", GetParam().line},
+                 {.directory = directory, .variables = {"TOOL=" + ToolPath()}});
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, PipeReadTest, ::testing::ValuesIn(PipeCases),
-                         [](const ::testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PipeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -37,7 +37,8 @@ class ReadByNameTest : public testing::Test {
 int PipeHolding(const std::string& text) {
   int ends[2];
   if (pipe(ends) != 0) return -1;
-  const bool written = write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool written =
+      write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(ends[1]);
   if (!written) {
     close(ends[0]);
@@ -62,8 +63,8 @@ TEST_P(HandleReadTest, ReadsThePipeItHolds) {
   ASSERT_GE(pipeEnd, 0);
   std::string bytes;
   FileFacts facts;
-  const FileResult read =
-      ReadFileContents(GetParam().prefix + std::to_string(pipeEnd), bytes, {.regularOnly = false}, &facts);
+  const FileResult read = ReadFileContents(GetParam().prefix + std::to_string(pipeEnd), bytes,
+                                           {.regularOnly = false}, &facts);
   close(pipeEnd);
   EXPECT_TRUE(read.Ok()) << read.error;
   EXPECT_EQ(bytes, "through the pipe");
@@ -74,7 +75,8 @@ TEST_P(HandleReadTest, ReadingOnlyRegularFilesRefusesThePipe) {
   const int pipeEnd = PipeHolding("x");
   ASSERT_GE(pipeEnd, 0);
   std::string bytes;
-  const FileResult read = ReadFileContents(GetParam().prefix + std::to_string(pipeEnd), bytes, {.regularOnly = true});
+  const FileResult read =
+      ReadFileContents(GetParam().prefix + std::to_string(pipeEnd), bytes, {.regularOnly = true});
   close(pipeEnd);
   EXPECT_EQ(read.failedStep, FileStep::Open);
   EXPECT_EQ(read.error, NotRegularFileError);
@@ -82,7 +84,9 @@ TEST_P(HandleReadTest, ReadingOnlyRegularFilesRefusesThePipe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, HandleReadTest, testing::ValuesIn(HandleCases),
-                         [](const testing::TestParamInfo<HandleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HandleCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct DirectoryNameCase {
   const char* name;
@@ -101,7 +105,8 @@ constexpr DirectoryNameCase DirectoryNameCases[] = {
     {"AFifoAmongRegularOnes", "/fifo", NotRegularFileError},
 };
 
-class DirectoryNameTest : public ReadByNameTest, public testing::WithParamInterface<DirectoryNameCase> {};
+class DirectoryNameTest : public ReadByNameTest,
+                          public testing::WithParamInterface<DirectoryNameCase> {};
 
 TEST_P(DirectoryNameTest, IsToldWithoutAReadOrAWait) {
   fs::create_directory(directory + "/d");
@@ -113,7 +118,9 @@ TEST_P(DirectoryNameTest, IsToldWithoutAReadOrAWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DirectoryNameTest, testing::ValuesIn(DirectoryNameCases),
-                         [](const testing::TestParamInfo<DirectoryNameCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DirectoryNameCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Refused on the way, the pin names the file the user's own link leads to, not the link.
 TEST_F(ReadByNameTest, AFailureOnTheWayNamesWhereTheLinksLed) {
