@@ -76,13 +76,7 @@ struct PathSteps {
 };
 
 PathSteps StepsOf(const std::string& path) {
-  PathSteps steps = {{}, path.starts_with("/")};
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start && path.compare(start, end - start, ".") != 0) steps.components.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
+  PathSteps steps = {PathComponents(path), path.starts_with("/")};
   std::reverse(steps.components.begin(), steps.components.end());
   return steps;
 }

@@ -34,13 +34,7 @@ PlaceResult CheckPlace(int place) {
 
 // The components of a path, the next one at the back.
 std::vector<std::string> ComponentsOf(const std::string& path) {
-  std::vector<std::string> components;
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start && path.compare(start, end - start, ".") != 0) components.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
+  const std::vector<std::string> components = PathComponents(path);
   return {components.rbegin(), components.rend()};
 }
 
