@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"merge", "a.tbl", "a.tbl"}, "merge: missing argument"},
                       UsageCase{{"-x"}, "unknown option: -x"},
                       UsageCase{{"edit", "a.tbl", "b.tbl"}, "edit: too many arguments"},
-                      UsageCase{{"edit", "--help=x", "a.tbl"}, "edit: unknown option: --help=x"}));
+                      UsageCase{{"edit", "--help=x", "a.tbl"}, "edit: unknown option: --help=x"},
+                      UsageCase{{"check"}, "check: missing argument"},
+                      UsageCase{{"check", "--staged", "a.tbl"}, "check: --staged checks what git has staged, not FILE"},
+                      // What came from the command line is escaped like any other name.
+                      UsageCase{{"--\x1b]2;x\x07"}, "unknown option: --\\x1B]2;x\\x07"}));
 
 struct DirectoryCase {
   std::vector<std::string> arguments;  // "d" is a directory, "a.tbl" a table
