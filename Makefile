@@ -47,8 +47,9 @@ test-deps:
 bench:
 	@tools/install-deps bench
 	$(CONFIGURE) -DMNEMO_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target terminal_bench mnemo mnemo-table
+	cmake --build $(BUILD) -j $(JOBS) --target terminal_bench log_bench mnemo mnemo-table
 	$(BUILD)/bench/terminal_bench $(BUILD)/mnemo
+	$(BUILD)/bench/log_bench $(BUILD)/mnemo-table
 
 fuzz:
 	@tools/install-deps fuzz

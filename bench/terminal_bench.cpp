@@ -40,9 +40,9 @@ constexpr int AwaitedKeysPerRun = 100;
 constexpr int BurstKeys = 100;
 constexpr int BurstsPerRun = 4;
 
-const char* const MenuLastLine = "  4) Edit Real (FP) instructions";
-const char* const GridStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
-const char* const NameStatus = "Enter new name.";
+using e2e::GridStatus;
+using e2e::MenuLastLine;
+using e2e::NameStatus;
 
 // The table beside the program when there is one, else one made here: names OPxx, no
 // operands.
@@ -168,46 +168,25 @@ void EndSession(TerminalSession& session, std::string_view keys) {
   session.terminal->WaitForExit(3000);
 }
 
-// The scripted session: the menu, the Ycode table, moves, pages, a row scroll, a rename with
-// both prompts, a clear, leaving the table and leaving without saving.
+// The editor's session script, step by step, with the waits it names.
 void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   TerminalSession session;
-  auto& steps = figures.steps;
-  steps.push_back(LaunchSession(session, sandbox.Launch(), ShowsText(MenuLastLine), MenuLastLine));
-  figures.waits.push_back({"menu", MeasureWaiting(session, WaitMilliseconds)});
+  for (const e2e::SessionStep& step : e2e::EditorSession()) {
+    if (step.endsProgram) figures.peakKilobytes = PeakOf(session);
+    figures.steps.push_back(step.keys.empty()
+                                ? LaunchSession(session, sandbox.Launch(), ShowsText(step.shows), step.shows)
+                                : RunSessionStep(session, step));
+    if (!step.waitingPlace.empty())
+      figures.waits.push_back({step.waitingPlace, MeasureWaiting(session, WaitMilliseconds)});
+  }
+}
 
-  steps.push_back(RunStep(session, "opening a table", "1\r", ShowsText(GridStatus), GridStatus));
-  figures.waits.push_back({"grid", MeasureWaiting(session, WaitMilliseconds)});
-  steps.push_back(RunStep(session, "one highlight move", keys::Right));
-  steps.push_back(RunKeysOneByOne(session, "100 highlight moves, one at a time",
-                                  Concatenate(Repeat(keys::Right, 50), Repeat(keys::Left, 50))));
-  steps.push_back(RunStep(session, "100 highlight moves sent at once",
-                          Joined(Concatenate(Repeat(keys::Right, 60), Repeat(keys::Left, 40)))));
-  // From entry 21 to 69, the last grid row of the first page.
-  steps.push_back(RunKeysOneByOne(session, "12 moves down to the last row", Repeat(keys::Down, 12)));
-  steps.push_back(RunStep(session, "page change: Down off the last row", keys::Down));
-  steps.push_back(RunStep(session, "row scroll: Up off the top row", keys::Up));
-  steps.push_back(RunStep(session, "page change: End", keys::End));
-  steps.push_back(RunStep(session, "page change: Home", keys::Home));
-  steps.push_back(RunQuietStep(session, "unchanged screen (PgDn, no command)", keys::PageDown));
-  steps.push_back(RunStep(session, "rename: the field opens", keys::Enter, ShowsText(NameStatus),
-                          "the rename status"));
-  figures.waits.push_back({"name field", MeasureWaiting(session, WaitMilliseconds)});
-  steps.push_back(RunKeysOneByOne(session, "typing a name (LDX), one key at a time", {"L", "D", "X"}));
-  steps.push_back(RunStep(session, "accepting: the first prompt", keys::Enter, ShowsText("First parm: "),
-                          "\"First parm: \""));
-  figures.waits.push_back({"operand prompt", MeasureWaiting(session, WaitMilliseconds)});
-  steps.push_back(RunStep(session, "the second prompt (B)", "b", ShowsText("Second parm: "), "\"Second parm: \""));
-  steps.push_back(RunStep(session, "prompts done (W)", "w", ShowsText(GridStatus), GridStatus));
-  // On the renamed entry, so that the clear shows whatever the table held.
-  steps.push_back(RunStep(session, "a clear (C on the renamed entry)", "c"));
-  steps.push_back(RunStep(session, "leaving the table (Esc)", keys::Escape, ShowsText(MenuLastLine), MenuLastLine));
-  steps.push_back(RunStep(session, "leaving the menu (0): save question", "0\r",
-                          ShowsText("Update changes? (Y/N)"), "\"Update changes? (Y/N)\""));
-  figures.waits.push_back({"save question", MeasureWaiting(session, WaitMilliseconds)});
-  figures.peakKilobytes = PeakOf(session);
-  steps.push_back(RunStep(session, "answering N: the program ends", "n",
-                          [](const e2e::VtermTerminal& terminal) { return terminal.Exited(); }, "the end of the program"));
+// Leaves the grid with Esc, once the program has told it from a sequence, and the menu.
+void EndFromGrid(TerminalSession& session) {
+  if (!session.terminal) return;
+  session.terminal->Send(keys::Escape);
+  AwaitProgram(session);
+  EndSession(session, "0\r");
 }
 
 // CPU per key in the grid, one at a time and in bursts, in a run of its own.
@@ -220,12 +199,7 @@ void MeasureEditorKeys(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
       [&](std::string& reason) { return MeasureKeysAwaited(session, moves, AwaitedKeysPerRun, reason); });
   figures.burstKeyMs = SampleUntilSteady(
       [&](std::string& reason) { return MeasureBursts(session, moves, BurstKeys, BurstsPerRun, reason); });
-  EndSession(session, "\x1b");
-  e2e::VtermTerminal* terminal = session.terminal.get();
-  if (terminal) {
-    terminal->Pump(keys::EscapeSilenceMs);
-    EndSession(session, "0\r");
-  }
+  EndFromGrid(session);
 }
 
 // One run of the pipe's floor: a plain reader of the pasted bytes in a terminal of its own
@@ -265,17 +239,14 @@ PairSampled MeasureEditorPaste(const e2e::Sandbox& sandbox, const std::string& s
       [&](std::string& reason) { return PipeFloorRun(self, paste, reason); }, {.leastRuns = 7, .mostRuns = 30});
   figures.pasteCpuMs = pair.first;
   figures.pasteTones = tones;
-  EndSession(session, "\x1b");
-  if (session.terminal) {
-    session.terminal->Pump(keys::EscapeSilenceMs);
-    EndSession(session, "0\r");
-  }
+  EndFromGrid(session);
   return pair;
 }
 
 double FirstFrameRun(const e2e::LaunchOptions& options, const ScreenTest& ready, const char* readyText,
-                     std::string_view ending, std::string& reason) {
+                     std::string_view ending, std::string& reason, bool awaitedBySilence = false) {
   TerminalSession session;
+  session.awaitedBySilence = awaitedBySilence;
   const StepFigures launch = LaunchSession(session, options, ready, readyText);
   const double milliseconds = launch.ran ? session.launchMilliseconds : -1;
   if (!launch.ran) reason = launch.reason;
@@ -299,6 +270,7 @@ void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   const e2e::LaunchOptions options = VimOptions(sandbox);
   {
     TerminalSession session;
+    session.awaitedBySilence = true;
     auto& steps = figures.steps;
     steps.push_back(LaunchSession(session, options, VimReady, "the file name on the last row"));
     figures.waits.push_back({"normal mode", MeasureWaiting(session, WaitMilliseconds)});
@@ -314,6 +286,7 @@ void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   }
   {
     TerminalSession session;
+    session.awaitedBySilence = true;
     LaunchSession(session, options, VimReady, "the file name on the last row");
     // Right, then left: l on the file's first character would not move.
     RunStep(session, "one cursor move (l)", "l");
@@ -330,6 +303,7 @@ void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   figures.pasteCpuMs = SampleUntilSteady(
       [&](std::string& reason) {
         TerminalSession session;
+        session.awaitedBySilence = true;
         LaunchSession(session, options, VimReady, "the file name on the last row");
         RunStep(session, "insert mode", "i", ShowsText("-- INSERT --"), "-- INSERT --");
         const PasteFigures run = MeasurePaste(session, paste, nullptr, 30000);
@@ -345,7 +319,7 @@ void MeasureVim(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
   figures.pasteTones = tones;
   figures.firstFrameMs = SampleUntilSteady(
       [&](std::string& reason) {
-        return FirstFrameRun(options, VimReady, "the file name on the last row", "\x1b:q!\r", reason);
+        return FirstFrameRun(options, VimReady, "the file name on the last row", "\x1b:q!\r", reason, true);
       },
       FirstFrameRuns);
 }

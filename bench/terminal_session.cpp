@@ -34,6 +34,7 @@ bool Differs(const ShownScreen& before, const e2e::VtermTerminal& terminal) {
 }
 
 constexpr int QuietMs = 60;
+constexpr int AwaitMs = 3000;
 
 // The fewest bytes for a step. When the program has ended, leaving the alternate screen
 // (ESC [ ? 1049 l) may bring back what was shown before the start more cheaply.
@@ -99,6 +100,26 @@ bool StretchCpu(const Stretch& stretch, double& cpu, std::string& reason) {
 
 }  // namespace
 
+void AwaitProgram(TerminalSession& session) {
+  if (session.awaitedBySilence) {
+    session.terminal->Settle(QuietMs, AwaitMs);
+  } else {
+    session.terminal->WaitForIdle(AwaitMs);
+  }
+}
+
+StepFigures RunSessionStep(TerminalSession& session, const e2e::SessionStep& step) {
+  if (step.sending == e2e::Sending::KeyByKey) return RunKeysOneByOne(session, step.name, step.keys);
+  std::string keys;
+  for (const std::string& key : step.keys) keys += key;
+  if (!step.changesScreen) return RunQuietStep(session, step.name, keys);
+  if (step.endsProgram)
+    return RunStep(session, step.name, keys, [](const e2e::VtermTerminal& terminal) { return terminal.Exited(); },
+                   "the end of the program");
+  if (step.shows.empty()) return RunStep(session, step.name, keys);
+  return RunStep(session, step.name, keys, ShowsText(step.shows), "\"" + step.shows + "\"");
+}
+
 ScreenTest ShowsText(std::string text) {
   return [text = std::move(text)](const e2e::VtermTerminal& terminal) { return terminal.ScreenContains(text); };
 }
@@ -126,7 +147,7 @@ StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& op
     return figures;
   }
   figures.milliseconds = session.launchMilliseconds = MillisecondsSince(start);
-  session.terminal->Settle(QuietMs, 3000);
+  AwaitProgram(session);
   const ShownScreen after = CaptureScreen(*session.terminal);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(session.terminal->BytesReceived());
@@ -158,7 +179,7 @@ StepFigures RunStep(TerminalSession& session, std::string_view name, std::string
     return figures;
   }
   figures.milliseconds = MillisecondsSince(start);
-  terminal.Settle(QuietMs, 3000);
+  AwaitProgram(session);
   const ShownScreen after = CaptureScreen(terminal);
   figures.ran = true;
   figures.sentBytes = static_cast<long>(terminal.BytesReceived() - bytesBefore);
@@ -193,13 +214,13 @@ StepFigures RunKeysOneByOne(TerminalSession& session, std::string_view name, con
   return total;
 }
 
-StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys, int settleMs) {
+StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys) {
   if (!Usable(session)) return NotRun(name, Unusable(session));
   e2e::VtermTerminal& terminal = *session.terminal;
   const ShownScreen before = CaptureScreen(terminal);
   const std::size_t bytesBefore = terminal.BytesReceived();
   terminal.Send(keys);
-  terminal.Pump(settleMs);
+  AwaitProgram(session);
   const ShownScreen after = CaptureScreen(terminal);
   StepFigures figures;
   figures.name = std::string(name);
@@ -252,7 +273,7 @@ double MeasureKeysAwaited(TerminalSession& session, const std::vector<std::strin
     return -1;
   }
   e2e::VtermTerminal& terminal = *session.terminal;
-  terminal.Settle(QuietMs, 3000);
+  AwaitProgram(session);
   const Stretch stretch = BeginStretch(terminal);
   for (int index = 0; index < count; ++index) {
     const ShownScreen before = CaptureScreen(terminal);
@@ -262,7 +283,7 @@ double MeasureKeysAwaited(TerminalSession& session, const std::vector<std::strin
       return -1;
     }
   }
-  terminal.Settle(QuietMs, 3000);
+  AwaitProgram(session);
   const double cpu = StretchCpuMilliseconds(stretch);
   if (cpu < 0) reason = "no /proc figures";
   return cpu < 0 ? -1 : cpu / count;
@@ -277,11 +298,11 @@ double MeasureBursts(TerminalSession& session, const std::vector<std::string>& k
   e2e::VtermTerminal& terminal = *session.terminal;
   std::string bytes;
   for (int index = 0; index < burst; ++index) bytes += keys[static_cast<std::size_t>(index) % keys.size()];
-  terminal.Settle(QuietMs, 3000);
+  AwaitProgram(session);
   const Stretch stretch = BeginStretch(terminal);
   for (int round = 0; round < bursts; ++round) {
     terminal.Send(bytes);
-    terminal.Settle(QuietMs / 3, 3000);
+    AwaitProgram(session);
   }
   const double cpu = StretchCpuMilliseconds(stretch);
   if (cpu < 0 || terminal.Exited()) {
@@ -298,7 +319,7 @@ PasteFigures MeasurePaste(TerminalSession& session, std::string_view bytes, cons
     return figures;
   }
   e2e::VtermTerminal& terminal = *session.terminal;
-  terminal.Settle(QuietMs, 3000);
+  AwaitProgram(session);
   const int tonesBefore = terminal.Bells();
   const Stretch stretch = BeginStretch(terminal);
   // What the terminal takes, reading the program's output between, so that neither side

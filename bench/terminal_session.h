@@ -11,6 +11,7 @@
 
 #include "bench/screen_cost.h"
 #include "harness/vterm_terminal.h"
+#include "support/editor_session.h"
 
 struct StepFigures {
   std::string name;
@@ -42,6 +43,9 @@ using ScreenTest = std::function<bool(const e2e::VtermTerminal&)>;
 
 struct TerminalSession {
   std::unique_ptr<e2e::VtermTerminal> terminal;
+  // A program that waits for keys on a timer of its own (vim's updatetime) is awaited by a
+  // spell of silence; the editor, until it waits for input again.
+  bool awaitedBySilence = false;
   Pen pen;
   ShownScreen shownBeforeStart;  // what the terminal showed before the program drew
   std::string brokenReason;  // set once a step failed: later steps do not run
@@ -59,8 +63,12 @@ StepFigures RunStep(TerminalSession& session, std::string_view name, std::string
                     int timeoutMs = 5000);
 // The same keys one at a time, each waiting for its change; the figures are the sums.
 StepFigures RunKeysOneByOne(TerminalSession& session, std::string_view name, const std::vector<std::string>& keys);
-// Sends keys that must not change anything and counts what is sent within settleMs.
-StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys, int settleMs = 300);
+// Sends keys that must not change anything and counts what is sent until the program waits.
+StepFigures RunQuietStep(TerminalSession& session, std::string_view name, std::string_view keys);
+// A step of the editor's session script, run as the script says.
+StepFigures RunSessionStep(TerminalSession& session, const e2e::SessionStep& step);
+// Until the program waits for the next key (or a spell of silence, see awaitedBySilence).
+void AwaitProgram(TerminalSession& session);
 
 // CPU time per key over count keys, cycling through keys, each sent when the screen shows
 // the one before; negative (with reason) when it cannot run.

@@ -2,7 +2,7 @@
 
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/key_codes.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 #include "table/table_store.h"
 
 namespace {
@@ -11,19 +11,18 @@ constexpr uint8_t InsScan = KeyScan(KeyInsert);
 constexpr uint8_t DelScan = KeyScan(KeyDelete);
 constexpr char Esc = KeyCharacter(KeyEsc);
 constexpr char Enter = KeyCharacter(KeyEnter);
-constexpr OperandKind KeepOperandKind = -1;
-
 struct OperandChoice {
   char key;
-  OperandKind operandKind;  // KeepOperandKind: the stored operand kind stays
+  bool keeps;               // the stored operand kind stays
+  OperandKind operandKind;  // else the one chosen
   bool goOn;
 };
 
 constexpr OperandChoice Choices[] = {
-    {Esc, KeepOperandKind, false}, {Enter, KeepOperandKind, true}, {'N', 0, false},
-    {'B', 1, true},                {'D', 2, true},                 {'W', 3, true},
-    {'I', 4, true},                {'S', 5, true},                 {'R', 6, true},
-    {'+', 7, true},                {'-', 8, true},
+    {Esc, true, NoOperand, false},         {Enter, true, NoOperand, true},        {'N', false, NoOperand, false},
+    {'B', false, OperandKinds[1], true},   {'D', false, OperandKinds[2], true},   {'W', false, OperandKinds[3], true},
+    {'I', false, OperandKinds[4], true},   {'S', false, OperandKinds[5], true},   {'R', false, OperandKinds[6], true},
+    {'+', false, OperandKinds[7], true},   {'-', false, OperandKinds[8], true},
 };
 
 // An extended key counts only as Ins (Enter) or Del (N); anything else is no key of the set.
@@ -43,7 +42,7 @@ bool InKeySet(uint8_t character) {
 }  // namespace
 
 bool AskOperandKind(uint8_t& operands, bool first) {
-  OperandKind operandKind = first ? operands >> 4 : operands & 0x0F;
+  OperandKind operandKind = first ? FirstOperandKind(operands) : SecondOperandKind(operands);
   uint8_t character = 0;
   do {
     character = ReadPromptKey();
@@ -51,10 +50,10 @@ bool AskOperandKind(uint8_t& operands, bool first) {
   bool goOn = false;
   for (const OperandChoice& choice : Choices) {
     if (static_cast<uint8_t>(choice.key) != character) continue;
-    if (choice.operandKind != KeepOperandKind) operandKind = choice.operandKind;
+    if (!choice.keeps) operandKind = choice.operandKind;
     goOn = choice.goOn;
   }
-  operands = static_cast<uint8_t>(first ? operandKind << 4 | (operands & 0x0F)
-                                        : (operands & 0xF0) | operandKind);
+  operands = first ? OperandByteOf(operandKind, SecondOperandKind(operands))
+                   : OperandByteOf(FirstOperandKind(operands), operandKind);
   return goOn;
 }

@@ -9,7 +9,7 @@
 #include "field/text_cleanup.h"
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/screen.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 #include "table/table_store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/screen.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 #include "table/table_store.h"
 
 namespace {
@@ -61,12 +61,11 @@ void RunCommandLoop(TableEditor& editor) {
 
 }  // namespace
 
-void EditTable(uint8_t tableKind) {
+void EditTable(uint8_t menuChoice) {
   SetCursorHidden(true);
-  if (IsTableKind(tableKind)) {
-    TableEditor editor{};
-    editor.tableKind = tableKind;
-    DrawGridScreen(editor.grid, tableKind);
+  if (IsTableKind(menuChoice)) {
+    TableEditor editor{.grid = {}, .tableKind = TableKind(menuChoice), .currentIndex = 0};
+    DrawGridScreen(editor.grid, editor.tableKind);
     editor.currentIndex = editor.grid.topIndex;
     RunCommandLoop(editor);
   }

@@ -10,6 +10,6 @@ struct TableEditor {
   int16_t currentIndex;
 };
 
-// For table kinds 1 to 4 runs the editor until Esc; for any other value returns at once.
-// The cursor is visible afterwards.
-void EditTable(uint8_t tableKind);
+// For the menu's byte 1 to 4 runs the editor of that table until Esc; for any other value
+// returns at once. The cursor is visible afterwards.
+void EditTable(uint8_t menuChoice);

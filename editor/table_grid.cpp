@@ -5,7 +5,7 @@
 #include "editor/grid_frame.h"
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/screen.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void DrawGridScreen(TableGrid& grid, TableKind tableKind) {
   grid.numberOffset = layout.numberOffset;
   grid.topIndex = 0;
   ClearScreen();
-  WriteTextRight(layout.title, TitleEndColumns[tableKind - 1]);
+  WriteTextRight(layout.title, TitleEndColumns[tableKind.number - 1]);
   WriteLineEnd();
   for (int row = 2; row <= LastFrameRow; ++row) {
     const FrameLine line = FrameLineOfRow(row);

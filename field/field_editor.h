@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "field/edit_buffer.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 // What a key hook sees and steers, sixteen-bit fields in this order. The buffer's address
 // does not fit two 16-bit halves on this machine: bufferOffset and bufferSegment hold its

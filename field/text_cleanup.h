@@ -2,7 +2,7 @@
 // Tidying and justifying a field's text on acceptance.
 #include <cstdint>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 enum FieldFlags : uint16_t {
   RemoveBlanks = 0x0001,

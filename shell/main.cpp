@@ -1,6 +1,8 @@
 #include <cstdio>
 
+#include "platform/system/ending_signal.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/terminal_mode.h"
 #include "shell/program.h"
 
 int main(int argc, char**) {
@@ -9,6 +11,7 @@ int main(int argc, char**) {
     std::fputs("mnemo: no arguments are taken; to edit a table elsewhere: mnemo-table edit FILE\n", stderr);
     return 2;
   }
+  EndOnAllocationFailure("mnemo: out of memory\n", RestoreTerminal);
   InstallTerminalBackend();
   RunProgram();
 }

@@ -2,7 +2,7 @@
 
 #include "field/key_bindings.h"
 #include "platform/emulated_pc/console.h"
-#include "platform/system/edited_file.h"
+#include "platform/system/host.h"
 #include "shell/main_menu.h"
 #include "shell/shutdown.h"
 #include "shell/signal_rescue.h"

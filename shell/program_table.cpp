@@ -70,6 +70,12 @@ void SaveTableFile() {
     ReportKeptVersion(kept);
     return;
   }
+  // The table holds the new bytes, so no rescue: only whether they survive a crash is open.
+  if (result.failure == TableFileFailure::Unconfirmed) {
+    ReportKeptVersion(kept);
+    WriteNote(("Written, but the system could not confirm it is on disk: " + FileErrorText(result.systemError)).c_str());
+    EndProgram(FileErrorExitCode);
+  }
   // The tables are kept before the program ends, so the session's edits are never lost.
   const std::string rescue = WriteRescueFile(tablePin, RescueSuffix, TableBytes(Store));
   // Where the write in place could not be undone, the old version is kept as an outside one.

@@ -4,7 +4,7 @@
 
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/key_codes.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 #include "shell/program_table.h"
 #include "table/table_store.h"
 

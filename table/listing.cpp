@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
+#include "table/entry_name.h"
 #include "table/listing_notation.h"
 
 namespace {
@@ -39,18 +40,7 @@ struct LineCursor {
 
 std::optional<TableKind> TableNumber(std::string_view field) {
   if (field.size() != 1 || !IsTableKind(field[0] - '0')) return std::nullopt;
-  return field[0] - '0';
-}
-
-// The entry's index in its table.
-std::optional<int> OpcodeIndex(std::string_view field, TableKind tableKind) {
-  if (field.size() != 2) return std::nullopt;
-  const int high = HexDigitValue(field[0]), low = HexDigitValue(field[1]);
-  if (high < 0 || low < 0) return std::nullopt;
-  const TableLayout& layout = LayoutOf(tableKind);
-  const int index = high * 16 + low - layout.numberOffset;
-  if (index < 0 || index >= layout.entryCount) return std::nullopt;
-  return index;
+  return TableKind(field[0] - '0');
 }
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -60,23 +50,15 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 // An operand kind by its label (any case), "none", or its decimal number.
 std::optional<OperandKind> OperandKindOfWord(std::string_view word) {
-  if (SameWord(word, "none")) return 0;
-  for (OperandKind operandKind = 1; operandKind < 16; ++operandKind) {
+  if (SameWord(word, "none")) return NoOperand;
+  for (const OperandKind operandKind : OperandKinds) {
     const std::string_view name = OperandKindName(operandKind);
     if (!name.empty() && SameWord(word, name)) return operandKind;
   }
   unsigned number = 0;
   const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
   if (word.empty() || failure != std::errc() || end != word.data() + word.size() || number > 15) return std::nullopt;
-  return static_cast<int>(number);
-}
-
-std::optional<uint8_t> OperandByte(std::string_view field) {
-  const std::size_t comma = field.find(',');
-  const std::optional<OperandKind> first = OperandKindOfWord(field.substr(0, comma));
-  const std::optional<OperandKind> second = comma == std::string_view::npos ? 0 : OperandKindOfWord(field.substr(comma + 1));
-  if (!first || !second) return std::nullopt;
-  return static_cast<uint8_t>(*first << 4 | *second);
+  return OperandKind(static_cast<int>(number));
 }
 
 // A field as a message shows it: its first 60 bytes, bare when they are all visible ASCII
@@ -175,9 +157,11 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   if (line.AtEnd()) return "missing opcode";
   const std::string_view opcodeField = line.Field();
   if (std::string error = StrayByteError(opcodeField, "the opcode", false); !error.empty()) return error;
-  const std::optional<int> index = OpcodeIndex(opcodeField, *tableKind);
-  if (!index) return "unknown opcode in table " + std::to_string(*tableKind) + ": " + FieldInMessage(opcodeField);
-  position = LayoutOf(*tableKind).fileOffset / 8 + *index;
+  const std::optional<int> opcodePosition = PositionOfOpcode(*tableKind, opcodeField);
+  if (!opcodePosition)
+    return "unknown opcode in table " + std::to_string(tableKind->number) + ": " +
+           FieldInMessage(opcodeField);
+  position = *opcodePosition;
 
   line.SkipSeparators();
   if (line.AtEnd()) return "missing name";
@@ -193,7 +177,7 @@ std::string ReadEntryLine(std::string_view text, int& position, MnemonicEntry& e
   if (!line.AtEnd()) {
     const std::string_view kindsField = line.Field();
     if (std::string error = StrayByteError(kindsField, "the operand kinds", false); !error.empty()) return error;
-    const std::optional<uint8_t> operands = OperandByte(kindsField);
+    const std::optional<uint8_t> operands = OperandKindsOfText(kindsField);
     if (!operands) return "unknown operand kinds: " + FieldInMessage(kindsField);
     entry.operands = *operands;
     line.SkipSeparators();
@@ -215,30 +199,14 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
-}  // namespace
-
-std::string DumpListing(const TableImage& image) {
-  std::string text(FormatLine);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
-    const TableLayout& layout = LayoutOf(tableKind);
-    text += "# " + std::to_string(tableKind) + ' ' + layout.title + '\n';
-    for (int index = 0; index < layout.entryCount; ++index) {
-      const int position = layout.fileOffset / 8 + index;
-      text += EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';
-    }
-  }
-  return text;
-}
-
-std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) {
-  return CheckListing(text, image, SIZE_MAX).first;
-}
-
-ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept) {
+// Every error of the listing in line order; with complete, an entry it leaves out is one,
+// reported last. Only a listing without errors changes image.
+ListingCheck CheckLines(std::string_view text, TableImage& image, std::size_t kept, bool complete) {
   ListingCheck check;
   const auto report = [&check, kept](int line, std::string message) {
     if (check.count++ < kept) check.first.push_back({line, std::move(message)});
   };
+  TableImage read = image;
   std::array<int, StoreEntryCount> lineOf = {};  // 0: not seen yet
   int lineNumber = 0;
   if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
@@ -262,18 +230,60 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
     std::string error = ReadEntryLine(lineText, position, entry);
     // A line that names its entry claims it, even when the rest of it is wrong.
     if (position >= 0 && lineOf[position] != 0 && error.empty())
-      error = "entry " + EntryAddress(position) + " is repeated (first on line " + std::to_string(lineOf[position]) + ")";
+      error = "entry " + EntryName(position) + " is repeated (first on line " +
+              std::to_string(lineOf[position]) + ")";
     if (position >= 0 && lineOf[position] == 0) lineOf[position] = lineNumber;
     if (error.empty()) {
-      image.entries[position] = entry;
+      read.entries[position] = entry;
     } else {
       report(lineNumber, std::move(error));
     }
   }
   const int lastLine = std::max(lineNumber, 1);
-  for (int position = 0; position < StoreEntryCount; ++position)
-    if (lineOf[position] == 0) report(lastLine, "entry " + EntryAddress(position) + " is missing");
+  for (int position = 0; complete && position < StoreEntryCount; ++position)
+    if (lineOf[position] == 0) report(lastLine, "entry " + EntryName(position) + " is missing");
+  if (check.count == 0) image = read;
   return check;
+}
+
+}  // namespace
+
+std::optional<uint8_t> OperandKindsOfText(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const std::optional<OperandKind> first = OperandKindOfWord(text.substr(0, comma));
+  const std::optional<OperandKind> second =
+      comma == std::string_view::npos ? NoOperand : OperandKindOfWord(text.substr(comma + 1));
+  if (!first || !second) return std::nullopt;
+  return OperandByteOf(*first, *second);
+}
+
+std::string ListingLine(const TableImage& image, int position) {
+  return EntryAddress(position) + ' ' + EntryText(image.entries[position]) + '\n';
+}
+
+std::string DumpListing(const TableImage& image) {
+  std::string text(FormatLine);
+  for (const TableKind tableKind : TableKinds) {
+    const TableLayout& layout = LayoutOf(tableKind);
+    text += "# " + std::to_string(tableKind.number) + ' ' + layout.title + '\n';
+    for (int index = 0; index < layout.entryCount; ++index) {
+      const int position = layout.fileOffset / 8 + index;
+      text += ListingLine(image, position);
+    }
+  }
+  return text;
+}
+
+std::vector<ListingError> LoadListing(std::string_view text, TableImage& image) {
+  return CheckListing(text, image, SIZE_MAX).first;
+}
+
+ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t kept) {
+  return CheckLines(text, image, kept, true);
+}
+
+ListingCheck CheckPartialListing(std::string_view text, TableImage& image, std::size_t kept) {
+  return CheckLines(text, image, kept, false);
 }
 
 bool BeginsAsListing(std::string_view bytes) {

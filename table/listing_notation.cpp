@@ -5,9 +5,9 @@ namespace {
 bool IsBareByte(unsigned char byte) { return byte >= 0x21 && byte <= 0x7E && byte != '"' && byte != '\\' && byte != '#'; }
 
 std::string OperandKindWord(OperandKind operandKind) {
-  if (operandKind == 0) return "none";
+  if (operandKind == NoOperand) return "none";
   const std::string_view name = OperandKindName(operandKind);
-  return name.empty() ? std::to_string(operandKind) : std::string(name);
+  return name.empty() ? std::to_string(operandKind.code) : std::string(name);
 }
 
 // The name without the blanks that pad it.
@@ -25,7 +25,7 @@ void PadTo(std::string& text, std::size_t columns) {
 std::string EntryAddress(int position) {
   const EntryPlace place = PlaceOfEntry(position);
   const Text opcode = HexText(static_cast<uint32_t>(place.index + LayoutOf(place.tableKind).numberOffset), 1);
-  return std::to_string(place.tableKind) + ' ' + opcode.String();
+  return std::to_string(place.tableKind.number) + ' ' + opcode.String();
 }
 
 std::string QuotedText(std::string_view bytes) {
@@ -53,8 +53,8 @@ std::string NameNotation(std::string_view name) {
 
 std::string OperandKindsNotation(uint8_t operands) {
   if (operands == 0) return {};
-  std::string text = OperandKindWord(operands >> 4);
-  if ((operands & 0x0F) != 0) text += ',' + OperandKindWord(operands & 0x0F);
+  std::string text = OperandKindWord(FirstOperandKind(operands));
+  if (SecondOperandKind(operands) != NoOperand) text += ',' + OperandKindWord(SecondOperandKind(operands));
   return text;
 }
 

@@ -10,7 +10,7 @@ namespace {
 TableFileResult Outcome(const FileResult& file) {
   static constexpr TableFileFailure ByStep[] = {TableFileFailure::None, TableFileFailure::CannotOpen,
                                                 TableFileFailure::CannotRead, TableFileFailure::CannotWrite,
-                                                TableFileFailure::Damaged};
+                                                TableFileFailure::Damaged, TableFileFailure::Unconfirmed};
   return {ByStep[static_cast<int>(file.failedStep)], file.error, 0};
 }
 

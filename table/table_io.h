@@ -15,11 +15,12 @@ enum class TableFileFailure : uint8_t {
   TooShort,     // fewer bytes than a table (of a blob from git: any size but a table's)
   CannotWrite,  // the new contents did not reach the disk; the old file is as it was
   Damaged,      // a write in place failed and the old bytes could not all be put back
+  Unconfirmed,  // written, but the directory's flush failed (systemError tells why)
 };
 
 struct TableFileResult {
   TableFileFailure failure = TableFileFailure::None;
-  int systemError = 0;     // the system's error number (platform/files.h), 0 when none
+  int systemError = 0;     // the system's error number (platform/system/file_result.h), 0 when none
   long long fileSize = 0;  // of the file read
   bool Ok() const { return failure == TableFileFailure::None; }
 };

@@ -19,25 +19,26 @@ struct NamedLabel {
 };
 
 constexpr NamedLabel NamedLabels[] = {
-    {1, "byte"}, {2, "Dwrd"}, {3, "word"}, {4, "big"}, {5, "set"},
-    {6, "rel"},  {7, "rel+"}, {8, "rel-"}, {10, "ASM"}, {15, "spec"},
+    {OperandKind(1), "byte"}, {OperandKind(2), "Dwrd"}, {OperandKind(3), "word"}, {OperandKind(4), "big"},
+    {OperandKind(5), "set"},  {OperandKind(6), "rel"},  {OperandKind(7), "rel+"}, {OperandKind(8), "rel-"},
+    {OperandKind(10), "ASM"}, {OperandKind(15), "spec"},
 };
 
 }  // namespace
 
 TableStore Store;
-OperandLabel OperandLabels[16];
+OperandLabel OperandLabels[OperandKindCount];
 
 bool IsTableKind(int number) { return number >= 1 && number <= TableKindCount; }
 
-const TableLayout& LayoutOf(TableKind tableKind) { return Layouts[tableKind - 1]; }
+const TableLayout& LayoutOf(TableKind tableKind) { return Layouts[tableKind.number - 1]; }
 
 MnemonicEntry* FirstEntryOf(TableKind tableKind) { return Store.entries + LayoutOf(tableKind).fileOffset / 8; }
 
 EntryPlace PlaceOfEntry(int position) {
-  TableKind tableKind = TableKindCount;
-  while (tableKind > 1 && LayoutOf(tableKind).fileOffset / 8 > position) --tableKind;
-  return {tableKind, position - LayoutOf(tableKind).fileOffset / 8};
+  int number = TableKindCount;
+  while (number > 1 && LayoutOf(TableKind(number)).fileOffset / 8 > position) --number;
+  return {TableKind(number), position - LayoutOf(TableKind(number)).fileOffset / 8};
 }
 
 std::string_view OperandKindName(OperandKind operandKind) {
@@ -47,11 +48,11 @@ std::string_view OperandKindName(OperandKind operandKind) {
 }
 
 void BuildOperandLabels() {
-  for (OperandKind operandKind = 0; operandKind < 16; ++operandKind) {
-    const Text hex = HexText(operandKind, 1);
-    OperandLabels[operandKind] = std::string("\a") + std::string(hex.View()) + "?";
+  for (int code = 0; code < OperandKindCount; ++code) {
+    const Text hex = HexText(static_cast<uint32_t>(code), 1);
+    OperandLabels[code] = std::string("\a") + std::string(hex.View()) + "?";
   }
-  for (const NamedLabel& named : NamedLabels) OperandLabels[named.operandKind] = named.label;
+  for (const NamedLabel& named : NamedLabels) OperandLabels[named.operandKind.code] = named.label;
 }
 
 MnemonicEntry DefaultEntry(TableKind tableKind, int index) {
@@ -67,7 +68,7 @@ MnemonicEntry DefaultEntry(TableKind tableKind, int index) {
 }
 
 void FillDefaultTable(TableImage& image) {
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     const TableLayout& layout = LayoutOf(tableKind);
     for (int index = 0; index < layout.entryCount; ++index)
       image.entries[layout.fileOffset / 8 + index] = DefaultEntry(tableKind, index);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 struct MnemonicEntry {
   char name[7];      // padded with blanks, no terminator
@@ -13,12 +13,37 @@ struct MnemonicEntry {
 };
 static_assert(sizeof(MnemonicEntry) == 8);
 
-// The number of one of the four opcode tables, 1 to 4.
-using TableKind = int;
-// What an operand of an entry is, 0 to 15: one nibble of the operand byte.
-using OperandKind = int;
-
 constexpr int TableKindCount = 4;
+
+// The number of one of the four opcode tables, 1 to 4, and what an operand of an entry is,
+// 0 to 15 (one nibble of the operand byte): types of their own, made from a number only on
+// purpose, so that neither stands where the other, an index or a byte is meant.
+struct TableKind {
+  int number;
+  constexpr explicit TableKind(int tableNumber) : number(tableNumber) {}
+  constexpr bool operator==(const TableKind&) const = default;
+};
+struct OperandKind {
+  uint8_t code;
+  constexpr explicit OperandKind(int nibble) : code(static_cast<uint8_t>(nibble)) {}
+  constexpr bool operator==(const OperandKind&) const = default;
+};
+
+// The four tables in file order.
+inline constexpr TableKind TableKinds[TableKindCount] = {TableKind(1), TableKind(2), TableKind(3), TableKind(4)};
+constexpr int OperandKindCount = 16;
+// Every operand kind, 0 to 15.
+inline constexpr OperandKind OperandKinds[OperandKindCount] = {
+    OperandKind(0), OperandKind(1), OperandKind(2),  OperandKind(3),  OperandKind(4),  OperandKind(5),
+    OperandKind(6), OperandKind(7), OperandKind(8),  OperandKind(9),  OperandKind(10), OperandKind(11),
+    OperandKind(12), OperandKind(13), OperandKind(14), OperandKind(15)};
+constexpr OperandKind NoOperand = OperandKinds[0];
+// The operand kinds of an operand byte: the high nibble first, the low one second.
+constexpr OperandKind FirstOperandKind(uint8_t operands) { return OperandKind(operands >> 4); }
+constexpr OperandKind SecondOperandKind(uint8_t operands) { return OperandKind(operands & 0x0F); }
+constexpr uint8_t OperandByteOf(OperandKind first, OperandKind second) {
+  return static_cast<uint8_t>(first.code << 4 | second.code);
+}
 constexpr int TableFileSize = 4608;
 constexpr int StoreEntryCount = TableFileSize / 8;
 
@@ -67,7 +92,8 @@ MnemonicEntry* FirstEntryOf(TableKind tableKind);
 std::string_view OperandKindName(OperandKind operandKind);
 
 using OperandLabel = ShortText<4>;
-extern OperandLabel OperandLabels[16];
+// Indexed by an operand kind's code.
+extern OperandLabel OperandLabels[OperandKindCount];
 void BuildOperandLabels();
 
 // The store and the labels as before start-up: every byte 0, unchanged, no label built.

@@ -1,11 +1,11 @@
 // check [--quiet] [--free] FILE... | --staged: the tables' mistakes, one line each in file
-// order, "mnemo.tbl: 1 05: duplicate name JMP (also 1 07)"; with --staged, of the tables git
+// order, "mnemo.tbl: 1:05: duplicate name JMP (also 1:07)"; with --staged, of the tables git
 // has staged, each named by its path (the pre-commit hook's check); exit 1 with findings,
 // 2 on trouble.
 #include <string>
 #include <string_view>
 
-#include "table/listing_notation.h"
+#include "table/entry_name.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/git_index.h"
@@ -39,7 +39,7 @@ std::string FreeLine(const TableImage& image, TableKind tableKind) {
     count += last - position + 1;
     position = last;
   }
-  return std::to_string(tableKind) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
+  return std::to_string(tableKind.number) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
 }
 
 // What was read of one file, the table's findings or the one that it is no table.
@@ -57,10 +57,10 @@ CheckedFile CheckRead(const std::string& path, const TableFileResult& read, cons
     return checked;
   }
   const std::string prefix = ShownPath(path) + ": ";
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     for (const Finding& finding : FindingsOfTable(image, tableKind)) {
       ++checked.findings;
-      checked.text += prefix + EntryAddress(finding.position) + ": " + finding.message + '\n';
+      checked.text += prefix + EntryName(finding.position) + ": " + finding.message + '\n';
     }
     if (listFree) checked.text += prefix + FreeLine(image, tableKind) + '\n';
   }

@@ -51,3 +51,7 @@ int RunResolve(const CommandLine& line);
 int RunCheck(const CommandLine& line);
 int RunExport(const CommandLine& line);
 int RunMap(const CommandLine& line);
+int RunGet(const CommandLine& line);
+int RunSet(const CommandLine& line);
+int RunFind(const CommandLine& line);
+int RunLog(const CommandLine& line);

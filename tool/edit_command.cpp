@@ -4,11 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 #include "platform/system/child_program.h"
 #include "platform/system/files.h"
 #include "platform/system/private_directory.h"
-#include "platform/terminal/terminal_mode.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
 #include "tool/table_arguments.h"

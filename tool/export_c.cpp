@@ -1,5 +1,7 @@
-// The C export: a header with an array per table of { "NAME", first, second }, indexed by
-// opcode (the FP table by opcode - 0x80), that C and C++ compilers take without a warning.
+// The C export: a header with the operand kinds (MNEMO_KIND_BYTE ...) and their labels, and
+// an array per table of { "NAME", first, second }, indexed by opcode (the FP table by opcode
+// - 0x80), that C and C++ compilers take without a warning.
+#include "tool/byte_replacement.h"
 #include "tool/export_formats.h"
 #include "tool/table_entries.h"
 
@@ -43,14 +45,6 @@ std::string CommentText(std::string_view bytes) {
   return text;
 }
 
-std::string OperandKindsComment() {
-  std::string text;
-  for (OperandKind operandKind = 0; operandKind < 16; ++operandKind)
-    if (!OperandKindLabel(operandKind).empty())
-      text += (operandKind == 0 ? "" : ", ") + std::to_string(operandKind) + ' ' + std::string(OperandKindLabel(operandKind));
-  return text;
-}
-
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
   for (char& byte : upper)
@@ -58,9 +52,33 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// A label's characters that no identifier holds.
+constexpr ByteReplacement Spellings[] = {{'+', "_PLUS"}, {'-', "_MINUS"}};
+
+// MNEMO_KIND_ and the label in capitals: MNEMO_KIND_DWRD, MNEMO_KIND_REL_PLUS.
+std::string KindMacro(std::string_view label) {
+  std::string name = "MNEMO_KIND_";
+  AppendReplaced(name, UpperCase(label), Spellings);
+  return name;
+}
+
+// A macro per named kind, and the labels indexed by kind, a null pointer for an unnamed one.
+std::string OperandKindDefinitions() {
+  std::string macros = "/* The operand kinds of an entry's first and second operand. */\n";
+  std::string labels = "/* Each kind's label as the editor shows it; a null pointer for a kind without a name. */\n"
+                       "static const char *const mnemo_kind_labels[16] = {\n    ";
+  for (const OperandKind operandKind : OperandKinds) {
+    const std::string_view label = OperandKindLabel(operandKind);
+    labels += operandKind == NoOperand ? "" : ", ";
+    labels += label.empty() ? std::string("0") : CLiteral(label);
+    if (!label.empty()) macros += "#define " + KindMacro(label) + " " + std::to_string(operandKind.code) + "\n";
+  }
+  return macros + labels + "\n};\n\n";
+}
+
 std::string TableArray(const TableImage& image, TableKind tableKind) {
   const TableLayout& layout = LayoutOf(tableKind);
-  const std::string name(ExportTableNames[tableKind - 1]);
+  const std::string name(ExportTableNames[tableKind.number - 1]);
   const std::string firstOpcode = "0x" + HexText(layout.numberOffset, 1).String();
   const std::string lastOpcode = "0x" + HexText(layout.numberOffset + layout.lastIndex, 1).String();
   std::string text = "/* " + std::string(layout.title) + ", opcodes " + firstOpcode + " to " + lastOpcode +
@@ -86,11 +104,10 @@ std::string CHeaderExport(const TableImage& image, std::string_view source) {
   std::string text = "/* The mnemonic tables of " + CommentText(source) +
                      ", made by mnemo-table export --format c.\n"
                      "   Do not edit: make it again from the table. */\n"
-                     "#ifndef MNEMO_TABLES_H\n#define MNEMO_TABLES_H\n\n"
-                     "/* An entry: its name without the padding blanks, and its first and second operand kinds:\n"
-                     "   " + OperandKindsComment() + ";\n   9 and 11-14 have no name. */\n"
+                     "#ifndef MNEMO_TABLES_H\n#define MNEMO_TABLES_H\n\n" + OperandKindDefinitions() +
+                     "/* An entry: its name without the padding blanks, and its first and second operand kinds. */\n"
                      "struct mnemo_entry {\n    const char *name;\n    unsigned char first;\n    unsigned char second;\n};\n\n";
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) text += TableArray(image, tableKind);
+  for (const TableKind tableKind : TableKinds) text += TableArray(image, tableKind);
   text += "#endif\n";
   return text;
 }

@@ -15,9 +15,13 @@ struct ExportFormat {
 
 constexpr ExportFormat Formats[] = {{"json", JsonExport}, {"csv", CsvExport}, {"c", CHeaderExport}};
 
+// The file's name as given: the C header's comment escapes it itself, and a name escaped for
+// messages first would show its escapes escaped (\x5Cx0A for a line end).
+std::string SourceName(const std::string& path) { return path == "-" ? ShownPath(path) : path; }
+
 }  // namespace
 
-std::string_view OperandKindLabel(OperandKind operandKind) { return operandKind == 0 ? "none" : OperandKindName(operandKind); }
+std::string_view OperandKindLabel(OperandKind operandKind) { return operandKind == NoOperand ? "none" : OperandKindName(operandKind); }
 
 int RunExport(const CommandLine& line) {
   const std::string* format = line.Value("--format");
@@ -31,5 +35,5 @@ int RunExport(const CommandLine& line) {
   }
   TableImage image;
   if (!ReadTableArgument(line.operands[0], image)) return ExitFailure;
-  return DeliverOutput(line, chosen->write(image, ShownPath(line.operands[0]))) ? ExitSuccess : ExitFailure;
+  return DeliverOutput(line, chosen->write(image, SourceName(line.operands[0]))) ? ExitSuccess : ExitFailure;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The table written for other programs' builds: JSON, CSV and a C header. Each text depends
-// on the table (and the C header also on the name it was made from) and on nothing else, so
-// the same table always gives the same bytes.
+// on the table (and the C header also on the name it was made from, which it escapes) and on
+// nothing else, so the same table always gives the same bytes.
 #include <string>
 #include <string_view>
 

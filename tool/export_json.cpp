@@ -1,4 +1,6 @@
-// The JSON export: one object, a member per table, an array of its entries, one a line.
+// The JSON export: one object, a member per table, an array of its entries, one a line,
+// each with its members in a fixed order: opcode, name, bytes (only where the name's text
+// is not its bytes), first, first_label, second, second_label, free.
 #include "tool/export_formats.h"
 #include "tool/table_entries.h"
 
@@ -33,7 +35,7 @@ void AppendOperandKindMembers(std::string& json, std::string_view which, Operand
   json += ", \"";
   json += which;
   json += "\": ";
-  json += std::to_string(operandKind);
+  json += std::to_string(operandKind.code);
   json += ", \"";
   json += which;
   json += "_label\": ";
@@ -44,7 +46,7 @@ void AppendOperandKindMembers(std::string& json, std::string_view which, Operand
   }
 }
 
-void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode) {
+void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode, bool free) {
   const std::string_view bytes(entry.name, sizeof entry.name);
   json += "{\"opcode\": ";
   json += std::to_string(opcode);
@@ -58,9 +60,9 @@ void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode
     }
     json += ']';
   }
-  AppendOperandKindMembers(json, "first", entry.operands >> 4);
-  AppendOperandKindMembers(json, "second", entry.operands & 0x0F);
-  json += '}';
+  AppendOperandKindMembers(json, "first", FirstOperandKind(entry.operands));
+  AppendOperandKindMembers(json, "second", SecondOperandKind(entry.operands));
+  json += free ? ", \"free\": true}" : ", \"free\": false}";
 }
 
 }  // namespace
@@ -68,16 +70,16 @@ void AppendEntryObject(std::string& json, const MnemonicEntry& entry, int opcode
 std::string JsonExport(const TableImage& image, std::string_view) {
   std::string json = "{\n";
   json.reserve(ExpectedSize);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
-    json += "  \"" + std::string(ExportTableNames[tableKind - 1]) + "\": [\n";
+  for (const TableKind tableKind : TableKinds) {
+    json += "  \"" + std::string(ExportTableNames[tableKind.number - 1]) + "\": [\n";
     const int first = FirstPositionOf(tableKind);
     const int count = LayoutOf(tableKind).entryCount;
     for (int position = first; position < first + count; ++position) {
       json += "    ";
-      AppendEntryObject(json, image.entries[position], OpcodeOfPosition(position));
+      AppendEntryObject(json, image.entries[position], OpcodeOfPosition(position), IsFreeEntry(image, position));
       json += position + 1 < first + count ? ",\n" : "\n";
     }
-    json += tableKind < TableKindCount ? "  ],\n" : "  ]\n";
+    json += tableKind.number < TableKindCount ? "  ],\n" : "  ]\n";
   }
   json += "}\n";
   return json;

@@ -50,6 +50,12 @@ bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& ima
   return read.Ok();
 }
 
+std::vector<std::string> GitCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"git"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
 }  // namespace
 
 TableFileResult ReadGitTable(const std::string& object, const std::string& named, TableImage& image) {
@@ -58,7 +64,7 @@ TableFileResult ReadGitTable(const std::string& object, const std::string& named
   const long long size = sized.code == 0 ? ObjectSize(sized.out) : -1;
   ProgramOutput blob;
   if (size == TableFileSize) {
-    blob = RunGit({"cat-file", "blob", object}, TableFileSize + 1);
+    blob = RunGit({"cat-file", "blob", object}, {.limit = TableFileSize + 1});
     if (!blob.started) return {TableFileFailure::CannotRead};
   }
   if (size < 0 || (size == TableFileSize && blob.code != 0)) {
@@ -74,16 +80,26 @@ TableFileResult ReadGitTable(const std::string& object, const std::string& named
   return {TableFileFailure::None, 0, got};
 }
 
-ProgramOutput RunGit(const std::vector<std::string>& arguments, std::size_t limit, std::string_view input) {
-  std::vector<std::string> argv = {"git"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramOutput result = CaptureProgramOutput(argv, limit, input);
+ProgramOutput RunGit(const std::vector<std::string>& arguments, GitOptions options) {
+  const ProgramOutput result =
+      CaptureProgramOutput(GitCommand(arguments), {.quiet = options.quiet, .limit = options.limit, .input = options.input});
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
 }
 
+void ConverseWithGit(std::span<ProgramConversation> programs) {
+  for (ProgramConversation& program : programs) program.arguments = GitCommand(program.arguments);
+  ConverseWithPrograms(programs);
+  for (const ProgramConversation& program : programs)
+    if (!program.status.started) {
+      Complain("cannot run git" + ReasonText(program.status.error));
+      return;
+    }
+}
+
 bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
-  const ProgramOutput listed = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--", path});
+  const ProgramOutput listed =
+      RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--full-name", "--", path});
   if (!listed.started) return false;
   if (listed.code != 0) {
     Complain("cannot ask git about " + ShownPath(path));
@@ -104,7 +120,9 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
     if (entry.stage < 1 || entry.stage > 3) continue;
     if (!ReadStage(path, entry, *images[entry.stage])) return false;
     found[entry.stage] = true;
+    tables.objects[entry.stage - 1] = entry.object;
   }
+  tables.path = entries[0].path;
   const std::string file = PastedWord(path);
   for (int stage = 1; stage <= 3; ++stage) {
     if (found[stage]) continue;
@@ -118,6 +136,23 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
     return false;
   }
   return true;
+}
+
+bool ListUnmergedPaths(std::vector<UnmergedPath>& paths) {
+  const ProgramOutput listed = RunGit({"ls-files", "-u", "-z", "--full-name", "--", ":/"});
+  if (!listed.Succeeded()) return false;
+  for (const StageEntry& entry : ParseStages(listed.out)) {
+    if (entry.stage < 1 || entry.stage > 3) continue;
+    if (paths.empty() || paths.back().path != entry.path) paths.push_back({entry.path, {}});
+    paths.back().objects[entry.stage - 1] = entry.object;
+  }
+  return true;
+}
+
+bool FindGitDirectory(std::string& directory) {
+  const ProgramOutput found = RunGit({"rev-parse", "--git-dir"}, {.quiet = true});
+  directory = found.out.substr(0, found.out.find('\n'));
+  return found.Succeeded() && !directory.empty();
 }
 
 bool HasMergeDriver(const std::string& path) {

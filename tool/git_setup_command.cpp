@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/emulated_pc/safe_text.h"
-#include "platform/system/directory_path.h"
 #include "platform/system/files.h"
+#include "platform/system/path_names.h"
 #include "platform/system/pinned_file.h"
 #include "platform/system/program_output.h"
 #include "platform/system/unlinked_file.h"
+#include "platform/text/safe_text.h"
 #include "tool/commands.h"
 #include "tool/git_index.h"
 #include "tool/shell_word.h"

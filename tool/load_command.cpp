@@ -1,5 +1,9 @@
-// load LISTING FILE: the table of a listing written to FILE, only when all of it is valid.
+// load [--update] LISTING FILE: the table of a listing written to FILE, only when all of it
+// is valid. With --update the listing may give only some entries: those change in FILE, the
+// others are kept; FILE is read and written through one pin, and left alone when nothing
+// changes.
 #include "platform/system/files.h"
+#include "table/entry_changes.h"
 #include "table/listing.h"
 #include "tool/commands.h"
 #include "tool/shell_word.h"
@@ -43,8 +47,13 @@ int RunLoad(const CommandLine& line) {
              ShownPath(file) + " not written");
     return ExitFailure;
   }
+  const bool update = line.Has("--update");
   TableImage image = {};
-  const ListingCheck errors = CheckListing(text, image, ShownErrors);
+  PinnedFile pin;
+  if (update && !ReadTableArgument(file, image, &pin)) return ExitFailure;
+  const TableImage before = image;
+  const ListingCheck errors = update ? CheckPartialListing(text, image, ShownErrors)
+                                     : CheckListing(text, image, ShownErrors);
   if (errors.count != 0 && text.size() == TableFileSize) {
     Complain(ShownPath(listing) + " is a table, not a listing (" + std::string(ToolName) + " dump " +
              PastedWord(listing) + " makes the listing)");
@@ -60,5 +69,6 @@ int RunLoad(const CommandLine& line) {
     ReportErrors(listing, file, errors);
     return ExitFailure;
   }
-  return WriteTableArgument(file, image) ? ExitSuccess : ExitFailure;
+  if (update && ChangedEntries(before, image).empty()) return ExitSuccess;
+  return WriteTableArgument(file, image, update ? &pin : nullptr) == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

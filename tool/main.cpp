@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system/write_signals.h"
+#include "platform/system/ending_signal.h"
+#include "platform/system/signal_handlers.h"
 #include "tool/commands.h"
 #include "tool/tool_messages.h"
 #include "tool/usage.h"
@@ -79,6 +80,7 @@ std::string ReadCommandLine(const Command& command, const Arguments& arguments, 
 
 int main(int argc, char** argv) {
   IgnoreWriteSignals();
+  EndOnAllocationFailure("mnemo-table: out of memory\n", nullptr);
   const Arguments arguments(argv + 1, argv + argc);
   const std::string_view request = InfoRequest(arguments);
   if (request == "--help") return PrintOut(UsageText()) ? ExitSuccess : ExitFailure;

@@ -4,10 +4,13 @@
 #include <array>
 #include <vector>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
+#include "table/entry_name.h"
 #include "table/listing_notation.h"
+#include "tool/byte_replacement.h"
 #include "tool/map_style.h"
 #include "tool/table_entries.h"
+#include "tool/table_findings.h"
 
 namespace {
 
@@ -15,24 +18,10 @@ constexpr int Columns = 16;
 // Enough for a page of long names, so the text grows without copies.
 constexpr std::size_t ExpectedSize = 256 * 1024;
 
-struct HtmlEscape {
-  char byte;
-  std::string_view entity;
-};
-
-constexpr HtmlEscape HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+constexpr ByteReplacement HtmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
 
 // UTF-8 text as HTML text or an attribute's value, added to html.
-void AppendHtml(std::string& html, std::string_view text) {
-  for (const char byte : text) {
-    const auto* escape = std::find_if(std::begin(HtmlEscapes), std::end(HtmlEscapes),
-                                      [byte](const HtmlEscape& candidate) { return candidate.byte == byte; });
-    if (escape != std::end(HtmlEscapes))
-      html += escape->entity;
-    else
-      html += byte;
-  }
-}
+void AppendHtml(std::string& html, std::string_view text) { AppendReplaced(html, text, HtmlEscapes); }
 
 std::string Html(std::string_view text) {
   std::string html;
@@ -45,10 +34,6 @@ void AppendNameHtml(std::string& html, const MnemonicEntry& entry) { AppendHtml(
 
 std::string Hex2(int value) { return HexText(static_cast<uint32_t>(value), 1).String(); }
 
-std::string SignatureText(uint8_t operands) { return operands == 0 ? "no operands" : OperandKindsNotation(operands); }
-
-// The operand bytes of the entries that are not free, in order: a signature's rank is its
-// colour.
 // Which entries are free, worked out once for the page's many questions.
 using FreeFlags = std::array<bool, StoreEntryCount>;
 
@@ -58,33 +43,33 @@ FreeFlags FreeEntries(const TableImage& image) {
   return free;
 }
 
-std::vector<uint8_t> SignaturesInUse(const TableImage& image, const FreeFlags& free) {
-  std::array<bool, 256> used = {};
-  for (int position = 0; position < StoreEntryCount; ++position)
-    if (!free[position]) used[image.entries[position].operands] = true;
-  std::vector<uint8_t> signatures;
-  for (int operands = 0; operands < 256; ++operands)
-    if (used[operands]) signatures.push_back(static_cast<uint8_t>(operands));
-  return signatures;
-}
-
 std::string SignatureClass(uint8_t operands) { return "k" + Hex2(operands); }
-
-std::string SignatureRules(const std::vector<uint8_t>& signatures) {
-  std::string css;
-  for (std::size_t rank = 0; rank < signatures.size(); ++rank)
-    css += "." + SignatureClass(signatures[rank]) + "{background:" + SignatureColour(static_cast<int>(rank)) + "}\n";
-  return css;
-}
 
 struct PageContext {
   const TableImage& image;
   const TableImage* old;
   FreeFlags free;
+  std::vector<Finding> findings[TableKindCount];  // check's, by table
+  std::array<bool, StoreEntryCount> hasFinding;
 };
+
+void FindFindings(PageContext& page) {
+  page.hasFinding = {};
+  for (const TableKind tableKind : TableKinds) {
+    page.findings[tableKind.number - 1] = FindingsOfTable(page.image, tableKind);
+    for (const Finding& finding : page.findings[tableKind.number - 1]) page.hasFinding[finding.position] = true;
+  }
+}
 
 bool IsChanged(const PageContext& page, int position) {
   return page.old != nullptr && !(page.old->entries[position] == page.image.entries[position]);
+}
+
+// The signature of every entry that is not free, for the page's style rules.
+void MarkSignaturesInUse(const PageContext& page, bool (&used)[256]) {
+  std::fill(std::begin(used), std::end(used), false);
+  for (int position = 0; position < StoreEntryCount; ++position)
+    if (!page.free[position]) used[page.image.entries[position].operands] = true;
 }
 
 void AppendOldEntryHtml(std::string& html, const PageContext& page, int position) {
@@ -109,15 +94,18 @@ void AppendCellHtml(std::string& html, const PageContext& page, int position) {
   const auto number = static_cast<uint32_t>(OpcodeOfPosition(position));
   const char opcode[2] = {HexDigit(number >> 4), HexDigit(number)};
   html += "<td id=\"c";
-  html += static_cast<char>('0' + place.tableKind);
+  html += static_cast<char>('0' + place.tableKind.number);
   html += '-';
   html.append(opcode, sizeof opcode);
   html += "\" class=\"cell ";
   html += page.free[position] ? std::string("free") : SignatureClass(entry.operands);
   if (changed) html += " changed";
+  if (page.hasFinding[position]) html += " finding";
   html += "\"><div class=\"in\"><div class=\"op\">";
   html.append(opcode, sizeof opcode);
-  html += "</div><div class=\"nm\">";
+  html += "</div>";
+  if (page.hasFinding[position]) html += "<div class=\"fm\">!</div>";
+  html += "<div class=\"nm\">";
   AppendNameHtml(html, entry);
   html += "</div><div class=\"kd\">";
   AppendHtml(html, OperandKindsNotation(entry.operands));
@@ -149,21 +137,32 @@ TableCounts CountTable(const PageContext& page, TableKind tableKind) {
   return counts;
 }
 
-std::string LegendHtml(const PageContext& page, const TableCounts& counts) {
+std::string SignatureText(uint8_t operands) {
+  if (operands == 0) return "no operands";
+  return OperandKindsNotation(operands) + (FillOfSignature(operands).marked ? " (unnamed kind)" : "");
+}
+
+std::string LegendLine(const std::string& swatchClass, const std::string& swatch, const std::string& text, int count) {
+  return "<li><span class=\"sw " + swatchClass + "\">" + swatch + "</span>" + Html(text) + ": " +
+         std::to_string(count) + "</li>";
+}
+
+// Above the matrix, so that the first screen explains its colours.
+std::string LegendHtml(const PageContext& page, const TableCounts& counts, int findings) {
   std::string html = "<ul class=\"legend\">";
   for (int operands = 0; operands < 256; ++operands)
     if (counts.bySignature[operands] > 0)
-      html += "<li><span class=\"sw " + SignatureClass(static_cast<uint8_t>(operands)) + "\"></span>" +
-              Html(SignatureText(static_cast<uint8_t>(operands))) + ": " + std::to_string(counts.bySignature[operands]) +
-              "</li>";
-  html += "<li><span class=\"sw free\"></span>free: " + std::to_string(counts.free) + "</li>";
-  if (page.old != nullptr) html += "<li><span class=\"sw was\"></span>changed: " + std::to_string(counts.changed) + "</li>";
+      html += LegendLine(SignatureClass(static_cast<uint8_t>(operands)), "", SignatureText(static_cast<uint8_t>(operands)),
+                         counts.bySignature[operands]);
+  html += LegendLine("free", "", "free", counts.free);
+  if (page.old != nullptr) html += LegendLine("was", "", "changed", counts.changed);
+  html += LegendLine("fd", "<span class=\"fm\">!</span>", "check finding", findings);
   return html + "</ul>\n";
 }
 
 void AppendMatrix(std::string& html, const PageContext& page, TableKind tableKind) {
   const TableLayout& layout = LayoutOf(tableKind);
-  html += "<table class=\"matrix\"><thead><tr><th></th>";
+  html += "<table class=\"matrix\"><colgroup><col class=\"rh\"><col span=\"16\"></colgroup><thead><tr><th></th>";
   for (int column = 0; column < Columns; ++column) html += "<th>" + HexText(column, 1).String().substr(1) + "</th>";
   html += "</tr></thead><tbody>\n";
   const int first = FirstPositionOf(tableKind);
@@ -175,16 +174,27 @@ void AppendMatrix(std::string& html, const PageContext& page, TableKind tableKin
   html += "</tbody></table>\n";
 }
 
+// check's findings of the table as check words them, under the matrix their marks are on.
+std::string FindingsHtml(const std::vector<Finding>& findings) {
+  if (findings.empty()) return {};
+  std::string html = "<ol class=\"findings\">";
+  for (const Finding& finding : findings)
+    html += "<li>" + Html(EntryName(finding.position)) + ": " + Html(TerminalSafeText(finding.message)) + "</li>";
+  return html + "</ol>\n";
+}
+
 void AppendSection(std::string& html, const PageContext& page, TableKind tableKind) {
   const TableLayout& layout = LayoutOf(tableKind);
   const TableCounts counts = CountTable(page, tableKind);
-  std::string heading = std::to_string(tableKind) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
+  const std::vector<Finding>& findings = page.findings[tableKind.number - 1];
+  std::string heading = std::to_string(tableKind.number) + " " + layout.title + ": " + std::to_string(layout.entryCount) +
                         " opcodes, " + std::to_string(layout.entryCount - counts.free) + " used, " +
                         std::to_string(counts.free) + " free";
   if (page.old != nullptr) heading += ", " + std::to_string(counts.changed) + " changed";
-  html += "<section id=\"t" + std::to_string(tableKind) + "\"><h2>" + Html(heading) + "</h2>\n";
+  html += "<section id=\"t" + std::to_string(tableKind.number) + "\"><h2>" + Html(heading) + "</h2>\n" +
+          LegendHtml(page, counts, static_cast<int>(findings.size()));
   AppendMatrix(html, page, tableKind);
-  html += LegendHtml(page, counts) + "</section>\n";
+  html += FindingsHtml(findings) + "</section>\n";
 }
 
 std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
@@ -205,15 +215,19 @@ std::string HeaderHtml(const PageContext& page, const MapSources& sources) {
 }  // namespace
 
 std::string MapPage(const TableImage& image, const MapSources& sources) {
-  const PageContext page = {image, sources.old, FreeEntries(image)};
+  PageContext page = {image, sources.old, FreeEntries(image), {}, {}};
+  FindFindings(page);
+  bool signatureUsed[256];
+  MarkSignaturesInUse(page, signatureUsed);
   std::string html;
   html.reserve(ExpectedSize);
   html +=
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
-      "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" + MapStyleSheet() +
-      SignatureRules(SignaturesInUse(image, page.free)) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) AppendSection(html, page, tableKind);
+      "<title>Opcode map of " + Html(TerminalSafeText(sources.tableName)) + "</title>\n<style>\n" +
+      MapStyleSheet(signatureUsed) + "</style></head>\n<body>\n" + HeaderHtml(page, sources);
+  for (const TableKind tableKind : TableKinds) AppendSection(html, page, tableKind);
   html += "</body></html>\n";
   return html;
 }

@@ -1,26 +1,16 @@
 #pragma once
-// How the map looks: its style sheet and the colour of each operand signature.
+// How the map looks: its style sheet and the fill of each operand signature.
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
-// Fixed sizes in CSS pixels, so that every cell stands where the geometry says, whatever
-// the font: the matrices start under a header of HeaderHeight, each under a heading and a
-// row of column numbers.
-struct MapGeometry {
-  int headerHeight;
-  int sectionPadding;
-  int headingHeight;
-  int columnHeadHeight;
-  int rowHeadWidth;
-  int cellWidth;
-  int cellHeight;
+// A signature's fill: fixed for each pair of named kinds, so that two maps compare by
+// colour; every signature holding an unnamed code shares one fill, marked with stripes.
+struct SignatureFill {
+  uint32_t rgb;  // 0xRRGGBB
+  bool marked;
 };
-extern const MapGeometry Geometry;
+SignatureFill FillOfSignature(uint8_t operands);
 
-// The style sheet, every size from Geometry.
-std::string MapStyleSheet();
-// "#RRGGBB" for the signature of rank `rank` among the signatures a page uses: hues a
-// golden angle apart, light enough for black text.
-std::string SignatureColour(int rank);
+// The style sheet: cells that fill a window of 800 px, the changed outline and the
+// finding mark in black (no fill is dark), and one rule per signature the page uses.
+std::string MapStyleSheet(const bool (&signatureUsed)[256]);

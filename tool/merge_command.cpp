@@ -1,11 +1,16 @@
 // merge BASE OURS THEIRS [MARKER-SIZE] [PATH]: a three-way merge entry by entry into OURS, as
 // a git merge driver wants it, given git's %O %A %B and optionally %L and %P. Conflicts are
-// reported on standard error, under the path git merges (%P) when given.
+// reported on standard error, under the path git merges (%P) when given; in git, with what
+// ours and theirs are, and the record of entries resolve settled in an earlier merge of the
+// path is dropped.
 #include <algorithm>
 
 #include "table/entry_changes.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
+#include "tool/git_index.h"
+#include "tool/merge_sides.h"
+#include "tool/settled_entries.h"
 #include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
@@ -41,9 +46,16 @@ int RunMerge(const CommandLine& line) {
     return Trouble(path);
   const std::vector<int> conflicts = MergeEntries(base, ours, theirs, merged);
   // An OURS that stays as it is is left alone, file times and all.
-  if (!ChangedEntries(ours, merged).empty() && !WriteTableArgument(oursPath, merged, &oursPin)) return Trouble(path);
-  if (conflicts.empty()) return ExitSuccess;
+  const TableWrite written =
+      ChangedEntries(ours, merged).empty() ? TableWrite::Written : WriteTableArgument(oursPath, merged, &oursPin);
+  if (written == TableWrite::Failed) return Trouble(path);
+  std::string gitDirectory;
+  const bool inGit = !path.empty() && FindGitDirectory(gitDirectory);
+  if (inGit) ForgetSettledEntries(gitDirectory, path);
+  if (conflicts.empty()) return written == TableWrite::Written ? ExitSuccess : ExitFailure;
   Complain(ConflictHeader(ShownPath(path.empty() ? oursPath : path), conflicts.size()) + " (ours kept)");
-  WriteError(ConflictLines(base, ours, theirs, conflicts) + (path.empty() ? "" : ResolveCommands(path)));
+  WriteError((inGit ? SidesText(gitDirectory) + '\n' : "") +
+             ConflictLines(base, ours, theirs, conflicts) +
+             (path.empty() ? "" : ResolveCommands(path, conflicts, false)));
   return ExitDifferent;
 }

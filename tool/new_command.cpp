@@ -16,9 +16,9 @@ int RunNew(const CommandLine& line) {
   const std::string& path = line.operands[0];
   TableImage image;
   FillDefaultTable(image);
-  if (line.Has("--force")) return WriteTableArgument(path, image) ? ExitSuccess : ExitFailure;
+  if (line.Has("--force")) return WriteTableArgument(path, image) == TableWrite::Written ? ExitSuccess : ExitFailure;
   const TableFileResult result = CreateTableFile(path, image);
   if (result.Ok()) return ExitSuccess;
-  Complain(CannotText("create", path, result.systemError) + std::string(result.systemError == EEXIST ? ForceHint : ""));
+  Complain(WriteFailureText("create", path, result) + std::string(result.systemError == EEXIST ? ForceHint : ""));
   return ExitFailure;
 }

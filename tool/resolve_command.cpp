@@ -1,17 +1,20 @@
 // resolve FILE --ours|--theirs|--base [ENTRY...]: FILE written as the merge of the three
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
-// that one resolve after another takes a side per entry. git add is left to the user.
-#include "platform/emulated_pc/safe_text.h"
-#include "platform/emulated_pc/text.h"
-#include "table/entry_changes.h"
-#include "table/table_io.h"
+// that one resolve after another takes a side per entry; the entries taken are recorded as
+// settled in the git directory. git add is left to the user. A file that holds a listing is
+// not written over.
+#include <algorithm>
+
+#include "table/entry_name.h"
 #include "tool/commands.h"
 #include "tool/conflict_report.h"
-#include "tool/git_index.h"
+#include "tool/entry_arguments.h"
+#include "tool/settled_entries.h"
 #include "tool/shell_word.h"
 #include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
+#include "tool/unmerged_table.h"
 
 namespace {
 
@@ -25,17 +28,6 @@ constexpr Side Sides[] = {{"--ours", "ours", &UnmergedTables::ours},
                           {"--theirs", "theirs", &UnmergedTables::theirs},
                           {"--base", "base", &UnmergedTables::base}};
 
-// The position of an entry written "1:05" (table, colon, opcode in hex), or -1.
-int EntryPosition(const std::string& name) {
-  if (name.size() != 4 || name[1] != ':' || !IsTableKind(name[0] - '0')) return -1;
-  const int high = HexDigitValue(name[2]), low = HexDigitValue(name[3]);
-  if (high < 0 || low < 0) return -1;
-  const TableLayout& layout = LayoutOf(name[0] - '0');
-  const int index = high * 16 + low - layout.numberOffset;
-  if (index < 0 || index >= layout.entryCount) return -1;
-  return layout.fileOffset / 8 + index;
-}
-
 const Side* ChosenSide(const CommandLine& line) {
   const Side* chosen = nullptr;
   for (const Side& side : Sides) {
@@ -47,9 +39,15 @@ const Side* ChosenSide(const CommandLine& line) {
 }
 
 bool Contains(const std::vector<int>& positions, int position) {
-  for (const int each : positions)
-    if (each == position) return true;
-  return false;
+  return std::find(positions.begin(), positions.end(), position) != positions.end();
+}
+
+// What is left open once the chosen entries are settled.
+std::string Outcome(const std::string& path, const std::vector<int>& open) {
+  if (open.empty()) return AllSettledText(path);
+  std::string text = std::to_string(open.size()) + " open:";
+  for (const int position : open) text += ' ' + EntryName(position);
+  return text;
 }
 
 }  // namespace
@@ -60,44 +58,43 @@ int RunResolve(const CommandLine& line) {
     ComplainOfUsage("resolve: name one side: --ours, --theirs or --base");
     return ExitUsage;
   }
-  const std::string& path = line.operands[0];
-  UnmergedTables tables;
-  if (!ReadUnmergedTables(path, tables)) return ExitTrouble;
-  TableImage merged;
-  const std::vector<int> conflicts = MergeEntries(tables.base, tables.ours, tables.theirs, merged);
   std::vector<int> chosen;
-  for (std::size_t index = 1; index < line.operands.size(); ++index) {
-    const int position = EntryPosition(line.operands[index]);
-    if (position < 0) {
-      ComplainOfUsage("resolve: not an entry: " + EscapedText(line.operands[index]) + " (write table:opcode, as 1:05)");
-      return ExitUsage;
-    }
-    if (!Contains(conflicts, position)) {
-      Complain(EscapedText(line.operands[index]) + " is no conflicting entry of " + ShownPath(path));
-      return ExitTrouble;
-    }
-    if (!Contains(chosen, position)) chosen.push_back(position);
-  }
-  if (line.operands.size() == 1) chosen = conflicts;
-  TableImage current;
-  const TableFileResult read = ReadTableFile(path, current, TableAccess::Editing);
-  // What is no table (a listing saved over it) is not written over.
-  if (IsWrongSize(read)) {
-    Complain(NotATableText(path, read, current));
+  if (!ReadEntryArguments("resolve", std::span(line.operands).subspan(1), chosen)) return ExitUsage;
+  const std::string& path = line.operands[0];
+  UnmergedTable table;
+  if (!ReadUnmergedTable(path, table)) return ExitTrouble;
+  // A listing saved over the file is someone's work, which load makes a table of.
+  if (table.nowListing) {
+    Complain(table.nowTrouble);
     return ExitTrouble;
   }
-  if (read.Ok())
-    for (const int position : conflicts) merged.entries[position] = current.entries[position];
-  for (const int position : chosen) merged.entries[position] = (tables.*(side->image)).entries[position];
-  if (!WriteTableArgument(path, merged)) return ExitTrouble;
-  std::string text = ShownPath(path) + ": " + std::to_string(chosen.size()) + " of " + std::to_string(conflicts.size()) +
-                     " conflicting entries taken from " + std::string(side->name);
-  std::vector<int> left;
-  for (const int position : conflicts)
-    if (!Contains(chosen, position)) left.push_back(position);
-  if (!left.empty()) {
-    text += "; as the file held them:";
-    for (const int position : left) text += ' ' + EntryName(position);
-  }
-  return PrintReport(text + "; git add " + PastedWord(path) + " marks it resolved\n") ? ExitSuccess : ExitTrouble;
+  WarnOfFileHeld(table);
+  for (const int position : chosen)
+    if (!Contains(table.conflicts, position)) {
+      Complain(EntryName(position) + " is no conflicting entry of " + ShownPath(path));
+      return ExitTrouble;
+    }
+  if (line.operands.size() == 1) chosen = table.conflicts;
+  TableImage written = table.merged;
+  for (const int position : table.conflicts)
+    written.entries[position] = table.now.entries[position];
+  for (const int position : chosen)
+    written.entries[position] = (table.versions.*(side->image)).entries[position];
+  const TableWrite write = WriteTableArgument(path, written);
+  if (write == TableWrite::Failed) return ExitTrouble;
+
+  std::vector<int> settled = table.settled;
+  for (const int position : chosen)
+    if (!Contains(settled, position)) settled.push_back(position);
+  RecordSettledEntries(table.gitDirectory, table.versions, settled);
+  const UnmergedTables& versions = table.versions;
+  const std::vector<EntryState> states = ConflictStates(
+      versions.base, versions.ours, versions.theirs, written, table.conflicts, settled);
+  const std::vector<int> open = OpenEntries(table.conflicts, states);
+  const std::string text = ShownPath(path) + ": " + std::to_string(chosen.size()) + " of " +
+                           std::to_string(table.conflicts.size()) +
+                           " conflicting entries taken from " + std::string(side->name) + "; " +
+                           Outcome(path, open) + '\n';
+  if (!PrintReport(text)) return ExitTrouble;
+  return write == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

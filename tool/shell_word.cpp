@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ bool FindStagedTables(std::vector<StagedTable>& tables) {
   }
   const ProgramOutput staged =
       RunGit({"-C", root, "diff", "--cached", "--raw", "-z", "--no-abbrev", "--diff-filter=ACMR"},
-             StagedListLimit);
+             {.limit = StagedListLimit});
   if (!staged.Succeeded() || staged.cut) {
     if (staged.started)
       Complain(staged.cut ? "check --staged: too many staged files to check"
@@ -70,7 +70,7 @@ bool FindStagedTables(std::vector<StagedTable>& tables) {
   if (paths.empty()) return true;
   // "PATH\0merge\0VALUE\0" for each path, in the order given.
   const ProgramOutput attributes = RunGit(
-      {"-C", root, "check-attr", "-z", "--stdin", "--cached", "merge"}, StagedListLimit, paths);
+      {"-C", root, "check-attr", "-z", "--stdin", "--cached", "merge"}, {.limit = StagedListLimit, .input = paths});
   if (!attributes.Succeeded() || attributes.cut) {
     if (attributes.started) Complain("check --staged: git cannot tell which files are tables");
     return false;

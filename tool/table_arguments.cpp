@@ -30,6 +30,11 @@ std::string SizeText(long long size) {
                                    : std::to_string(size) + (size == 1 ? " byte" : " bytes");
 }
 
+std::string_view FirstBytesRead(const TableFileResult& result, const TableImage& image) {
+  const std::size_t read = static_cast<std::size_t>(std::clamp<long long>(result.fileSize, 0, TableFileSize));
+  return TableBytes(image).substr(0, read);
+}
+
 }  // namespace
 
 TableFileResult ReadTableInput(const std::string& path, TableImage& image, PinnedFile* pin) {
@@ -65,17 +70,29 @@ std::string NotATableText(const std::string& path, long long size, std::string_v
 }
 
 std::string NotATableText(const std::string& path, const TableFileResult& result, const TableImage& image) {
-  const std::size_t read = static_cast<std::size_t>(std::clamp<long long>(result.fileSize, 0, TableFileSize));
-  return NotATableText(path, result.fileSize, TableBytes(image).substr(0, read));
+  return NotATableText(path, result.fileSize, FirstBytesRead(result, image));
 }
 
-bool WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {
+bool ReadsAsListing(const TableFileResult& result, const TableImage& image) {
+  return BeginsAsListing(FirstBytesRead(result, image));
+}
+
+TableWrite WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {
   PinnedFile target;
   TableFileResult result = pin != nullptr ? TableFileResult{} : PinTableTarget(path, target);
   if (result.Ok()) result = WriteTableFile(pin != nullptr ? *pin : target, image);
   ReleasePin(target);
-  if (!result.Ok())
-    Complain(CannotText("write", path, result.systemError) +
-             (result.failure == TableFileFailure::Damaged ? "; it may be damaged" : ""));
-  return result.Ok();
+  if (result.Ok()) return TableWrite::Written;
+  Complain(WriteFailureText("write", path, result));
+  return result.failure == TableFileFailure::Unconfirmed ? TableWrite::Unconfirmed : TableWrite::Failed;
+}
+
+std::string UnconfirmedText(const std::string& path, int error) {
+  return ShownPath(path) + ": written, but the system could not confirm it is on disk" + ReasonText(error);
+}
+
+std::string WriteFailureText(std::string_view action, const std::string& path, const TableFileResult& result) {
+  if (result.failure == TableFileFailure::Unconfirmed) return UnconfirmedText(path, result.systemError);
+  return CannotText(action, path, result.systemError) +
+         (result.failure == TableFileFailure::Damaged ? "; it may be damaged" : "");
 }

@@ -22,6 +22,18 @@ bool IsWrongSize(const TableFileResult& result);
 std::string NotATableText(const std::string& path, long long size, std::string_view firstBytes);
 // NotATableText of what ReadTableInput found.
 std::string NotATableText(const std::string& path, const TableFileResult& result, const TableImage& image);
+// Whether what ReadTableInput found of a file that is no table begins as a listing.
+bool ReadsAsListing(const TableFileResult& result, const TableImage& image);
+// What became of a table written: Unconfirmed holds the new bytes, though the system could
+// not confirm that they are on disk (a command ends with exit code 1 for it, as for a failure).
+enum class TableWrite : unsigned char { Written, Unconfirmed, Failed };
 // Replaces the file with the table by the atomic save, through pin when the file was read
-// through one, else pinned here (a dangling link is refused); false after the message.
-bool WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin = nullptr);
+// through one, else pinned here (a dangling link is refused); any but Written after the
+// message.
+TableWrite WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin = nullptr);
+// "FILE: written, but the system could not confirm it is on disk: reason".
+std::string UnconfirmedText(const std::string& path, int error);
+// "cannot write FILE: reason" (ACTION for write), with "; it may be damaged" after a write
+// in place that could not be undone; UnconfirmedText for new bytes whose directory could not
+// be flushed.
+std::string WriteFailureText(std::string_view action, const std::string& path, const TableFileResult& result);

@@ -1,6 +1,6 @@
 #include "tool/table_entries.h"
 
-#include "platform/emulated_pc/mik_glyphs.h"
+#include "platform/text/mik_glyphs.h"
 
 int FirstPositionOf(TableKind tableKind) { return LayoutOf(tableKind).fileOffset / 8; }
 

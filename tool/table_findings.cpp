@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "table/entry_name.h"
 #include "table/listing_notation.h"
 #include "tool/table_entries.h"
 
@@ -55,7 +56,7 @@ int HexDigitValue(char digit) {
 
 // The position whose default name the entry's name is, or -1.
 int DefaultNameOwner(const MnemonicEntry& entry) {
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     const TableLayout& layout = LayoutOf(tableKind);
     if (std::memcmp(entry.name, layout.clearPrefix, 4) != 0) continue;
     const int index = HexDigitValue(entry.name[4]) * 16 + HexDigitValue(entry.name[5]) - layout.numberOffset;
@@ -92,7 +93,7 @@ std::string DuplicateName(const TableImage& image, const TableFacts& table, int 
   std::string others;
   int count = 0;
   for (int later = same.next[index]; later >= 0; later = same.next[later])
-    if (++count <= ListedOthers) others += (count > 1 ? ", " : "") + EntryAddress(table.first + later);
+    if (++count <= ListedOthers) others += (count > 1 ? ", " : "") + EntryName(table.first + later);
   if (count > ListedOthers) others += " and " + std::to_string(count - ListedOthers) + " more";
   return "duplicate name " + ShownName(entry) + " (also " + others + ")";
 }
@@ -110,7 +111,7 @@ std::string NameOnlyCaseApart(const TableImage& image, const TableFacts& table, 
     const MnemonicEntry& other = image.entries[table.first + later];
     if (SameName(other, entry)) continue;
     if (++count <= ListedOthers)
-      others += (count > 1 ? ", " : "") + ShownName(other) + " (" + EntryAddress(table.first + later) + ")";
+      others += (count > 1 ? ", " : "") + ShownName(other) + " (" + EntryName(table.first + later) + ")";
   }
   if (count == 0) return {};
   if (count > ListedOthers) others += " and " + std::to_string(count - ListedOthers) + " more";
@@ -126,9 +127,9 @@ std::string HiddenSecondOperandKind(const TableImage& image, const TableFacts&, 
 std::string UnnamedOperandKinds(const TableImage& image, const TableFacts&, int position) {
   const uint8_t operands = image.entries[position].operands;
   std::string codes;
-  for (const OperandKind operandKind : {operands >> 4, operands & 0x0F})
-    if (operandKind != 0 && OperandKindName(operandKind).empty())
-      codes += (codes.empty() ? "" : " and ") + std::to_string(operandKind);
+  for (const OperandKind operandKind : {FirstOperandKind(operands), SecondOperandKind(operands)})
+    if (operandKind != NoOperand && OperandKindName(operandKind).empty())
+      codes += (codes.empty() ? "" : " and ") + std::to_string(operandKind.code);
   if (codes.empty()) return {};
   const bool both = codes.find(' ') != std::string::npos;
   return std::string(both ? "unnamed operand kinds " : "unnamed operand kind ") + codes + " (" + OperandKindsNotation(operands) + ")";
@@ -150,7 +151,7 @@ std::string LeadingBlank(const TableImage& image, const TableFacts&, int positio
 std::string CopiedDefaultName(const TableImage& image, const TableFacts&, int position) {
   const int owner = DefaultNameOwner(image.entries[position]);
   if (owner < 0 || owner == position) return {};
-  return "name " + ShownName(image.entries[position]) + " is the default name of " + EntryAddress(owner) +
+  return "name " + ShownName(image.entries[position]) + " is the default name of " + EntryName(owner) +
          " (a copied entry)";
 }
 

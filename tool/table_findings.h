@@ -9,7 +9,7 @@
 
 struct Finding {
   int position;         // of the entry, file order
-  std::string message;  // "duplicate name JMP (also 1 07)"
+  std::string message;  // "duplicate name JMP (also 1:07)"
 };
 
 // Every finding of the table, in entry order (and for one entry in a fixed order).

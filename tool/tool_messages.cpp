@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 #include "platform/system/files.h"
-#include "platform/system/write_signals.h"
+#include "platform/system/signal_handlers.h"
 
 std::string ShownPath(const std::string& path) { return path == "-" ? "<stdin>" : EscapedText(path); }
 

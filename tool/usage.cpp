@@ -10,11 +10,12 @@ namespace {
 constexpr std::size_t CommandColumns = 26;
 
 constexpr std::string_view Closing =
-    "A file read (the FILE of dump, textconv, check, export and map, LISTING, OLD, NEW, BASE,\n"
-    "THEIRS) may be - for standard input, one of them at most; messages then name it <stdin>.\n"
-    "Exit status: 0 success; 1 failure, or diff found differences, or merge or conflicts found\n"
-    "conflicts, or check found mistakes; 2 a usage error, or diff, merge, conflicts, resolve or\n"
-    "check could not read or write a table.\n";
+    "A file read (the FILE of dump, get, find, textconv, check, export and map, LISTING, OLD,\n"
+    "NEW, BASE, THEIRS) may be - for standard input, one of them at most; messages then name it\n"
+    "<stdin>. An ENTRY is written 1:05 (or \"1 05\"): the table, the opcode in hex.\n"
+    "Exit status: 0 success; 1 failure, or diff found differences, or merge found conflicts, or\n"
+    "conflicts found open ones, or find found none, or check found mistakes; 2 a usage error, or\n"
+    "diff, merge, find, conflicts, resolve or check could not read or write a table.\n";
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include "platform/emulated_pc/console.h"
 #include "platform/emulated_pc/console_state.h"
 #include "platform/emulated_pc/key_codes.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/text.h"
 
 namespace {
 

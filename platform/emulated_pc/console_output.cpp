@@ -6,8 +6,8 @@
 #include "platform/emulated_pc/display_backend.h"
 #include "platform/emulated_pc/key_codes.h"
 #include "platform/emulated_pc/keyboard.h"
-#include "platform/emulated_pc/mik_glyphs.h"
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/mik_glyphs.h"
+#include "platform/text/safe_text.h"
 #include "platform/emulated_pc/screen.h"
 #include "platform/system/host.h"
 
@@ -207,3 +207,13 @@ void ResetConsole() {
   TakeBreak();
   SetCursorPosition(1, 1);
 }
+
+int PollIoStatus() {
+  const int polled = Console.ioStatus;
+  Console.ioStatus = 0;
+  return polled;
+}
+
+bool IoStatusPending() { return Console.ioStatus != 0; }
+
+void FailIo(int failure) { Console.ioStatus = failure; }

@@ -24,28 +24,32 @@ struct KeyQueue {
   }
 };
 
-KeyQueue queue;
-bool breakPending = false;
+// The keys typed and not yet read, and a Ctrl-Break not yet noticed.
+struct Keyboard {
+  KeyQueue queue;
+  bool breakPending = false;
+};
+Keyboard keyboard;
 
 }  // namespace
 
 bool KeyWaiting(KeyCode& key) {
-  if (queue.empty()) Display().waitForInput(0);
-  if (queue.empty()) return false;
-  key = queue.front().key;
+  if (keyboard.queue.empty()) Display().waitForInput(0);
+  if (keyboard.queue.empty()) return false;
+  key = keyboard.queue.front().key;
   return true;
 }
 
 // A Ctrl-Break arriving while it waits ends the wait with 0, so that the console can
 // notice it at once; the key read must then check BreakPending.
 QueuedKey TakeQueuedKey() {
-  if (queue.empty()) {
+  if (keyboard.queue.empty()) {
     Display().present();
-    while (queue.empty() && !BreakPending()) Display().waitForInput(-1);
-    if (queue.empty()) return {0, false};
+    while (keyboard.queue.empty() && !BreakPending()) Display().waitForInput(-1);
+    if (keyboard.queue.empty()) return {0, false};
   }
-  const QueuedKey key = queue.front();
-  queue.pop_front();
+  const QueuedKey key = keyboard.queue.front();
+  keyboard.queue.pop_front();
   return key;
 }
 
@@ -53,25 +57,27 @@ KeyCode TakeKey() { return TakeQueuedKey().key; }
 
 void WaitForKey(int milliseconds) {
   Display().present();
-  if (queue.empty()) Display().waitForInput(milliseconds);
+  if (keyboard.queue.empty()) Display().waitForInput(milliseconds);
 }
 
 void DropPastedKeys() {
-  while (!queue.empty() && queue.front().pasted) queue.pop_front();
+  while (!keyboard.queue.empty() && keyboard.queue.front().pasted) keyboard.queue.pop_front();
 }
 
-void PushKey(KeyCode key, bool pasted) { queue.push_back({key, pasted}); }
+void PushKey(KeyCode key, bool pasted) { keyboard.queue.push_back({key, pasted}); }
 
-void PushKeys(const QueuedKey* keys, std::size_t count) { queue.append(keys, count); }
+void PushKeys(const QueuedKey* keys, std::size_t count) { keyboard.queue.append(keys, count); }
 
-void ClearKeyQueue() { queue.clear(); }
+void ClearKeyQueue() { keyboard.queue.clear(); }
 
-void SignalBreak() { breakPending = true; }
+void ResetKeyboard() { keyboard = Keyboard{}; }
 
-bool BreakPending() { return breakPending; }
+void SignalBreak() { keyboard.breakPending = true; }
+
+bool BreakPending() { return keyboard.breakPending; }
 
 bool TakeBreak() {
-  const bool pending = breakPending;
-  breakPending = false;
+  const bool pending = keyboard.breakPending;
+  keyboard.breakPending = false;
   return pending;
 }

@@ -32,6 +32,8 @@ void PushKey(KeyCode key, bool pasted = false);
 void PushKeys(const QueuedKey* keys, std::size_t count);
 // Empties the queue (tests, and a fresh start).
 void ClearKeyQueue();
+// The queue empty and no Ctrl-Break pending, as at start-up.
+void ResetKeyboard();
 
 // Ctrl-Break: the backends report it, apart from the keys; the console ends the program
 // with "^C" and exit code 255 at its next key read or text output.

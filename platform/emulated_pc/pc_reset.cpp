@@ -8,6 +8,6 @@
 void ResetEmulatedPc() {
   ResetScreen();
   ResetConsole();  // after the screen: it takes the colours found under the cursor
-  ClearKeyQueue();
+  ResetKeyboard();
   ResetHeap();
 }

@@ -59,11 +59,15 @@ constexpr ScreenState PowerOnScreen() {
   return state;
 }
 
-// The screen is in its power-on state from the start, before any reset.
-constinit ScreenState screen = PowerOnScreen();
-uint64_t generation = 0;
+// The screen, in its power-on state from the start, before any reset, and the count of its
+// changes, which a reset advances too: whoever drew it before must draw it again.
+struct ScreenRecord {
+  ScreenState state;
+  uint64_t generation;
+};
+constinit ScreenRecord screen = {PowerOnScreen(), 0};
 
-ScreenCell& CellAt(int index) { return screen.cells[index / ScreenColumns][index % ScreenColumns]; }
+ScreenCell& CellAt(int index) { return screen.state.cells[index / ScreenColumns][index % ScreenColumns]; }
 
 }  // namespace
 
@@ -88,7 +92,7 @@ void WriteScreen(int column, int row, const void* source, int count, uint8_t for
         break;
     }
   }
-  ++generation;
+  ++screen.generation;
 }
 
 void SetScreenAttributes(int column, int row, int count, uint8_t foreground, uint8_t background) {
@@ -96,34 +100,34 @@ void SetScreenAttributes(int column, int row, int count, uint8_t foreground, uin
   if (run.count == 0) return;
   const uint8_t attribute = Attribute(foreground, background);
   for (int index = 0; index < run.count; ++index) CellAt(run.first + index).attribute = attribute;
-  ++generation;
+  ++screen.generation;
 }
 
 void ReadCursor(int& column, int& row, int& firstLine, int& lastLine) {
-  column = screen.cursorColumn;
-  row = screen.cursorRow;
-  firstLine = screen.cursorFirstLine;
-  lastLine = screen.cursorLastLine;
+  column = screen.state.cursorColumn;
+  row = screen.state.cursorRow;
+  firstLine = screen.state.cursorFirstLine;
+  lastLine = screen.state.cursorLastLine;
 }
 
-bool CursorVisible() { return screen.cursorVisible; }
+bool CursorVisible() { return screen.state.cursorVisible; }
 
 void SetCursorPosition(int column, int row) {
   if (!OnScreen(column, row)) return;
-  screen.cursorColumn = column;
-  screen.cursorRow = row;
-  ++generation;
+  screen.state.cursorColumn = column;
+  screen.state.cursorRow = row;
+  ++screen.generation;
 }
 
 void SetCursorLines(int firstLine, int lastLine) {
-  screen.cursorFirstLine = ClampLine(firstLine);
-  screen.cursorLastLine = std::max(ClampLine(lastLine), screen.cursorFirstLine);
-  ++generation;
+  screen.state.cursorFirstLine = ClampLine(firstLine);
+  screen.state.cursorLastLine = std::max(ClampLine(lastLine), screen.state.cursorFirstLine);
+  ++screen.generation;
 }
 
 void SetCursorHidden(bool hidden) {
-  screen.cursorVisible = !hidden;
-  ++generation;
+  screen.state.cursorVisible = !hidden;
+  ++screen.generation;
 }
 
 void SetCursorKind(uint8_t kind) {
@@ -134,18 +138,18 @@ void SetCursorKind(uint8_t kind) {
   }
 }
 
-const ScreenState& CurrentScreen() { return screen; }
+const ScreenState& CurrentScreen() { return screen.state; }
 
-uint64_t ScreenGeneration() { return generation; }
+uint64_t ScreenGeneration() { return screen.generation; }
 
 void ResetScreen() {
-  screen = PowerOnScreen();
-  ++generation;
+  screen.state = PowerOnScreen();
+  ++screen.generation;
 }
 
 void ScrollScreenUp(uint8_t attribute) {
-  std::copy(&screen.cells[1][0], &screen.cells[0][0] + ScreenCells, &screen.cells[0][0]);
-  std::fill(std::begin(screen.cells[ScreenRows - 1]), std::end(screen.cells[ScreenRows - 1]),
+  std::copy(&screen.state.cells[1][0], &screen.state.cells[0][0] + ScreenCells, &screen.state.cells[0][0]);
+  std::fill(std::begin(screen.state.cells[ScreenRows - 1]), std::end(screen.state.cells[ScreenRows - 1]),
             ScreenCell{' ', attribute});
-  ++generation;
+  ++screen.generation;
 }

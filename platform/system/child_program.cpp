@@ -20,11 +20,15 @@ constexpr int PassedOn[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2
 // The exit code of a child that ended by a signal this process could not die by.
 constexpr int SignalExitBase = 128;
 
-volatile sig_atomic_t childId = 0;
+// The child that signals are passed on to while it runs; 0 when none does.
+struct PassingOn {
+  volatile sig_atomic_t childId = 0;
+};
+PassingOn passingOn;
 
 void PassOn(int signalNumber) {
   const int savedErrno = errno;
-  if (childId > 0) kill(childId, signalNumber);
+  if (passingOn.childId > 0) kill(passingOn.childId, signalNumber);
   errno = savedErrno;
 }
 
@@ -97,7 +101,7 @@ ProgramEnd RunChildProgram(int program, const std::vector<std::string>& argument
   const int forkError = errno;
   close(report[1]);
   close(program);
-  if (child > 0) childId = child;
+  if (child > 0) passingOn.childId = child;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (child < 0) {
     end.error = forkError;
@@ -111,7 +115,7 @@ ProgramEnd RunChildProgram(int program, const std::vector<std::string>& argument
   }
   close(report[0]);
   WaitForEnd(child);
-  childId = 0;
+  passingOn.childId = 0;
   int status = 0;
   const pid_t reaped = waitpid(child, &status, 0);
   if (got == static_cast<ssize_t>(sizeof error)) {

@@ -1,15 +1,45 @@
 #include "platform/system/ending_signal.h"
 
+#include <unistd.h>
+
+#include <cstring>
+#include <new>
+
 namespace {
 
-volatile EndingSignalHook endingHook = nullptr;
+// How the program ends: the hook before a signal's end, and what an allocation failure says.
+struct Ending {
+  volatile EndingSignalHook hook = nullptr;
+  const char* allocationMessage = nullptr;
+  void (*giveBack)() = nullptr;
+};
+Ending ending;
+
+[[noreturn]] void EndForWantOfMemory() {
+  RunEndingSignalHook();
+  if (ending.giveBack != nullptr) ending.giveBack();
+  const char* message = ending.allocationMessage;
+  for (std::size_t left = std::strlen(message); left > 0;) {
+    const ssize_t written = write(STDERR_FILENO, message, left);
+    if (written <= 0) break;
+    message += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  _exit(1);
+}
 
 }  // namespace
 
-void SetEndingSignalHook(EndingSignalHook hook) { endingHook = hook; }
+void SetEndingSignalHook(EndingSignalHook hook) { ending.hook = hook; }
 
 void RunEndingSignalHook() {
-  const EndingSignalHook hook = endingHook;
-  endingHook = nullptr;
+  const EndingSignalHook hook = ending.hook;
+  ending.hook = nullptr;
   if (hook != nullptr) hook();
+}
+
+void EndOnAllocationFailure(const char* message, void (*giveBack)()) {
+  ending.allocationMessage = message;
+  ending.giveBack = giveBack;
+  std::set_new_handler(EndForWantOfMemory);
 }

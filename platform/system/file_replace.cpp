@@ -10,17 +10,16 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/system/file_calls.h"
 #include "platform/system/file_steps.h"
 #include "platform/system/files.h"
 #include "platform/system/free_name.h"
 #include "platform/system/pinned_file.h"
+#include "platform/system/temporary_file.h"
 
 namespace {
 
 constexpr int TemporaryAttempts = 100;
-// A recognisable name beside the file, so that what a killed save leaves behind can be told
-// apart.
-std::string TemporaryName(const std::string& name) { return "." + name + "." + UniqueSuffix(); }
 // The old bytes of a file written in place are kept to be put back; a bigger file is not
 // written in place.
 constexpr std::size_t InPlaceLimit = 64 * 1024 * 1024;
@@ -55,7 +54,7 @@ bool CopyAttribute(int from, int to, const std::string& name) {
     const ssize_t got = fgetxattr(from, name.c_str(), value.data(), value.size());
     if (got < 0 && errno == ERANGE) continue;
     if (got < 0) return false;
-    return fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) == 0;
+    return fileCalls.fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) == 0;
   }
 }
 
@@ -84,13 +83,13 @@ struct Likeness {
   mode_t newMode = 0;
 };
 
-// Gives the new file the owner and attributes; false sends the save in place.
+// Gives the new file the owner and attributes; false with errno set.
 bool TakeOwnerAndAttributes(const Likeness& like, int replacement) {
   if (like.old == nullptr) return true;
   struct stat status;
-  if (fstat(replacement, &status) != 0) return false;
+  if (fileCalls.fstat(replacement, &status) != 0) return false;
   if ((status.st_uid != like.old->owner || status.st_gid != like.old->group) &&
-      fchown(replacement, like.old->owner, like.old->group) != 0)
+      fileCalls.fchown(replacement, like.old->owner, like.old->group) != 0)
     return false;
   return CopyExtendedAttributes(like.source, replacement);
 }
@@ -98,7 +97,7 @@ bool TakeOwnerAndAttributes(const Likeness& like, int replacement) {
 // The bits last: the owner and the ACL change them, and a write by a user other than root
 // clears the set-id bits.
 bool TakeBits(const Likeness& like, int replacement) {
-  return fchmod(replacement, like.old != nullptr ? static_cast<mode_t>(like.old->mode) : like.newMode) == 0;
+  return fileCalls.fchmod(replacement, like.old != nullptr ? static_cast<mode_t>(like.old->mode) : like.newMode) == 0;
 }
 
 mode_t UnderUmask(mode_t mode) {
@@ -107,58 +106,61 @@ mode_t UnderUmask(mode_t mode) {
   return mode & ~mask;
 }
 
-// A rename that the directory refuses although the file could be written: a sticky
-// directory, or the file a mount point of its own.
-bool RenameRefused(int error) { return error == EACCES || error == EPERM || error == EBUSY; }
-
-// Whether the name still holds a regular file or nothing: a link or another node is not
-// replaced.
-bool NameStillFree(const PinnedFile& pin) {
-  FileIdentity now;
-  const NameHolds holds = LookAtPinnedName(pin, now);
-  return holds != NameHolds::NoRegularFile && holds != NameHolds::Unknown;
+// A failure to make the new file that leaves the write in place to try: the directory takes
+// no new file or the new one cannot be made what the old one is (EACCES, EPERM, an attribute
+// it cannot take), or there is no room for one (ENOSPC, EDQUOT), where writing over the old
+// bytes needs no new blocks. Anything else (EIO, EROFS ...) would fail in place as well, or
+// worse, leave a mix there.
+bool LeavesInPlace(int error) {
+  return error == EACCES || error == EPERM || error == ENOTSUP || error == ENOSPC || error == EDQUOT;
 }
 
-// The atomic way: a new file beside the old one, renamed over it.
+// A rename that the directory refuses although the file could be written: a sticky
+// directory, or the file a mount point of its own, a name that must keep its inode.
+bool RenameRefused(int error) { return error == EACCES || error == EPERM || error == EBUSY; }
+
+// 0 while the name holds a regular file or nothing; a link or another node is not replaced.
+int NameTakenBy(const PinnedFile& pin) {
+  FileIdentity now;
+  const NameHolds holds = LookAtPinnedName(pin, now);
+  return holds == NameHolds::Unknown ? errno : holds == NameHolds::NoRegularFile ? NameTakenError : 0;
+}
+
+// The atomic way: a new file beside the old one, renamed over it, and the directory flushed.
 Attempt ReplaceAtomically(const PinnedFile& pin, const Likeness& like, std::string_view bytes, FileResult& result) {
   const int directory = pin.directory;
   std::string temporary;
   int file = -1;
   const FileResult opened = CreateWithFreeName(
-      TemporaryAttempts, [&](int) { return TemporaryName(pin.name); },
+      TemporaryAttempts, [&](int) { return TemporaryNameFor(pin.name); },
       [&](const std::string& candidate) {
-        file = openat(directory, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        file = CreateTemporaryFile(directory, candidate);
         return file < 0 ? FailedAt(FileStep::Open, errno) : FileResult{};
       },
       temporary);
-  if (!opened.Ok()) {
-    result = opened;
-    return Attempt::InPlace;
-  }
-  const auto abandon = [&](int error, Attempt next) {
-    close(file);
-    unlinkat(directory, temporary.c_str(), 0);
+  const auto fail = [&](int error, bool inPlace) {
     result = FailedAt(FileStep::Write, error);
-    return next;
+    return inPlace ? Attempt::InPlace : Attempt::Failed;
   };
-  if (!TakeOwnerAndAttributes(like, file)) return abandon(errno, Attempt::InPlace);
-  if (!WriteWhole(file, bytes)) return abandon(errno, Attempt::Failed);
-  if (!TakeBits(like, file)) return abandon(errno, Attempt::InPlace);
-  if (fsync(file) != 0) return abandon(errno, Attempt::Failed);
-  if (close(file) != 0) {
-    const int error = errno;
-    unlinkat(directory, temporary.c_str(), 0);
-    result = FailedAt(FileStep::Write, error);
-    return Attempt::Failed;
+  if (!opened.Ok()) return fail(opened.error, LeavesInPlace(opened.error));
+  const auto abandon = [&](int error) {
+    fileCalls.close(file);
+    RemoveTemporaryFile();
+    return fail(error, LeavesInPlace(error));
+  };
+  if (!TakeOwnerAndAttributes(like, file)) return abandon(errno);
+  if (!WriteWhole(file, bytes)) return abandon(errno);
+  if (!TakeBits(like, file)) return abandon(errno);
+  if (fileCalls.fsync(file) != 0) return abandon(errno);
+  fileCalls.close(file);  // after a good flush the bytes are on disk, whatever close says
+  int error = NameTakenBy(pin);
+  if (error == 0 && !RenameTemporaryFile(directory, pin.name)) error = errno;
+  if (error != 0) {
+    RemoveTemporaryFile();
+    return fail(error, RenameRefused(error));
   }
-  if (!NameStillFree(pin) || renameat(directory, temporary.c_str(), directory, pin.name.c_str()) != 0) {
-    const int error = NameStillFree(pin) ? errno : NameTakenError;
-    unlinkat(directory, temporary.c_str(), 0);
-    result = FailedAt(FileStep::Write, error);
-    return RenameRefused(error) ? Attempt::InPlace : Attempt::Failed;
-  }
-  FlushDirectory(directory);
-  result = {};
+  const int unflushed = FlushDirectory(directory);
+  result = unflushed == 0 ? FileResult{} : FailedAt(FileStep::Unconfirmed, unflushed);
   return Attempt::Done;
 }
 
@@ -166,7 +168,7 @@ Attempt ReplaceAtomically(const PinnedFile& pin, const Likeness& like, std::stri
 bool WriteImage(int file, std::string_view bytes, std::size_t oldSize, std::size_t& written) {
   written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = pwrite(file, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+    const ssize_t put = fileCalls.pwrite(file, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = ENOSPC;
@@ -174,7 +176,8 @@ bool WriteImage(int file, std::string_view bytes, std::size_t oldSize, std::size
     }
     written += static_cast<std::size_t>(put);
   }
-  return (oldSize <= bytes.size() || ftruncate(file, static_cast<off_t>(bytes.size())) == 0) && fsync(file) == 0;
+  return (oldSize <= bytes.size() || fileCalls.ftruncate(file, static_cast<off_t>(bytes.size())) == 0) &&
+         fileCalls.fsync(file) == 0;
 }
 
 // One positioned write of the whole contents over the old ones, then a flush. On any failure
@@ -188,9 +191,9 @@ FileResult WriteOverOldBytes(int file, std::string_view bytes, const std::string
   std::size_t restored = 0;
   const std::string_view back(old.data(), cut ? old.size() : std::min(written, old.size()));
   struct stat status;
-  const bool putBack = WriteImage(file, back, back.size(), restored) && fstat(file, &status) == 0 &&
+  const bool putBack = WriteImage(file, back, back.size(), restored) && fileCalls.fstat(file, &status) == 0 &&
                        (static_cast<std::size_t>(status.st_size) == old.size() ||
-                        (ftruncate(file, static_cast<off_t>(old.size())) == 0 && fsync(file) == 0));
+                        (fileCalls.ftruncate(file, static_cast<off_t>(old.size())) == 0 && fileCalls.fsync(file) == 0));
   return FailedAt(putBack ? FileStep::Write : FileStep::Damaged, error);
 }
 
@@ -198,11 +201,12 @@ FileResult WriteOverOldBytes(int file, std::string_view bytes, const std::string
 FileResult WriteInPlace(const PinnedFile& pin, std::string_view bytes) {
   std::string old;
   if (pin.identity.size > static_cast<long long>(InPlaceLimit)) return FailedAt(FileStep::Write, EFBIG);
-  if (!ReadPinnedFile(pin, old, InPlaceLimit).Ok()) return FailedAt(FileStep::Write, errno);
+  const FileResult kept = ReadPinnedFile(pin, old, InPlaceLimit);
+  if (!kept.Ok()) return FailedAt(FileStep::Write, kept.error);
   const int file = ReopenPinnedFile(pin.file, O_WRONLY);
   if (file < 0) return FailedAt(FileStep::Open, errno);
   const FileResult result = WriteOverOldBytes(file, bytes, old);
-  if (close(file) != 0 && result.Ok()) return FailedAt(FileStep::Write, errno);
+  fileCalls.close(file);  // every way through ends with a flush: close has nothing to add
   return result;
 }
 
@@ -219,6 +223,7 @@ FileResult ReplacePinnedContents(const PinnedFile& pin, std::string_view bytes) 
     return FailedAt(FileStep::Open, errno);
   // Another file in its place is replaced by one made as the pinned file was, never written.
   const Likeness like = {pin.file >= 0 ? (pinned ? &now : &pin.identity) : nullptr, pin.file, UnderUmask(0666)};
+  if (pin.file >= 0) RemoveStaleTemporaries(pin.directory, pin.name, pin.pinnedAt);
   FileResult result;
   if (pinned && now.links > 1) return WriteInPlace(pin, bytes);  // the other names would keep the old bytes
   if (ReplaceAtomically(pin, like, bytes, result) == Attempt::InPlace && pinned) return WriteInPlace(pin, bytes);
@@ -236,7 +241,7 @@ FileResult CreateFileAtomically(const std::string& path, std::string_view bytes,
   const std::string& name = place.name;
   std::string temporary;
   FileResult result = CreateWithFreeName(
-      TemporaryAttempts, [&](int) { return TemporaryName(name); },
+      TemporaryAttempts, [&](int) { return TemporaryNameFor(name); },
       [&](const std::string& candidate) {
         return CreateFileAt(directory, candidate, bytes, UnderUmask(static_cast<mode_t>(mode)), true);
       },
@@ -248,7 +253,8 @@ FileResult CreateFileAtomically(const std::string& path, std::string_view bytes,
       result = FailedAt(FileStep::Open, errno == EEXIST ? TakenNameError(directory, name) : errno);
     unlinkat(directory, temporary.c_str(), 0);
   }
-  if (result.Ok()) FlushDirectory(directory);
+  const int unflushed = result.Ok() ? FlushDirectory(directory) : 0;
+  if (unflushed != 0) result = FailedAt(FileStep::Unconfirmed, unflushed);
   ReleasePin(place);
   return result;
 }

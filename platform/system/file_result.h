@@ -10,6 +10,8 @@ enum class FileStep : uint8_t {
   Read,   // reading failed
   Write,  // the new contents did not reach the disk (a replaced file is as it was)
   Damaged,  // a write in place failed and the old bytes could not all be put back
+  Unconfirmed,  // the new contents are in place, but the directory's flush failed: a crash
+                // may yet bring back the old file
 };
 
 // An error number of our own: the path names something other than a regular file (a FIFO,

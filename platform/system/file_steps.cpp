@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 
+#include "platform/system/file_calls.h"
 #include "platform/system/path_names.h"
 
 namespace {
@@ -78,7 +81,7 @@ bool ReadLinkAt(int directory, const std::string& name, std::string& text) {
 bool WriteWhole(int descriptor, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    const ssize_t put = fileCalls.pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return false;
     if (put == 0) {
@@ -90,11 +93,12 @@ bool WriteWhole(int descriptor, std::string_view bytes) {
   return true;
 }
 
-void FlushDirectory(int directory) {
-  const int readable = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (readable < 0) return;
-  fsync(readable);
-  close(readable);
+int FlushDirectory(int directory) {
+  const int readable = fileCalls.openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (readable < 0) return errno;
+  const int error = fileCalls.fsync(readable) == 0 || errno == EINVAL ? 0 : errno;
+  fileCalls.close(readable);
+  return error;
 }
 
 int TakenNameError(int directory, const std::string& name) {
@@ -105,16 +109,15 @@ int TakenNameError(int directory, const std::string& name) {
 
 FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode,
                         bool exactMode) {
-  const int file = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                          static_cast<mode_t>(exactMode ? 0600 & mode : mode));
+  const int file = fileCalls.openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                    static_cast<mode_t>(exactMode ? 0600 & mode : mode));
   if (file < 0) return FailedAt(FileStep::Open, errno == EEXIST ? TakenNameError(directory, name) : errno);
-  bool written = WriteWhole(file, bytes) && (!exactMode || fchmod(file, static_cast<mode_t>(mode)) == 0) &&
-                 fsync(file) == 0;
-  int error = written ? 0 : errno;
-  if (close(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
+  const bool written = WriteWhole(file, bytes) &&
+                       (!exactMode || fileCalls.fchmod(file, static_cast<mode_t>(mode)) == 0) &&
+                       fileCalls.fsync(file) == 0;
+  const int error = written ? 0 : errno;
+  // After a good flush the bytes are on disk, whatever close says.
+  fileCalls.close(file);
   if (written) {
     FlushDirectory(directory);
     return {};
@@ -138,4 +141,13 @@ std::string UniqueSuffix() {
   std::string suffix;
   for (const unsigned char byte : noise) suffix += Letters[byte % (sizeof Letters - 1)];
   return suffix;
+}
+
+std::string FileErrorText(int error) {
+  // The error numbers of our own, by their negative value: -1, -2, -3.
+  static constexpr const char* OwnErrors[] = {"Not a regular file", "Not writing through a dangling symbolic link",
+                                              "The name no longer holds the file that was read",
+                                              "Not following a symbolic link of another user"};
+  if (error < 0 && -error <= static_cast<int>(std::size(OwnErrors))) return OwnErrors[-error - 1];
+  return std::strerror(error);
 }

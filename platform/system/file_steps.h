@@ -20,13 +20,15 @@ bool ReadLinkAt(int directory, const std::string& name, std::string& text);
 // Writes every byte from offset 0 on; false with errno set when the system takes fewer.
 // This and FlushDirectory are async-signal-safe: the signal-safe file writes with them.
 bool WriteWhole(int descriptor, std::string_view bytes);
-// A directory's entries reach the disk; best effort, as some file systems cannot.
-void FlushDirectory(int directory);
+// A directory's entries reach the disk, so that a rename or a new name in it survives a
+// crash: 0, or the error of the open or the flush that failed. A file system that cannot
+// flush a directory (EINVAL) has nothing to flush.
+int FlushDirectory(int directory);
 // The error for a name that is taken where a new file was to be: EISDIR when a directory
 // holds it (told as one, not as a file that exists), else EEXIST.
 int TakenNameError(int directory, const std::string& name);
 // Creates name in directory (it must not exist), writes and flushes the bytes, and removes
-// it again when that fails. The permission bits are mode under the umask, or with exactMode
+// it again when that fails. Its directory is flushed too, as far as it can be. The permission bits are mode under the umask, or with exactMode
 // exactly mode, given once the bytes are written (a write would clear set-id bits).
 FileResult CreateFileAt(int directory, const std::string& name, std::string_view bytes, unsigned mode,
                         bool exactMode = false);

@@ -59,6 +59,8 @@ FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOpt
   return result;
 }
 
+bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
 FileResult ReadStandardInput(std::string& bytes, std::size_t limit, FileFacts* facts) {
   bytes.clear();
   const FileResult result = ReadAll(STDIN_FILENO, bytes, limit) ? FileResult{} : FailedAt(FileStep::Read, errno);

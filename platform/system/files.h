@@ -27,6 +27,8 @@ struct FileFacts {
 // The file's bytes, up to the limit.
 FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options,
                             FileFacts* facts = nullptr);
+// Whether standard input and output both are a terminal.
+bool StandardStreamsAreTerminal();
 // Standard input up to the limit; facts as for a file.
 FileResult ReadStandardInput(std::string& bytes, std::size_t limit = SIZE_MAX, FileFacts* facts = nullptr);
 

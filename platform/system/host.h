@@ -16,3 +16,8 @@ struct HostBackend {
 
 void InstallHostBackend(const HostBackend& host);
 const HostBackend& Host();
+
+// The file the session edits made known to the host by its full path: the file that the
+// chain of symbolic links at path ends at, made absolute with the working directory; path
+// itself where the links cannot be followed.
+void ShowEditedFile(const std::string& path);

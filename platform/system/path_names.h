@@ -1,5 +1,5 @@
 #pragma once
-// The parts of a path, as text: nothing on disk is looked at.
+// The parts of a path, as text, and the directories a path names made, as mkdir -p does.
 #include <string>
 #include <vector>
 
@@ -9,3 +9,7 @@ std::string BaseNameOfPath(const std::string& path);
 // The components of a path in order, without empty ones or "." ("a//./b/" is a, b); ".."
 // stays, as only the disk can tell where it leads.
 std::vector<std::string> PathComponents(const std::string& path);
+
+// Every missing directory of the path made (mode 0777 less the umask); 0, or the error
+// number of the step that failed.
+int MakeDirectoryPath(const std::string& path);

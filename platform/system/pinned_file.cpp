@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
+#include "platform/system/file_calls.h"
 #include "platform/system/file_steps.h"
 
 namespace {
@@ -63,7 +65,8 @@ FileResult ReadRegularAt(int directory, const std::string& name, std::string& by
   const int file = openat(directory, name.c_str(), ReadFlags);
   if (file < 0) return FailedAt(FileStep::Open, errno);
   FileResult result;
-  if (fstat(file, &after) != 0 || !SameNode(before, after)) result = FailedAt(FileStep::Open, NameTakenError);
+  if (fstat(file, &after) != 0) result = FailedAt(FileStep::Open, errno);
+  else if (!SameNode(before, after)) result = FailedAt(FileStep::Open, NameTakenError);
   else if (!ReadFromStart(file, bytes, limit)) result = FailedAt(FileStep::Read, errno);
   close(file);
   return result;
@@ -254,9 +257,10 @@ FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) 
   const int file = openat(pin.directory, pin.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (file < 0) return FailedAt(FileStep::Open, errno);
   struct stat opened;
-  if (fstat(file, &opened) != 0 || !SameNode(status, opened)) {
+  const int error = fstat(file, &opened) != 0 ? errno : SameNode(status, opened) ? 0 : NameTakenError;
+  if (error != 0) {
     close(file);
-    return FailedAt(FileStep::Open, NameTakenError);
+    return FailedAt(FileStep::Open, error);
   }
   // Held for reading only, so that the file system can still be made read-only meanwhile;
   // it was opened for writing to know that it may be written.
@@ -264,18 +268,24 @@ FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing) 
   pin.file = reading >= 0 ? reading : file;
   if (reading >= 0) close(file);
   pin.identity = IdentityOf(opened);
+  timespec now;
+  // The coarse clock never runs ahead of the times files are given: no file made later looks older.
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  pin.pinnedAt = Nanoseconds(now);
   return {};
 }
 
 int ReopenPinnedFile(int file, int flags) {
-  const int opened = open(("/proc/self/fd/" + std::to_string(file)).c_str(), flags | O_NOCTTY | O_CLOEXEC);
+  const int opened = fileCalls.open(("/proc/self/fd/" + std::to_string(file)).c_str(), flags | O_NOCTTY | O_CLOEXEC, 0);
+  if (opened < 0) return -1;
   struct stat pinned, now;
-  if (opened >= 0 && (fstat(file, &pinned) != 0 || fstat(opened, &now) != 0 || !SameNode(pinned, now))) {
-    close(opened);
-    errno = NameTakenError;
-    return -1;
-  }
-  return opened;
+  const int error = fileCalls.fstat(file, &pinned) != 0 || fileCalls.fstat(opened, &now) != 0 ? errno
+                    : SameNode(pinned, now)                                                     ? 0
+                                                                                                : NameTakenError;
+  if (error == 0) return opened;
+  close(opened);
+  errno = error;
+  return -1;
 }
 
 ChildPath PathForChild(const PinnedFile& pin) {

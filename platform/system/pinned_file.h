@@ -35,6 +35,7 @@ struct PinnedFile {
   std::string name;       // the file's name in that directory
   std::string path;       // the absolute path the links ended at, as messages name the file
   FileIdentity identity;  // of file, when there is one
+  int64_t pinnedAt = 0;   // when the file was pinned: the realtime clock as file times take it, in nanoseconds
 };
 
 // Resolves path once and pins the file it ends at: a regular file that may be read and
@@ -62,7 +63,7 @@ void ReleaseChildPath(ChildPath& path);
 // handle, or -1 and the failure (Open step).
 int OpenFileToRead(const std::string& path, const ReadOptions& options, FileResult& failure);
 // The pinned file itself opened again with flags (O_WRONLY, ...), never by its name; -1 with
-// errno set when the system cannot.
+// errno set when the system cannot, NameTakenError only when it opened another file.
 int ReopenPinnedFile(int file, int flags);
 
 // The pinned file's bytes from its start, up to limit.
@@ -86,10 +87,14 @@ std::string PathBesidePinned(const PinnedFile& pin, const std::string& name);
 
 // Saves bytes as the pinned file's contents (file_replace.cpp). Where the name still holds
 // the pinned file: a new file with its owner, group, bits and extended attributes, renamed
-// over it, or where that cannot keep it as it is, one write in place that is undone when it
-// fails (Damaged when even that fails). Where the name holds another regular file, or none,
-// the new file is made what the pinned file was, and never written in place. Where it holds
-// a link or anything but a regular file, nothing is written (Write step, NameTakenError).
+// over it; where the directory takes no new file, the new one cannot be made the same, or
+// there is no room for it, one write in place that is undone when it fails (Damaged when
+// even that fails). Any other failure fails the save (Write step), the file as it was.
+// Where the name holds another regular file, or none, the new file is made what the pinned
+// file was, and never written in place. Where it holds a link or anything but a regular
+// file, nothing is written (Write step, NameTakenError). The new bytes in place but the
+// directory's flush failed: Unconfirmed. Temporary files that a killed save of this name
+// left before the pin are removed first (temporary_file.h).
 FileResult ReplacePinnedContents(const PinnedFile& pin, std::string_view bytes);
 // The same for the file at path, pinned for the call; a missing file is made.
 FileResult ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -1,7 +1,7 @@
 #pragma once
 // Running a helper program (git) to read what it prints: its standard output captured, its
-// standard error left on ours, standard input the text given (empty by default). No shell is
-// involved.
+// standard error left on ours (unless asked to be quiet), standard input the text given (empty
+// by default). No shell is involved.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,11 +17,17 @@ struct ProgramOutput {
   bool Succeeded() const { return started && code == 0; }
 };
 
-// Runs arguments[0], looked up on PATH when it holds no '/', and waits for it. Of its output
-// at most limit bytes are kept; past them its output is closed, which ends a program that
-// goes on writing (SIGPIPE), so that no program's output takes more memory than that.
-ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments, std::size_t limit = SIZE_MAX,
-                                   std::string_view input = {});
+struct CaptureOptions {
+  bool quiet = false;  // its standard error goes to /dev/null: a question whose "no" is an answer
+  // Of its output at most limit bytes are kept; past them its output is closed, which ends a
+  // program that goes on writing (SIGPIPE), so that no program's output takes more memory.
+  std::size_t limit = SIZE_MAX;
+  std::string_view input = {};
+};
+
+// Runs arguments[0], looked up on PATH when it holds no '/', and waits for it.
+ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments,
+                                   CaptureOptions options = {});
 
 // The first executable file of that name in a directory of PATH; empty when none. Only
 // absolute directories count: what is found must be found from any working directory.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/system/file_calls.h"
 #include "platform/system/file_steps.h"
 
 namespace {
@@ -54,10 +55,10 @@ void ComposeName(SignalSafeFile& file, const SignalSafePlace& place, int attempt
 enum class Creation { Written, NameTaken, Failed };
 
 Creation CreateWritten(int directory, const char* name, const void* bytes, std::size_t count) {
-  const int file = openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  const int file = fileCalls.openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
   if (file < 0) return errno == EEXIST ? Creation::NameTaken : Creation::Failed;
-  bool written = WriteWhole(file, {static_cast<const char*>(bytes), count}) && fsync(file) == 0;
-  if (close(file) != 0) written = false;
+  const bool written = WriteWhole(file, {static_cast<const char*>(bytes), count}) && fileCalls.fsync(file) == 0;
+  fileCalls.close(file);  // after a good flush the bytes are on disk, whatever close says
   if (!written) {
     unlinkat(directory, name, 0);
     return Creation::Failed;

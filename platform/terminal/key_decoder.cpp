@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/emulated_pc/key_codes.h"
-#include "platform/emulated_pc/mik_glyphs.h"
-#include "platform/emulated_pc/text.h"
-#include "platform/emulated_pc/utf8.h"
+#include "platform/text/mik_glyphs.h"
+#include "platform/text/text.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
@@ -178,28 +178,10 @@ KeyCode CtrlCharacter(uint32_t code) {
   return 0;
 }
 
-void EncodeUtf8(uint32_t code, char (&text)[4], std::size_t& length) {
-  if (code < 0x800) {
-    text[0] = static_cast<char>(0xC0 | code >> 6);
-    length = 1;
-  } else if (code < 0x10000) {
-    text[0] = static_cast<char>(0xE0 | code >> 12);
-    text[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    length = 2;
-  } else {
-    text[0] = static_cast<char>(0xF0 | (code >> 18 & 0x07));
-    text[1] = static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    text[2] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    length = 3;
-  }
-  text[length++] = static_cast<char>(0x80 | (code & 0x3F));
-}
-
 KeyCode NonAsciiKey(uint32_t code) {
   if (code > 0x10FFFF) return 0;
   char text[4];
-  std::size_t length = 0;
-  EncodeUtf8(code, text, length);
+  const std::size_t length = EncodeUtf8Character(code, text);
   return MakeKey(0, MikByteOfGlyph(std::string_view(text, length)));
 }
 

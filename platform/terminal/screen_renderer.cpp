@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/emulated_pc/mik_glyphs.h"
-#include "platform/emulated_pc/text.h"
+#include "platform/text/mik_glyphs.h"
+#include "platform/text/text.h"
 
 namespace {
 

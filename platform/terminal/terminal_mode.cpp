@@ -11,6 +11,7 @@
 
 #include "platform/system/ending_signal.h"
 #include "platform/system/signal_handlers.h"
+#include "platform/system/temporary_file.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void RestoreAfterInterruption() {
 
 [[noreturn]] void DieBySignal(int signalNumber) {
   RunEndingSignalHook();
+  RemoveTemporaryOnSignal();  // a save cut short leaves no temporary file
   DieAfterRestore(signalNumber);
 }
 
@@ -118,8 +120,6 @@ constexpr int CrashSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEG
 constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 }  // namespace
-
-bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 bool EnterRawMode() {
   if (!settingsSaved) {

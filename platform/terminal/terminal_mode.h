@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-// Both standard input and standard output are terminals.
-bool StandardStreamsAreTerminal();
 // Saves the terminal's settings once and switches to raw mode (ISIG, IXON, echo off);
 // false when the settings cannot be read.
 bool EnterRawMode();

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/emulated_pc/safe_text.h"
-#include "platform/emulated_pc/utf8.h"
+#include "platform/text/safe_text.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -65,18 +65,13 @@ class EditTest : public testing::Test {
 };
 
 bool MenuShown(VtermTerminal& terminal) {
-  return terminal.WaitForRowText(1, "Enter Your selection:") && terminal.Settle(QuietMs);
+  return terminal.WaitForRowText(1, "Enter Your selection:") && terminal.WaitForIdle();
 }
 
+// The keys in one write, awaited until the editor waits for the next.
 void Press(VtermTerminal& terminal, std::string_view keys) {
   terminal.Send(keys);
-  terminal.Settle(QuietMs);
-}
-
-void PressEscape(VtermTerminal& terminal) {
-  terminal.Send(Escape);
-  terminal.Pump(EscapeSilenceMs);
-  terminal.Settle(QuietMs);
+  EXPECT_TRUE(terminal.WaitForIdle()) << terminal.ScreenText();
 }
 
 // Renames entry 0 of the Std table to ABS, keeping its kinds, and leaves the menu.
@@ -88,8 +83,8 @@ bool RenameAndAskToSave(VtermTerminal& terminal) {
   Press(terminal, CtrlHome);
   Press(terminal, "ABS\r");
   if (!terminal.WaitForText("First parm: ")) return false;
-  PressEscape(terminal);
-  PressEscape(terminal);
+  Press(terminal, Escape);
+  Press(terminal, Escape);
   if (!MenuShown(terminal)) return false;
   Press(terminal, "0\r");
   return terminal.WaitForRowText(25, "Update changes? (Y/N)");

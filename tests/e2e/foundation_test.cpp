@@ -52,8 +52,9 @@ TEST_P(Idle, UnchangedScreenSendsNothing) {
   VtermTerminal& terminal = session.Terminal();
   session.Keys(GetParam().keys);
   ASSERT_TRUE(terminal.WaitForText(GetParam().shownText));
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   std::size_t before = terminal.BytesReceived();
+  // A while of waiting: no timer of the program's may draw meanwhile.
   terminal.Pump(300);
   EXPECT_EQ(terminal.BytesReceived(), before);
 }

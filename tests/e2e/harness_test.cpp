@@ -77,7 +77,7 @@ TEST(Harness, AGivenVariableReplacesTheInheritedOne) {
 TEST(Harness, DeathBySignalIsReported) {
   VtermTerminal terminal(Shell("read x"));
   ASSERT_TRUE(terminal.Started());
-  terminal.Settle(50, 500);
+  ASSERT_TRUE(terminal.WaitForIdle());
   terminal.SendSignal(SIGTERM);
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.signaled);
@@ -94,11 +94,62 @@ TEST(Harness, AProgramThatDoesNotEndIsKilled) {
 TEST(Harness, ResizeReachesTheProgram) {
   VtermTerminal terminal(Shell("read x; stty size; read y"));
   ASSERT_TRUE(terminal.Started());
-  terminal.Settle(50, 500);
+  ASSERT_TRUE(terminal.WaitForIdle());
   terminal.Resize(100, 30);
   terminal.Send("\r");
   EXPECT_TRUE(terminal.WaitForText("30 100"));
   EXPECT_EQ(terminal.Columns(), 100);
+}
+
+// The wait for the program sees through what silence cannot: a pause inside a frame, a
+// frame drawn by a child, input read only later, a frame longer than the terminal's buffer,
+// and a program that is stopped or whose child sleeps.
+struct IdleCase {
+  const char* name;
+  const char* script;  // its first read waits for the line sent
+  const char* line;
+  int lastRow;  // where the output's last line stands once the program waits again; 0: no output
+  const char* lastRowText;
+  bool idleAgain;  // false: the program never comes back waiting for input with no timer
+};
+
+void PrintTo(const IdleCase& value, std::ostream* out) { *out << value.name; }
+
+class HarnessIdle : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(HarnessIdle, IsReachedOnlyOnceTheProgramWaitsForInput) {
+  const IdleCase& test = GetParam();
+  VtermTerminal terminal(Shell(test.script));
+  ASSERT_TRUE(terminal.Started());
+  terminal.Send(test.line);
+  const bool idle = terminal.WaitForIdle(test.idleAgain ? 5000 : 600);
+  EXPECT_EQ(idle, test.idleAgain) << terminal.ScreenText();
+  if (test.lastRow > 0) {
+    EXPECT_TRUE(terminal.RowText(test.lastRow).starts_with(test.lastRowText)) << terminal.ScreenText();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, HarnessIdle,
+    testing::Values(
+        IdleCase{"APauseInsideTheFrame", "read x; printf 'half '; sleep 0.3; printf 'whole'; read y", "\r", 2, "half whole",
+                 true},
+        IdleCase{"AChildDrawsAfterAPause", "read x; sh -c 'sleep 0.3; echo child'; read y", "\r", 2, "child", true},
+        IdleCase{"InputReadLate", "sleep 0.3; read x; echo got $x; read y", "abc\r", 2, "got abc", true},
+        IdleCase{"AFrameLongerThanTheTerminalTakes",
+                 "read x; i=0; while [ $i -lt 3000 ]; do printf '%s\\n' line$i; i=$((i+1)); done; read y", "\r", 24,
+                 "line2999", true},
+        IdleCase{"StoppedIsNotWaiting", "read x; kill -STOP $$", "\r", 0, "", false},
+        IdleCase{"AChildAsleepIsNotWaiting", "read x; sleep 5", "\r", 0, "", false}),
+    [](const testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
+// A glyph whose bytes come in two writes is one cell, and the cells after it stay in place.
+TEST(Harness, AGlyphSplitBetweenWritesIsOneCell) {
+  VtermTerminal terminal(Shell(R"(read x; printf 'a\342\224'; sleep 0.2; printf '\202b'; read y)"));
+  ASSERT_TRUE(terminal.Started());
+  terminal.Send("\r");
+  ASSERT_TRUE(terminal.WaitForIdle());
+  EXPECT_EQ(terminal.Text(1, 2, 3), "a│b") << terminal.ScreenText();
 }
 
 TEST(Harness, ProgramIsAForegroundJobThatCanStop) {

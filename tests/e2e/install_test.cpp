@@ -103,7 +103,7 @@ void ExpectEditRunsTheEditor(const std::string& tool, const std::string& table, 
   VtermTerminal terminal(options);
   ASSERT_TRUE(terminal.Started());
   ASSERT_TRUE(terminal.WaitForRowText(1, "Enter Your selection:")) << terminal.ScreenText();
-  terminal.Settle(80);
+  ASSERT_TRUE(terminal.WaitForIdle()) << terminal.ScreenText();
   terminal.Send("0\r");
   const ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited) << terminal.ScreenText();

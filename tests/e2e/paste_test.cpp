@@ -57,7 +57,7 @@ TEST_P(MenuPaste, TypesItsCharactersAndWaitsForARealEnter) {
     terminal.Send(piece.bytes);
     terminal.Pump(piece.pauseMs);
   }
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   ExpectTypedAtMenu(session, GetParam().typed);
   EXPECT_EQ(terminal.Bells(), 0);
   session.Key(Enter);
@@ -89,9 +89,11 @@ TEST(MenuPaste, WithoutItsEndMarkerEndsAfterASilence) {
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
   terminal.Send(std::string(PasteStart) + "2\r");
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle(5000, true));
   ExpectTypedAtMenu(session, "2");
-  terminal.Pump(PasteSilenceMs);
+  // The paste's silence runs out; then the program waits with no timer.
+  ASSERT_TRUE(terminal.WaitForIdle());
+  ExpectTypedAtMenu(session, "2");
   session.Key(Enter);
   EXPECT_TRUE(terminal.WaitUntil([&] { return GridShown(terminal, 2); })) << terminal.ScreenText();
 }
@@ -114,7 +116,6 @@ TEST(FieldPaste, KeepsItsFirstCharactersUpToFullWithOneTone) {
   VtermTerminal& terminal = session.Terminal();
   ASSERT_TRUE(session.OpenNameField(FieldKind));
   session.Key(Pasted(Letters(1000)));
-  terminal.Settle(QuietMs);
   EXPECT_EQ(terminal.Text(6, 6, 7), "abcdefg");
   EXPECT_EQ(terminal.RowText(25), Padded(NameStatus));
   EXPECT_EQ(terminal.Cursor().column, 12);
@@ -150,7 +151,6 @@ TEST_P(QuestionPaste, AnswersNothing) {
   VtermTerminal& terminal = session.Terminal();
   ASSERT_TRUE(session.ClearAndAskToSave());
   session.Key(Pasted(test.pasted));
-  terminal.Settle(QuietMs);
   EXPECT_FALSE(terminal.Exited());
   EXPECT_TRUE(terminal.RowText(25).starts_with("Update changes? (Y/N)")) << terminal.ScreenText();
   EXPECT_EQ(session.TableOnDisk(), FixtureTable());
@@ -173,7 +173,6 @@ TEST(KeyBurst, IsDrawnAsOneFrame) {
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
   ASSERT_TRUE(session.OpenTable(1));
-  terminal.Settle(QuietMs);
   std::string burst;
   for (int index = 0; index < 50; ++index) burst += Right;
   for (int index = 0; index < 50; ++index) burst += Left;

@@ -149,7 +149,9 @@ TEST(Field, PasteTypesItsCharactersOnly) {
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
   ASSERT_TRUE(session.OpenNameField(Kind));
-  session.Key(std::string(PasteStart) + "x\x1b\r\xd0\x96\r\x1b[Az\t\x7f\x08\x03\x1b\x1b[D\x1b");
+  terminal.Send(std::string(PasteStart) + "x\x1b\r\xd0\x96\r\x1b[Az\t\x7f\x08\x03\x1b\x1b[D\x1b");
+  ASSERT_TRUE(terminal.WaitForIdle(5000, true));
+  // Longer than Esc's silence, as a slow line may hold the rest of the marker back.
   terminal.Pump(2 * EscapeSilenceMs);
   session.Key(PasteEnd.substr(1));
   EXPECT_EQ(terminal.RowText(25), Padded(NameStatus));

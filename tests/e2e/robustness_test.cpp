@@ -152,7 +152,7 @@ TEST_P(StopAndContinue, RestoresTheTerminalAndDrawsAgainWhole) {
   Picture before = Snapshot(terminal);
   terminal.SendSignal(SIGTSTP);
   ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Stopped(); })) << "did not stop";
-  terminal.Settle(QuietMs);
+  terminal.Drain();
   EXPECT_TRUE(SameModes(terminal.InitialModes(), terminal.Modes()))
       << "while stopped: " << DescribeModes(terminal.Modes());
   EXPECT_TRUE(terminal.Cursor().visible);
@@ -170,7 +170,7 @@ TEST_P(StopAndContinue, RestoresTheTerminalAndDrawsAgainWhole) {
   });
   if (!terminal.Exited()) session.Key("N");
   ExitStatus status = terminal.WaitForExit();
-  EXPECT_TRUE(status.exited);
+  EXPECT_TRUE(status.exited) << terminal.ScreenText();
   EXPECT_EQ(status.code, 0);
   EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
 }
@@ -196,7 +196,7 @@ TEST_P(SizeNotice, SaysWhatToDoInWholeWords) {
   VtermTerminal& terminal = session.Terminal();
   terminal.Resize(columns, rows);
   ASSERT_TRUE(terminal.WaitForText("quit.")) << terminal.ScreenText();
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   std::string words;
   for (int row = 1; row <= rows; ++row) {
     std::string text = terminal.RowText(row);
@@ -230,14 +230,14 @@ TEST_P(NoticeAt, DropsTheKeysTypedMeanwhile) {
   Picture before = Snapshot(terminal);
   terminal.Resize(80, 24);
   ASSERT_TRUE(terminal.WaitForText("Ctrl-C to quit.")) << terminal.ScreenText();
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   terminal.Send(place.actingKeys);
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle()) << terminal.ScreenText();
   terminal.FeedEmulator(WipeEmulator);
   terminal.Resize(80, 25);
   EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == before; }))
       << terminal.ScreenText();
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   EXPECT_TRUE(Snapshot(terminal) == before) << "after the redraw:\n" << terminal.ScreenText();
   EXPECT_FALSE(terminal.Exited());
   EXPECT_EQ(session.TableOnDisk(), session.TableWritten());
@@ -258,7 +258,7 @@ TEST(SizeNotice, CtrlCEndsTheProgram) {
   session.Key("c");
   terminal.Resize(80, 24);
   ASSERT_TRUE(terminal.WaitForText("quit.")) << terminal.ScreenText();
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   terminal.Send(CtrlC);
   ExitStatus status = terminal.WaitForExit();
   EXPECT_TRUE(status.exited);
@@ -279,7 +279,7 @@ TEST_P(ResizeAt, BackToFullSizeDrawsTheScreenWhole) {
   Picture before = Snapshot(terminal);
   terminal.Resize(60, 25);
   ASSERT_TRUE(terminal.WaitForText("60x25")) << terminal.ScreenText();
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   terminal.FeedEmulator(WipeEmulator);
   terminal.Resize(80, 25);
   EXPECT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal) == before; }))
@@ -310,8 +310,8 @@ TEST_P(SplitKeys, AreReadAsOneKey) {
   terminal.Pump(15);
   terminal.Send(GetParam().rest);
   // Down: the highlight moves to entry 4, and nothing else happened.
-  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Attribute(5, 7) == 0x70; }));
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
+  EXPECT_EQ(terminal.Attribute(5, 7), 0x70);
   EXPECT_EQ(terminal.Attribute(5, 6), 0x07);
   EXPECT_EQ(terminal.RowText(25), std::string(IdleStatus) + std::string(80 - 41, ' '));
   ASSERT_TRUE(session.BackToMenu());

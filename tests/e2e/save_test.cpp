@@ -267,5 +267,32 @@ TEST_P(HostileSwap, SteersNoWriteAndGivesNoRights) {
 INSTANTIATE_TEST_SUITE_P(Swaps, HostileSwap, testing::ValuesIn(Swaps),
                          [](const testing::TestParamInfo<Swap>& info) { return info.param.name; });
 
+// The user's own directory, which they may write and search but not read: the table is
+// replaced, but the directory cannot be opened to flush the rename to disk, and the user is
+// told so on a row of its own, exit 1, with no rescue, since the table holds the changes.
+TEST(Save, AnUnflushedDirectoryIsToldAsWrittenButUnconfirmed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.SandboxReady());
+  const std::string directory = session.Box().Directory();
+  ASSERT_EQ(chown(directory.c_str(), Nobody, Nobody), 0);
+  ASSERT_EQ(chown(session.TablePath().c_str(), Nobody, Nobody), 0);
+  fs::permissions(directory, fs::perms(0300));
+  LaunchOptions options;
+  options.userId = Nobody;
+  ASSERT_TRUE(session.Start(true, options)) << session.Terminal().ScreenText();
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.ClearAndAskToSave());
+  session.Key("Y");
+  EXPECT_EQ(terminal.WaitForExit().code, 1);
+  EXPECT_EQ(TextFromTheQuestion(terminal),
+            LaidOut({"Update changes? (Y/N)", "Written, but the system could not confirm it is on disk: Permission denied"}))
+      << terminal.ScreenText();
+  fs::permissions(directory, fs::perms(0755));
+  EXPECT_EQ(session.TableOnDisk(), FixtureTableWithStdCleared());
+  EXPECT_EQ(NamesIn(directory), (std::set<std::string>{"mnemo", "mnemo.tbl"}));
+  ExpectTerminalRestored(terminal);
+}
+
 }  // namespace
 }  // namespace e2e

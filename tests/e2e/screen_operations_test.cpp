@@ -1,13 +1,14 @@
 // The screen drawn step by step, with erases, CR LF and rows moved by a scroll region, is
-// the screen drawn whole: for every step of a user's session (the benchmark's, then row
-// scrolls and page changes that move rows), in each terminal type the renderer treats apart,
-// and on a larger terminal, where nothing beyond the screen may change.
+// the screen drawn whole: for every step of the user's session the benchmark measures, in
+// each terminal type the renderer treats apart, and on a larger terminal, where nothing
+// beyond the screen may change.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "harness/keys.h"
+#include "support/editor_session.h"
 #include "support/mnemo_session.h"
 #include "support/table_image.h"
 #include "support/terminal_sequences.h"
@@ -15,57 +16,19 @@
 namespace e2e {
 namespace {
 
-struct SessionStep {
-  const char* name;
-  std::vector<std::string> keys;  // each sent on its own and awaited
-};
-
-std::vector<std::string> Repeat(std::string_view key, int count) {
-  return std::vector<std::string>(count, std::string(key));
-}
-
-std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
 std::string Joined(const std::vector<std::string>& keys) {
   std::string joined;
   for (const std::string& key : keys) joined += key;
   return joined;
 }
 
-// The benchmark's session up to leaving the table, with moves that scroll rows before it.
-// The Ycode table has 256 entries on pages of 72: the fourth page starts at 184, 40 entries
-// (ten rows) after the third.
-const std::vector<SessionStep>& Steps() {
-  static const std::vector<SessionStep> steps = {
-      {"start-up to the first frame", {}},
-      {"opening a table", {"1\r"}},
-      {"one highlight move", {std::string(keys::Right)}},
-      {"100 highlight moves, one at a time", Then(Repeat(keys::Right, 50), Repeat(keys::Left, 50))},
-      {"100 highlight moves sent at once", {Joined(Then(Repeat(keys::Right, 60), Repeat(keys::Left, 40)))}},
-      {"12 moves down to the last row", Repeat(keys::Down, 12)},
-      {"page change: Down off the last row", {std::string(keys::Down)}},
-      {"page change: End", {std::string(keys::End)}},
-      {"page change: Home", {std::string(keys::Home)}},
-      {"unchanged screen (PgDn, no command)", {std::string(keys::PageDown)}},
-      {"rename: the field opens", {std::string(keys::Enter)}},
-      {"typing a name (LDX)", {"L", "D", "X"}},
-      {"accepting: the first prompt", {std::string(keys::Enter)}},
-      {"the second prompt (B)", {"b"}},
-      {"prompts done (W)", {"w"}},
-      {"a clear (C on the renamed entry)", {"c"}},
-      {"End, then up to the top row", Then({std::string(keys::End)}, Repeat(keys::Up, 17))},
-      {"row scroll: Up off the top row", {std::string(keys::Up)}},
-      {"three more row scrolls", Repeat(keys::Up, 3)},
-      {"Home, then pages down to the third", Then({std::string(keys::Home)}, Repeat(keys::Down, 36))},
-      {"the last page, ten rows on", Repeat(keys::Down, 18)},
-      {"row scrolls up from the last page, then Down", Then(Repeat(keys::Up, 18), Repeat(keys::Down, 1))},
-      {"leaving the table (Esc)", {std::string(keys::Escape)}},
-      {"leaving the menu (0): save question", {"0\r"}},
-  };
-  return steps;
+// The step's keys as it sends them, each write awaited.
+void Take(MnemoSession& session, const SessionStep& step) {
+  if (step.sending == Sending::KeyByKey) {
+    for (const std::string& key : step.keys) session.Key(key);
+  } else if (!step.keys.empty()) {
+    session.Key(Joined(step.keys));
+  }
 }
 
 // The program's 80 x 25 as shown.
@@ -138,19 +101,18 @@ void ExpectSamePicture(const Picture& drawn, const Picture& whole, const std::st
 }
 
 // A change of size and back makes the program forget what the terminal shows and draw the
-// whole screen anew from a cleared one. Each redraw is awaited until it shows the picture
-// drawn step by step (or for a while, when it never does), so that the next change of size
-// never lands inside a frame on a busy machine.
-bool RedrawWhole(VtermTerminal& terminal, const Picture& drawn) {
+// whole screen anew from a cleared one. Each redraw is awaited until the program waits
+// again, so that the next change of size never lands inside a frame.
+bool RedrawWhole(VtermTerminal& terminal) {
   const int columns = terminal.Columns();
   const int rows = terminal.Rows();
   for (const int width : {columns + 1, columns}) {
     const std::size_t before = terminal.BytesReceived();
     terminal.Resize(width, rows);
-    if (!terminal.WaitUntil([&] { return terminal.RawOutput().find("\x1b[2J", before) != std::string::npos; }, 3000))
+    if (!terminal.WaitForIdle() || terminal.RawOutput().find("\x1b[2J", before) == std::string::npos) {
+      ADD_FAILURE() << "after a change of size to " << width << " columns: " << terminal.RawOutput().substr(before);
       return false;
-    terminal.WaitUntil([&] { return SamePicture(Capture(terminal), drawn); }, 2000);
-    terminal.Settle(QuietMs);
+    }
   }
   return true;
 }
@@ -192,23 +154,33 @@ TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
   const bool larger = terminal.Columns() > 80 || terminal.Rows() > 25;
   if (larger) terminal.FeedEmulator(MarkBeyond(terminal));
   std::string stepwise;  // what the steps sent, without the whole redraws
-  for (const SessionStep& step : Steps()) {
+  for (const SessionStep& step : EditorSession()) {
+    if (step.endsProgram) {
+      Take(session, step);
+      const ExitStatus status = terminal.WaitForExit(3000);
+      EXPECT_TRUE(status.exited && status.code == 0) << step.name;
+      break;
+    }
+    const Picture shown = Capture(terminal);
     const std::size_t before = terminal.BytesReceived();
-    for (const std::string& key : step.keys) session.Keys({key});
+    Take(session, step);
     stepwise += terminal.RawOutput().substr(before);
     if (larger) {
       EXPECT_EQ(UnmarkedBeyond(terminal), 0) << step.name << ": a cell beyond the screen changed";
     }
     const Picture drawn = Capture(terminal);
-    ASSERT_TRUE(RedrawWhole(terminal, drawn)) << step.name << ": no whole redraw after a change of size";
+    if (!step.shows.empty()) {
+      EXPECT_TRUE(terminal.ScreenContains(step.shows)) << step.name << ": \"" << step.shows << "\" not shown";
+    }
+    if (!step.changesScreen) {
+      EXPECT_TRUE(SamePicture(drawn, shown)) << step.name << ": the screen changed";
+    }
+    ASSERT_TRUE(RedrawWhole(terminal)) << step.name << ": no whole redraw after a change of size";
     ExpectSamePicture(drawn, Capture(terminal), step.name);
     if (larger) terminal.FeedEmulator(MarkBeyond(terminal));  // the redraw cleared them
     if (testing::Test::HasFailure()) FAIL() << "after: " << step.name;
   }
-  EXPECT_TRUE(terminal.ScreenContains("Update changes? (Y/N)"));
-  session.Key("n");
-  const ExitStatus status = terminal.WaitForExit(3000);
-  EXPECT_TRUE(status.exited && status.code == 0);
+  EXPECT_TRUE(terminal.Exited()) << "the session did not end the program";
   // The session used the operations it proves, and no others.
   for (const char* final = GetParam().used; *final != '\0'; ++final)
     EXPECT_GT(CsiCount(stepwise, *final), 0) << *final;

@@ -74,7 +74,7 @@ TEST(WindowTitle, StopGivesItAndThePasteModeBackAndContinueSetsThemAgain) {
   std::size_t mark = terminal.BytesReceived();
   terminal.SendSignal(SIGTSTP);
   ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Stopped(); })) << "did not stop";
-  terminal.Settle(QuietMs);
+  terminal.Drain();
   std::string_view stopping = std::string_view(terminal.RawOutput()).substr(mark);
   EXPECT_EQ(Occurrences(stopping, PopTitle), 1);
   EXPECT_EQ(Occurrences(stopping, PasteModeOff), 1);
@@ -83,7 +83,7 @@ TEST(WindowTitle, StopGivesItAndThePasteModeBackAndContinueSetsThemAgain) {
   mark = terminal.BytesReceived();
   terminal.SendSignal(SIGCONT);
   ASSERT_TRUE(terminal.WaitForRowText(25, IdleStatus));
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   EXPECT_EQ(terminal.Title(), WindowTitle(session.TablePath()));
   std::string_view continuing = std::string_view(terminal.RawOutput()).substr(mark);
   EXPECT_LT(continuing.find(PushTitle), continuing.find(TitleSequence(session.TablePath())));
@@ -105,7 +105,7 @@ TEST(WindowTitle, AContinueWithoutAStopPushesNothingMore) {
   ASSERT_TRUE(session.Start());
   VtermTerminal& terminal = session.Terminal();
   terminal.SendSignal(SIGCONT);
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   EXPECT_TRUE(session.MenuShown()) << terminal.ScreenText();
   session.Choose("0");
   EXPECT_EQ(terminal.WaitForExit().code, 0);
@@ -128,14 +128,14 @@ TEST(WindowTitle, AStopNeverSeenStillSetsTheModesAgain) {
   terminal.FeedEmulator("\x1b[?2004l\x1b]0;shell\a");
   const std::size_t mark = terminal.BytesReceived();
   terminal.SendSignal(SIGCONT);
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   const std::string_view continuing = std::string_view(terminal.RawOutput()).substr(mark);
   EXPECT_EQ(Occurrences(continuing, PasteModeOn), 1);
   EXPECT_EQ(Occurrences(continuing, TitleSequence(session.TablePath())), 1);
   EXPECT_EQ(Occurrences(continuing, PushTitle), 0);
   EXPECT_EQ(terminal.Title(), WindowTitle(session.TablePath()));
   terminal.Paste("PZ\r");
-  terminal.Settle(QuietMs);
+  ASSERT_TRUE(terminal.WaitForIdle());
   EXPECT_TRUE(terminal.RowText(25).starts_with("Enter new name. <cr> accept, <esc> abort"))
       << "the pasted Enter accepted the name:\n" << terminal.ScreenText();
   session.Escape();

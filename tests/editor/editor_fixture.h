@@ -29,7 +29,7 @@ constexpr uint8_t PlainAttribute = 0x07;
 // "k1.1F  ": the table, a point, the entry's index in hex, blanks to 7 characters.
 inline std::string FixtureName(TableKind tableKind, int index) {
   char name[16];
-  std::snprintf(name, sizeof name, "k%d.%02X  ", tableKind, index);
+  std::snprintf(name, sizeof name, "k%d.%02X  ", tableKind.number, index);
   return name;
 }
 
@@ -77,7 +77,7 @@ class EditorTest : public ::testing::Test {
     ResetProgramState();
     BuildOperandLabels();
     BuildBindingList();
-    for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+    for (const TableKind tableKind : TableKinds) {
       MnemonicEntry* table = FirstEntryOf(tableKind);
       for (int index = 0; index < LayoutOf(tableKind).entryCount; ++index) {
         SetEntryName(table[index], FixtureName(tableKind, index));

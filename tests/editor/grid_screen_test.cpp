@@ -44,7 +44,7 @@ std::string HexByte(int value) {
 }
 
 struct ScreenCase {
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   std::string title;
   int titleEnd;  // the column of the title's last character
   int entries;
@@ -58,7 +58,7 @@ class GridScreenTest : public EditorTest, public ::testing::WithParamInterface<S
 TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   const ScreenCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, c.tableKind);
+  DrawGridScreen(grid, TableKind(c.tableKind));
 
   EXPECT_EQ(ScreenRowText(1), PadTo80(std::string(c.titleEnd - c.title.size(), ' ') + c.title));
   EXPECT_EQ(ScreenRowText(2), TopLine);
@@ -74,7 +74,7 @@ TEST_P(GridScreenTest, DrawsTitleFrameFirstPageAndIdleStatus) {
   EXPECT_EQ(ScreenRowText(24), BottomLine);
   EXPECT_EQ(ScreenRowText(25), PadTo80(IdleStatus));
   EXPECT_EQ(grid.topIndex, 0);
-  EXPECT_EQ(grid.table, FirstEntryOf(c.tableKind));
+  EXPECT_EQ(grid.table, FirstEntryOf(TableKind(c.tableKind)));
   EXPECT_EQ(grid.lastIndex, c.entries - 1);
   EXPECT_EQ(grid.numberOffset, c.numberOffset);
 }
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(EveryTable, GridScreenTest,
 TEST_F(EditorTest, FrameKeepsTheColoursClearingLeft) {
   UseConsoleAttribute(0x1E);
   TableGrid grid{};
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
       ASSERT_EQ(ScreenAttribute(column, row), 0x1E) << column << "," << row;
@@ -133,7 +133,7 @@ class DrawCellTest : public EditorTest, public ::testing::WithParamInterface<Cel
 TEST_P(DrawCellTest, ShowsNameAndOperandText) {
   const CellCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
   constexpr int Index = 5;  // second cell of row 7
   const std::string marks(17, '#');
   WriteScreen(25, 7, marks.data(), 17, 7, 0, CharsOnly);
@@ -163,12 +163,12 @@ TEST_P(DrawCellTest, ShowsNameAndOperandText) {
 TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
   const std::string names[] = {"\n\n\n\n\n\n\n", "\r\rAB\r\r\r", "\b\b\b\b\b\b\b",
                                "\a\a\a\a\a\a\a", "A\nB\rC\bD"};
-  MnemonicEntry* table = FirstEntryOf(1);
+  MnemonicEntry* table = FirstEntryOf(TableKind(1));
   for (int index : {0, 1, 2, 3, 5, 62, 64, 66, 67, 68, 69, 70, 71})
     SetEntryName(table[index], names[index % 5]);
   TableGrid grid{};
   const int tonesBefore = ToneCount();
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
 
   EXPECT_EQ(ScreenRowText(1), PadTo80(std::string(32, ' ') + "Ycode instructions"));
   EXPECT_EQ(ScreenRowText(2), TopLine);
@@ -185,7 +185,7 @@ TEST_F(EditorTest, ControlBytesInNamesAreShownAndLeaveTheScreenWhole) {
 INSTANTIATE_TEST_SUITE_P(OperandBytesAndNames, DrawCellTest, ::testing::ValuesIn(CellCases));
 
 struct PageCase {
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   int index;
   int top;
   std::string firstLabel;  // row 6
@@ -209,7 +209,7 @@ class DrawPageTest : public EditorTest, public ::testing::WithParamInterface<Pag
 TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
   const PageCase& c = GetParam();
   TableGrid grid{};
-  DrawGridScreen(grid, c.tableKind);
+  DrawGridScreen(grid, TableKind(c.tableKind));
   DrawPage(grid, static_cast<int16_t>(c.index));
 
   EXPECT_EQ(grid.topIndex, c.top);
@@ -217,8 +217,8 @@ TEST_P(DrawPageTest, StartsThePageAtTheRowOrEndsItAtTheLastEntry) {
   EXPECT_EQ(ScreenText(2, 23, 2), c.lastLabel);
   for (int row = 6; row <= 23; ++row) {
     const int first = c.top + (row - 6) * 4;
-    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(c.tableKind, first)) << "row " << row;
-    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(c.tableKind, first + 3)) << "row " << row;
+    EXPECT_EQ(ScreenText(6, row, 7), FixtureName(TableKind(c.tableKind), first)) << "row " << row;
+    EXPECT_EQ(ScreenText(63, row, 7), FixtureName(TableKind(c.tableKind), first + 3)) << "row " << row;
   }
 }
 
@@ -226,33 +226,33 @@ INSTANTIATE_TEST_SUITE_P(PageStarts, DrawPageTest, ::testing::ValuesIn(PageCases
 
 TEST_F(EditorTest, SmallTableAlwaysShowsItsOnlyPageAboveEmptyRows) {
   TableGrid grid{};
-  DrawGridScreen(grid, 3);
+  DrawGridScreen(grid, TableKind(3));
   for (int index = 0; index <= 63; ++index) {
     DrawPage(grid, static_cast<int16_t>(index));
     ASSERT_EQ(grid.topIndex, 0) << "index " << index;
   }
   EXPECT_EQ(ScreenText(2, 6, 2), "00");
   EXPECT_EQ(ScreenText(2, 21, 2), "3C");
-  EXPECT_EQ(ScreenText(63, 21, 7), FixtureName(3, 63));
+  EXPECT_EQ(ScreenText(63, 21, 7), FixtureName(TableKind(3), 63));
   EXPECT_EQ(ScreenRowText(22), EmptyGridRow);
   EXPECT_EQ(ScreenRowText(23), EmptyGridRow);
 }
 
 TEST_F(EditorTest, PageStartStaysInsideTheTableForAnyIndex) {
   const int indexes[] = {-32768, -73, -1, 256, 1000, 32767};
-  for (TableKind tableKind = 1; tableKind <= 4; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     TableGrid grid{};
     DrawGridScreen(grid, tableKind);
     const int lastPage = std::max(0, int{grid.lastIndex} - 71);
     for (int index : indexes) {
       DrawPage(grid, static_cast<int16_t>(index));
-      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "table " << tableKind << " index " << index;
+      EXPECT_EQ(grid.topIndex, index < 0 ? 0 : lastPage) << "table " << tableKind.number << " index " << index;
     }
   }
 }
 
 TEST_F(EditorTest, EveryIndexOfEveryTableIsShownOnItsPage) {
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
+  for (const TableKind tableKind : TableKinds) {
     TableGrid grid{};
     DrawGridScreen(grid, tableKind);
     const int entries = LayoutOf(tableKind).entryCount;
@@ -260,11 +260,11 @@ TEST_F(EditorTest, EveryIndexOfEveryTableIsShownOnItsPage) {
     for (int index = 0; index < entries; ++index) {
       DrawPage(grid, static_cast<int16_t>(index));
       const int top = std::min(index / 4 * 4, lastPage);
-      ASSERT_EQ(grid.topIndex, top) << "table " << tableKind << " index " << index;
+      ASSERT_EQ(grid.topIndex, top) << "table " << tableKind.number << " index " << index;
       ASSERT_EQ(ScreenText(2, 6, 2), HexByte(top + LayoutOf(tableKind).numberOffset));
       const int row = 6 + (index - top) / 4;
       ASSERT_EQ(ScreenText(6 + index % 4 * 19, row, 7), FixtureName(tableKind, index))
-          << "table " << tableKind << " index " << index;
+          << "table " << tableKind.number << " index " << index;
     }
   }
 }
@@ -283,7 +283,7 @@ const ShownKind ShownKinds[16] = {
 
 TEST_F(EditorTest, EveryOperandByteShowsItsOperandKindsAndRingsForEachUnnamedOne) {
   TableGrid grid{};
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
   constexpr int Index = 6;  // third cell of row 7, columns 44 to 60
   const std::string marks(17, '#');
   SetEntryName(grid.table[Index], "OPCODE ");
@@ -320,7 +320,7 @@ TEST_P(HighlightTest, RecoloursExactlyTheBandThenLeavesItLightGreyOnBlack) {
   const int index = GetParam();
   UseConsoleAttribute(0x1E);
   TableGrid grid{};
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
   const int first = BandColumns[index % 4];
   const int row = 6 + index / 4;
   const ScreenState before = CurrentScreen();
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(EachColumnAndTheLastRow, HighlightTest, ::testing::Valu
 
 TEST_F(EditorTest, StatusTextsFollowEachOtherAndClearTheRest) {
   TableGrid grid{};
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
   const std::string second = "Second parm: ";
   const std::string list = "esc, ins, del-No parm, Byte, Dwrd, Word, bIg, Set, Rel, rel+, rel-";
   const ScreenState before = CurrentScreen();

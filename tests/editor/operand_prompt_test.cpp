@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, OperandPromptTest, ::testing::ValuesIn(PromptCase
 
 TEST_F(EditorTest, OperandPromptShowsNothing) {
   TableGrid grid{};
-  DrawGridScreen(grid, 1);
+  DrawGridScreen(grid, TableKind(1));
   const ScreenState before = CurrentScreen();
   Script(IgnoredKeys + Typed("r"));
   uint8_t operands = 0;

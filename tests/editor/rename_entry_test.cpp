@@ -22,7 +22,7 @@ const std::string KindKeys = "esc, ins, del-No parm, Byte, Dwrd, Word, bIg, Set,
 const std::string FirstStatus = "First parm: " + KindKeys;
 const std::string SecondStatus = "Second parm: " + KindKeys;
 const std::string IdleStatus = "Clear, <cr> Edit, cursor keys, <esc> quit";
-const std::string OldName = FixtureName(1, Index);
+const std::string OldName = FixtureName(TableKind(1), Index);
 
 std::string PadTo80(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
@@ -36,7 +36,7 @@ class RenameTest : public EditorTest {
   }
 
   void DrawScreen() {
-    DrawGridScreen(grid, 1);
+    DrawGridScreen(grid, TableKind(1));
     grid.table[Index].operands = StoredOperands;
     DrawCell(grid, Index);
     SetCursorHidden(true);
@@ -124,8 +124,8 @@ TEST_P(RenameOutcomeTest, ChangesTheEntryOnlyWhenTheNameIsAccepted) {
   EXPECT_EQ(ScriptRemaining(), 0);
   ExpectRestOfScreenUnchanged();
   // Only the entry itself changes.
-  EXPECT_EQ(EntryName(grid.table[Index - 1]), FixtureName(1, Index - 1));
-  EXPECT_EQ(EntryName(grid.table[Index + 1]), FixtureName(1, Index + 1));
+  EXPECT_EQ(EntryName(grid.table[Index - 1]), FixtureName(TableKind(1), Index - 1));
+  EXPECT_EQ(EntryName(grid.table[Index + 1]), FixtureName(TableKind(1), Index + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RenameOutcomeTest, ::testing::ValuesIn(OutcomeCases));

@@ -40,7 +40,7 @@ std::string StatusRow() { return ScreenText(1, 25, static_cast<int>(IdleStatus.s
 
 struct MoveCase {
   const char* what;
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   ScanList scans;
   int current;
   int top;
@@ -89,12 +89,12 @@ TEST_P(MovementTest, MovesTheHighlightAndPagesAsTheTableAllows) {
 
   const auto bands = HighlightedBands();
   ASSERT_EQ(bands.size(), 1u);
-  EXPECT_EQ(NameInBand(bands[0]), FixtureName(c.tableKind, c.current));
+  EXPECT_EQ(NameInBand(bands[0]), FixtureName(TableKind(c.tableKind), c.current));
   EXPECT_EQ(bands[0].first, BandColumns[c.current % 4]);
   EXPECT_EQ(bands[0].second, 6 + (c.current - c.top) / 4);
-  const int offset = LayoutOf(c.tableKind).numberOffset;
+  const int offset = LayoutOf(TableKind(c.tableKind)).numberOffset;
   EXPECT_EQ(ScreenText(2, 6, 2), HexByte(c.top + offset));
-  EXPECT_EQ(ScreenText(6, 6, 7), FixtureName(c.tableKind, c.top));
+  EXPECT_EQ(ScreenText(6, 6, 7), FixtureName(TableKind(c.tableKind), c.top));
   EXPECT_EQ(StatusRow(), IdleStatus);
   EXPECT_EQ(ToneCount(), 0);
   EXPECT_FALSE(CursorVisible());
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(BothKeyForms, MovementTest,
 // Screen writes of a run, counted by the screen's change counter.
 struct CostCase {
   const char* what;
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   ScanList moveWithoutRedraw;
   ScanList plainMove;  // reaches the same entry with an ordinary move
 };
@@ -123,7 +123,7 @@ const CostCase CostCases[] = {
 
 class RedrawTest : public EditorTest, public ::testing::WithParamInterface<CostCase> {
  protected:
-  uint64_t WritesOfRun(TableKind tableKind, const ScanList& scans) {
+  uint64_t WritesOfRun(int tableKind, const ScanList& scans) {
     Start();
     const uint64_t before = ScreenGeneration();
     EXPECT_TRUE(RunEditor(tableKind, Block(scans)));
@@ -156,7 +156,7 @@ TEST_F(EditorTest, HomeFromAnotherPageRedrawsThePage) {
 
 struct SingleMoveCase {
   const char* what;
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   ScanList before;
   uint8_t move;
 };
@@ -222,7 +222,7 @@ TEST_F(EditorTest, KeysWithoutACommandDoNothing) {
 }
 
 struct ClearCase {
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   KeyList keys;  // to the entry, then the clear key
   int index;
   std::string name;
@@ -242,7 +242,7 @@ class ClearTest : public EditorTest, public ::testing::WithParamInterface<ClearC
 
 TEST_P(ClearTest, NamesTheEntryByItsNumberAndDropsItsOperands) {
   const ClearCase& c = GetParam();
-  MnemonicEntry* table = FirstEntryOf(c.tableKind);
+  MnemonicEntry* table = FirstEntryOf(TableKind(c.tableKind));
   table[c.index].operands = 0x13;
   table[c.index - (c.index > 0 ? 1 : -1)].operands = 0x13;
   const int neighbour = c.index > 0 ? c.index - 1 : c.index + 1;
@@ -252,7 +252,7 @@ TEST_P(ClearTest, NamesTheEntryByItsNumberAndDropsItsOperands) {
   EXPECT_EQ(EntryName(table[c.index]), c.name);
   EXPECT_EQ(table[c.index].operands, 0);
   EXPECT_TRUE(Store.tablesModified);
-  EXPECT_EQ(EntryName(table[neighbour]), FixtureName(c.tableKind, neighbour));
+  EXPECT_EQ(EntryName(table[neighbour]), FixtureName(TableKind(c.tableKind), neighbour));
   EXPECT_EQ(table[neighbour].operands, 0x13);
   const auto bands = HighlightedBands();
   ASSERT_EQ(bands.size(), 1u);
@@ -270,7 +270,7 @@ TEST_F(EditorTest, CursorIsHiddenWhileRunningAndVisibleAfterEsc) {
   EXPECT_TRUE(CursorVisible());
   // The grid stays, without the highlight.
   EXPECT_TRUE(HighlightedBands().empty());
-  EXPECT_EQ(ScreenText(6, 7, 7), FixtureName(1, 4));
+  EXPECT_EQ(ScreenText(6, 7, 7), FixtureName(TableKind(1), 4));
   EXPECT_EQ(StatusRow(), IdleStatus);
 }
 
@@ -315,7 +315,7 @@ TEST_F(EditorTest, RenameOnALaterPageReturnsToTheSamePageAndHighlight) {
   const KeyList keys = Block(Rep(18, Down) + ScanList{Right}) + Typed("e") +
                        Typed("X") + KeyList{KeyCtrlRight, KeyEnter} + Typed("i\r");
   ASSERT_TRUE(RunEditor(1, keys));
-  MnemonicEntry& entry = FirstEntryOf(1)[73];
+  MnemonicEntry& entry = FirstEntryOf(TableKind(1))[73];
   EXPECT_EQ(EntryName(entry), "X      ");
   EXPECT_EQ(entry.operands, 0x40);
   EXPECT_TRUE(Store.tablesModified);

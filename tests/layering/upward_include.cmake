@@ -1,4 +1,5 @@
-# An include that goes up or sideways between layers must not compile. In a scratch copy
+# An include that goes up or sideways between layers, or to a layer below that the layer's
+# row in ARCHITECTURE.md does not name, must not compile. In a scratch copy
 # of the program's sources, each case adds one such include to a file of a lower layer and
 # compiles that file exactly as the build does; the file must compile without it and fail
 # with it, for want of the header.
@@ -15,7 +16,19 @@ set(cases
   "tool/usage.cpp|shell/program.h"
   "platform/emulated_pc/screen.cpp|platform/terminal/screen_renderer.h"
   "platform/system/files.cpp|platform/emulated_pc/console.h"
-  "platform/emulated_pc/text.cpp|table/table_store.h")
+  "platform/text/text.cpp|table/table_store.h"
+  # past a layer the row leaves out: what a layer links is its own, not its users'
+  "editor/table_grid.cpp|platform/system/files.h"
+  "field/edit_buffer.cpp|platform/system/child_program.h"
+  "field/edit_buffer.cpp|platform/terminal/terminal_mode.h"
+  "table/listing.cpp|platform/terminal/screen_renderer.h"
+  "tool/usage.cpp|platform/terminal/terminal_mode.h"
+  "shell/main_menu.cpp|platform/terminal/terminal_display.h"
+  # the text room is below the emulated PC; the table and the tool use it, not the PC
+  "table/listing.cpp|platform/emulated_pc/screen.h"
+  "tool/usage.cpp|platform/emulated_pc/console.h"
+  "platform/text/utf8.cpp|platform/emulated_pc/screen.h"
+  "platform/text/safe_text.cpp|platform/system/files.h")
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/source)

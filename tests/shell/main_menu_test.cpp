@@ -27,7 +27,7 @@ enum class Outcome {
 struct ChoiceCase {
   const char* typed;  // lines, each ended by Enter
   Outcome outcome;
-  TableKind tableKind;  // the table that Opens shows
+  int tableKind;  // the number of the table that Opens shows
 };
 
 // A test name from the typed lines, e.g. "Minus255Enter".
@@ -103,13 +103,13 @@ TEST_P(MainMenuTest, TypedChoice) {
       break;
     }
     case Outcome::Opens:
-      EXPECT_TRUE(ScreenContains(LayoutOf(choice.tableKind).title))
+      EXPECT_TRUE(ScreenContains(LayoutOf(TableKind(choice.tableKind)).title))
           << "the grid of table " << choice.tableKind << " should be shown; row 1: " << Row(1);
       for (int other = 1; other <= TableKindCount; ++other) {
         // "Long Ycode instructions" holds "Ycode instructions".
-        const std::string title = LayoutOf(choice.tableKind).title;
-        if (other != choice.tableKind && title.find(LayoutOf(other).title) == std::string::npos) {
-          EXPECT_FALSE(ScreenContains(LayoutOf(other).title)) << other;
+        const std::string title = LayoutOf(TableKind(choice.tableKind)).title;
+        if (other != choice.tableKind && title.find(LayoutOf(TableKind(other)).title) == std::string::npos) {
+          EXPECT_FALSE(ScreenContains(LayoutOf(TableKind(other)).title)) << other;
         }
       }
       break;

@@ -1,9 +1,11 @@
-// A save killed at any moment leaves one complete table, never a mix or a short file.
+// A save killed at any moment leaves one complete table, never a mix or a short file; the
+// temporary file a kill leaves goes with the next save after a load.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "shell/program_table.h"
 #include "table/table_store.h"
 #include "tests/support/test_backend.h"
+#include "tests/support/load_clock.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -58,15 +61,27 @@ TEST_F(TableSaveKillTest, EveryKillLeavesOneWholeTable) {
     ASSERT_TRUE(content == first || content == second)
         << "round " << round << ": " << content.size() << " bytes, neither table";
     (content == first ? firstSeen : secondSeen) += 1;
+    // Each run's first save removes what an earlier run left, so one is there at most.
+    int left = 0;
     for (const std::string& name : DirectoryEntries()) {
       if (name == "mnemo.tbl") continue;
       ASSERT_TRUE(IsTemporaryName(name)) << "unexpected file " << name;
-      ++leftovers;
-      ASSERT_EQ(unlink((directory + "/" + name).c_str()), 0);
+      ++left;
     }
+    ASSERT_LE(left, 1) << "round " << round << ": temporary files of earlier runs were left";
+    leftovers += left;
+    if (left > 0) WaitUntilTheLoadClockPasses();  // so that the next run's load comes after it
   }
   EXPECT_GT(secondSeen, 0) << "no save completed before any kill";
-  std::printf("kills leaving the first table %d, the second %d; temporary files left %d\n", firstSeen,
+  // A run that is not killed leaves the table alone.
+  ASSERT_EQ(RunUntilExit([] {
+              LoadTableFile();
+              SetStoreImage(PatternImage(3));
+              SaveTableFile();
+            }),
+            -1);
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"mnemo.tbl"});
+  std::printf("kills leaving the first table %d, the second %d; temporary files found after a kill %d\n", firstSeen,
               secondSeen, leftovers);
 }
 

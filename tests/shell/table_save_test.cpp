@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/emulated_pc/console.h"
+#include "platform/system/file_calls.h"
 #include "shell/shutdown.h"
 #include "shell/program_table.h"
 #include "table/table_store.h"
@@ -155,6 +156,8 @@ struct FileCase {
   // directory where the other user moved it to.
   const char* elsewhere = "";
   const char* moved = "";
+  // After the save, before the directories are looked at.
+  void (*afterSave)(const Places&) = nullptr;
 };
 
 void PrintTo(const FileCase& shape, std::ostream* out) { *out << shape.name; }
@@ -224,6 +227,22 @@ std::function<bool(const std::string&)> LinkTo(const std::string& target) {
   return [target](const std::string& fresh) { return symlink(target.c_str(), fresh.c_str()) == 0; };
 }
 
+// The first write to a file goes half way and every later one to that file fails, as a disk
+// that fails in the middle of a write in place: the undo cannot put the old bytes back.
+// The file is told by its node: a descriptor's number comes again for the next file.
+ino_t failingNode = 0;
+ssize_t WriteThatBreaksOff(int file, const void* bytes, std::size_t count, off_t offset) {
+  struct stat status;
+  if (fstat(file, &status) != 0) return -1;
+  if (failingNode == 0) {
+    failingNode = status.st_ino;
+    return SystemFileCalls.pwrite(file, bytes, count / 2, offset);
+  }
+  if (status.st_ino != failingNode) return SystemFileCalls.pwrite(file, bytes, count, offset);
+  errno = EIO;
+  return -1;
+}
+
 const FileCase FileCases[] = {
     {"Replaced", Nothing, false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root new node)", ""},
     {"OwnerAndGroupKeptAsRoot",
@@ -290,14 +309,26 @@ const FileCase FileCases[] = {
     {"ReadOnlyFile", HandDirectoryToNobody, true, [](const Places& p) { chmod(p.table.c_str(), 0444); }, 1,
      "Can't open file ", {"Your changes are in {T}.rescue"},
      "mnemo.tbl=old(444 nobody:nobody same node) mnemo.tbl.rescue=new", ""},
-    {"FullDiskRescuedInTheTemporaryDirectory",
+    // Three pages: the old table takes two, a new file finds room for only one, and the old
+    // bytes are written over in place, which needs none.
+    {"FullDiskWritesInPlace",
      [](const Places& p) {
-       // Three pages: the old table takes two, a new file finds room for only one.
        return PrivateMounts() && mount("tmpfs", p.directory.c_str(), "tmpfs", 0, "size=12k") == 0 &&
               WriteWholeFile(p.table, OldTable);
      },
-     false, NothingBeforeYes, 1, "Error writing file ", {"Your changes are in {R}/mnemo.tbl.rescue.*"},
-     "mnemo.tbl=old(644 root:root same node)", "mnemo.tbl.rescue.*=new"},
+     false, NothingBeforeYes, 0, "", {}, "mnemo.tbl=new(644 root:root same node)", ""},
+    // A hard link sends the save in place, where the write and then its undo fail.
+    {"FailedUndoMayBeDamaged", [](const Places& p) { return link(p.table.c_str(), (p.directory + "/other.tbl").c_str()) == 0; },
+     false, [](const Places&) { fileCalls.pwrite = WriteThatBreaksOff; }, 1, "Error writing file ",
+     {"The table may be damaged; its old version is in {T}~", "Your changes are in {T}.rescue"},
+     "mnemo.tbl=4608B(644 root:root same node) mnemo.tbl.rescue=new mnemo.tbl~=old(644 root:root) other.tbl=4608B", ""},
+    // The directory cannot be opened to be flushed: the table holds the new bytes, and the
+    // user is told that nothing confirms they survive a crash.
+    {"UnreadableDirectoryIsWrittenButUnconfirmed",
+     [](const Places& p) { return HandDirectoryToNobody(p) && chmod(p.directory.c_str(), 0300) == 0; }, true,
+     NothingBeforeYes, 1, "", {"Written, but the system could not confirm it is on disk: Permission denied"},
+     "mnemo.tbl=new(644 nobody:nobody new node)", "", "", "",
+     [](const Places& p) { chmod(p.directory.c_str(), 0700); }},
     // The directory's own mount made read-only: the save goes through the handle opened on it.
     {"ReadOnlyMountRescuedInTheTemporaryDirectory",
      [](const Places& p) {
@@ -501,6 +532,7 @@ TEST_P(FileCaseTest, SavesOrKeepsTheSession) {
     struct stat loaded;
     stat(places.table.c_str(), &loaded);
     const int code = SaveAnsweringYes(NewTable);
+    if (shape.afterSave != nullptr) shape.afterSave(places);
     // Looked at here: a private mount is gone once the child ends.
     const std::string moved = places.directory + ".moved";
     return std::to_string(code) + "\n" + RowsFromTheQuestion() + "\n" + Describe(places.directory, loaded.st_ino, false) +

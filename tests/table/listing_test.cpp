@@ -293,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"1 05 X 99999999999999999999", "unknown operand kinds: 99999999999999999999"},
         BadLineCase{"1 05 X byte word", "unexpected text: word"},
         BadLineCase{"1 05 X byte,word \"A B\"", R"(unexpected text: "A)"},
-        BadLineCase{"1 05 ***_05", "entry 1 05 is repeated (first on line 8)"},
-        BadLineCase{"4 ff X", "entry 4 FF is repeated (first on line 581)"},
+        BadLineCase{"1 05 ***_05", "entry 1:05 is repeated (first on line 8)"},
+        BadLineCase{"4 ff X", "entry 4:FF is repeated (first on line 581)"},
         // A message quotes no more than 60 bytes of a field, however long it is.
         BadLineCase{"1 05 " + std::string(100, 'A'), "name longer than 7 bytes: \"" + std::string(60, 'A') + "\"..."},
         BadLineCase{std::string(100, 'x') + " 05 X", "unknown table: " + std::string(60, 'x') + "..."},
@@ -332,7 +332,7 @@ TEST(ListingLoadTest, MissingEntryNamedAtTheLastLine) {
   const std::vector<ListingError> errors = LoadListing(JoinLines(lines), loaded);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].line, DefaultListingLines - 1);
-  EXPECT_EQ(errors[0].message, "entry 2 33 is missing");
+  EXPECT_EQ(errors[0].message, "entry 2:33 is missing");
 }
 
 TEST(ListingLoadTest, EmptyTextMissesEveryEntryAtLineOne) {
@@ -340,9 +340,9 @@ TEST(ListingLoadTest, EmptyTextMissesEveryEntryAtLineOne) {
   const std::vector<ListingError> errors = LoadListing("", loaded);
   ASSERT_EQ(errors.size(), static_cast<std::size_t>(StoreEntryCount));
   for (const ListingError& error : errors) EXPECT_EQ(error.line, 1);
-  EXPECT_EQ(errors.front().message, "entry 1 00 is missing");
-  EXPECT_EQ(errors[256].message, "entry 2 00 is missing");
-  EXPECT_EQ(errors.back().message, "entry 4 FF is missing");
+  EXPECT_EQ(errors.front().message, "entry 1:00 is missing");
+  EXPECT_EQ(errors[256].message, "entry 2:00 is missing");
+  EXPECT_EQ(errors.back().message, "entry 4:FF is missing");
 }
 
 // Every error is told, in line order, and the entries that no line names come last. A line
@@ -363,9 +363,9 @@ TEST(ListingLoadTest, EveryErrorInLineOrderThenTheMissingEntries) {
   EXPECT_EQ(errors[2].line, 401);
   EXPECT_EQ(errors[2].message, "unknown operand kinds: nothing");
   EXPECT_EQ(errors[3].line, 582);
-  EXPECT_EQ(errors[3].message, "entry 1 05 is repeated (first on line 8)");
+  EXPECT_EQ(errors[3].message, "entry 1:05 is repeated (first on line 8)");
   EXPECT_EQ(errors[4].line, 582);
-  EXPECT_EQ(errors[4].message, "entry 1 07 is missing");
+  EXPECT_EQ(errors[4].message, "entry 1:07 is missing");
 }
 
 }  // namespace

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "table/table_store.h"
 
 namespace {
+
+// A table where an operand kind is meant, either where a number is, does not compile.
+static_assert(!std::is_convertible_v<int, TableKind> && !std::is_convertible_v<int, OperandKind>);
+static_assert(!std::is_convertible_v<TableKind, OperandKind> && !std::is_convertible_v<OperandKind, TableKind>);
+static_assert(!std::is_convertible_v<TableKind, int> && !std::is_convertible_v<OperandKind, int>);
+static_assert(!std::is_invocable_v<decltype(&LayoutOf), OperandKind> && !std::is_invocable_v<decltype(&LayoutOf), int>);
+static_assert(!std::is_invocable_v<decltype(&OperandKindName), TableKind> &&
+              !std::is_invocable_v<decltype(&OperandKindName), int>);
+static_assert(!std::is_invocable_v<decltype(&DefaultEntry), int, int>);
 
 TEST(OperandLabelsTest, EveryCodeHasItsLabel) {
   const char* const expected[16] = {"\a00?", "byte", "Dwrd", "word", "big",   "set",
@@ -18,7 +28,7 @@ TEST(OperandLabelsTest, EveryCodeHasItsLabel) {
 }
 
 struct LayoutCase {
-  TableKind tableKind;
+  int tableKind;  // the table's number, as the menu gives it
   int entryCount;
   int lastIndex;
   int numberOffset;
@@ -32,14 +42,14 @@ class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(LayoutTest, TableKindHasItsLayoutAndTableInTheStore) {
   const LayoutCase& expected = GetParam();
   ASSERT_TRUE(IsTableKind(expected.tableKind));
-  const TableLayout& layout = LayoutOf(expected.tableKind);
+  const TableLayout& layout = LayoutOf(TableKind(expected.tableKind));
   EXPECT_EQ(layout.entryCount, expected.entryCount);
   EXPECT_EQ(layout.lastIndex, expected.lastIndex);
   EXPECT_EQ(layout.numberOffset, expected.numberOffset);
   EXPECT_EQ(layout.fileOffset, expected.fileOffset);
   EXPECT_STREQ(layout.title, expected.title);
   EXPECT_STREQ(layout.clearPrefix, expected.clearPrefix);
-  EXPECT_EQ(reinterpret_cast<char*>(FirstEntryOf(expected.tableKind)),
+  EXPECT_EQ(reinterpret_cast<char*>(FirstEntryOf(TableKind(expected.tableKind))),
             reinterpret_cast<char*>(Store.entries) + expected.fileOffset);
 }
 
@@ -57,8 +67,8 @@ TEST(LayoutTest, OnlyOneToFourAreTableKinds) {
 
 TEST(LayoutTest, TablesFillTheImageBackToBack) {
   int offset = 0;
-  for (TableKind tableKind = 1; tableKind <= TableKindCount; ++tableKind) {
-    EXPECT_EQ(LayoutOf(tableKind).fileOffset, offset) << "table " << tableKind;
+  for (const TableKind tableKind : TableKinds) {
+    EXPECT_EQ(LayoutOf(tableKind).fileOffset, offset) << "table " << tableKind.number;
     EXPECT_EQ(LayoutOf(tableKind).lastIndex + 1, LayoutOf(tableKind).entryCount);
     offset += LayoutOf(tableKind).entryCount * 8;
   }

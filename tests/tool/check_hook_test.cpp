@@ -44,7 +44,7 @@ TEST_F(CheckHookTest, AStagedTableWithMistakesStopsTheCommit) {
   const RunResult refused = Git({"commit", "-q", "-m", "bad"});
   EXPECT_NE(refused.code, 0);
   // git shows what a hook prints on its standard error.
-  EXPECT_EQ(refused.err, "my tables/a b.tbl: 1 05: duplicate name JMP (also 1 07)\n");
+  EXPECT_EQ(refused.err, "my tables/a b.tbl: 1:05: duplicate name JMP (also 1:07)\n");
   EXPECT_NE(Git({"rev-parse", "HEAD"}).code, 0) << "nothing was committed";
 }
 
@@ -58,7 +58,7 @@ TEST_F(CheckHookTest, WhatIsStagedCountsNotTheWorkTree) {
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
   const RunResult refused = Git({"commit", "-q", "-m", "bad"});
   EXPECT_NE(refused.code, 0);
-  EXPECT_EQ(refused.err, "my tables/a b.tbl: 1 05: empty name\n");
+  EXPECT_EQ(refused.err, "my tables/a b.tbl: 1:05: empty name\n");
 }
 
 }  // namespace

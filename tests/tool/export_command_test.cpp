@@ -1,8 +1,11 @@
 // export FILE --format json|csv|c: each format read back by its own kind of reader (a strict
 // JSON reader, an RFC 4180 reader, the C and C++ compilers) and compared with the table.
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 #include "json_reader.h"
+#include "tests/support/file_contents.h"
 #include "support/mik_code_page.h"
 #include "tool_fixture.h"
 
@@ -39,12 +42,24 @@ bool IsPlain(const std::string& bytes) {
   return true;
 }
 
+// Free opcodes among used ones, and entries one step from free: a default name with
+// operands, another opcode's default name.
+std::string MixedImage() {
+  std::string image = DefaultImage();
+  image = WithEntry(image, 1, 0x05, "JMP", 0x78);
+  image = WithEntry(image, 1, 0x06, "***_06", 0x10);
+  image = WithEntry(image, 1, 0x07, "***_08", 0x00);
+  image = WithEntry(image, 2, 0x10, "LX", 0x10);
+  return WithEntry(image, 4, 0x80, "FADD", 0x00);
+}
+
 struct ExportedTable {
   const char* title;
   std::string image;
 };
 
-const ExportedTable Tables[] = {{"Hostile", HostileImage()}, {"Default", DefaultImage()}, {"Pattern", PatternImage(3)}};
+const ExportedTable Tables[] = {{"Hostile", HostileImage()}, {"Default", DefaultImage()}, {"Pattern", PatternImage(3)},
+                                {"Mixed", MixedImage()}};
 
 class ExportTest : public ToolTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -57,6 +72,22 @@ class ExportTest : public ToolTest, public ::testing::WithParamInterface<int> {
     const RunResult piped = Tool({"export", "--format=" + format, "-"}, Image());
     EXPECT_EQ(format == "c" ? Replaced(piped.out, "<stdin>", "t.tbl") : piped.out, first.out) << "not stable";
     return first.out;
+  }
+  // The entries check --free calls free, as table * 256 + opcode.
+  std::set<int> FreeByCheck() {
+    std::set<int> free;
+    for (const std::string& line : LinesOf(Tool({"check", "--free", "t.tbl"}).out)) {
+      const std::size_t ranges = line.find(" free:");
+      if (ranges == std::string::npos) continue;
+      const int table = line[std::strlen("t.tbl: ")] - '0';
+      std::istringstream words(line.substr(ranges + 6));
+      for (std::string range; words >> range;) {
+        const int low = std::stoi(range.substr(0, 2), nullptr, 16);
+        const int high = range.size() > 2 ? std::stoi(range.substr(3, 2), nullptr, 16) : low;
+        for (int opcode = low; opcode <= high; ++opcode) free.insert(table * 256 + opcode);
+      }
+    }
+    return free;
   }
   static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
@@ -82,6 +113,7 @@ TEST_P(ExportTest, JsonParsesAndHoldsEveryEntry) {
   ASSERT_EQ(error, "");
   ASSERT_EQ(document.kind, JsonValue::Kind::Object);
   ASSERT_EQ(document.members.size(), 4u);
+  const std::set<int> free = FreeByCheck();
   int position = 0;
   for (int table = 0; table < 4; ++table) {
     EXPECT_EQ(document.members[table].first, TableNames[table]);
@@ -105,6 +137,17 @@ TEST_P(ExportTest, JsonParsesAndHoldsEveryEntry) {
       const auto operands = static_cast<unsigned char>(Image()[position * 8 + 7]);
       ExpectKind(entry, "first", operands >> 4, where);
       ExpectKind(entry, "second", operands & 0x0F, where);
+      const int opcode = index + (table == 3 ? 0x80 : 0);
+      const JsonValue* isFree = entry.Member("free");
+      ASSERT_NE(isFree, nullptr) << where;
+      EXPECT_EQ(isFree->kind, JsonValue::Kind::Boolean) << where;
+      EXPECT_EQ(isFree->boolean, free.count((table + 1) * 256 + opcode) == 1) << where;
+      // The documented order of the members, the same for every entry.
+      std::vector<std::string> keys;
+      for (const auto& member : entry.members) keys.push_back(member.first);
+      std::vector<std::string> expected = {"opcode", "name", "first", "first_label", "second", "second_label", "free"};
+      if (raw != nullptr) expected.insert(expected.begin() + 2, "bytes");
+      EXPECT_EQ(keys, expected) << where;
     }
   }
 }
@@ -149,18 +192,27 @@ TEST_P(ExportTest, CsvReadsBackAsTheDump) {
   std::vector<std::vector<std::string>> records;
   ASSERT_TRUE(ReadCsv(Export("csv"), records));
   ASSERT_EQ(records.size(), 577u);
-  EXPECT_EQ(records[0], (std::vector<std::string>{"table", "opcode", "name", "first", "first_label", "second",
-                                                  "second_label", "name_bytes"}));
+  EXPECT_EQ(records[0], (std::vector<std::string>{"table", "opcode", "opcode_hex", "name", "first", "first_label",
+                                                  "second", "second_label", "free", "name_bytes"}));
+  const std::set<int> free = FreeByCheck();
   std::string rebuilt;
   for (int position = 0; position < 576; ++position) {
     const std::vector<std::string>& row = records[position + 1];
-    ASSERT_EQ(row.size(), 8u) << position;
-    EXPECT_EQ(row[2], e2e::MikText(Trimmed(Image(), position))) << position;
-    const int first = std::stoi(row[3]);
-    const int second = std::stoi(row[5]);
-    EXPECT_EQ(row[4], KindLabels[first] ? KindLabels[first] : "") << position;
-    EXPECT_EQ(row[6], KindLabels[second] ? KindLabels[second] : "") << position;
-    std::string name = row[7].empty() ? row[2] : FromHex(row[7]);
+    ASSERT_EQ(row.size(), 10u) << position;
+    const int table = position < 256 ? 1 : position < 384 ? 2 : position < 448 ? 3 : 4;
+    const int opcode = position - (table == 1 ? 0 : table == 2 ? 256 : table == 3 ? 384 : 448 - 0x80);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", opcode);
+    EXPECT_EQ(row[0], std::to_string(table)) << position;
+    EXPECT_EQ(row[1], std::to_string(opcode)) << position;
+    EXPECT_EQ(row[2], hex) << position;
+    EXPECT_EQ(row[3], e2e::MikText(Trimmed(Image(), position))) << position;
+    const int first = std::stoi(row[4]);
+    const int second = std::stoi(row[6]);
+    EXPECT_EQ(row[5], KindLabels[first] ? KindLabels[first] : "") << position;
+    EXPECT_EQ(row[7], KindLabels[second] ? KindLabels[second] : "") << position;
+    EXPECT_EQ(row[8], free.count(table * 256 + opcode) == 1 ? "true" : "false") << position;
+    std::string name = row[9].empty() ? row[3] : FromHex(row[9]);
     name.resize(7, ' ');
     rebuilt += name + static_cast<char>(first << 4 | second);
   }
@@ -202,6 +254,19 @@ int main(void) {
 }
 )";
 
+// The program's source built with a compiler in the test's directory and run there.
+RunResult CompiledAndRun(const std::string& directory, const Compiler& compiler, const std::string& program) {
+  if (std::strlen(compiler.path) == 0) return {-1, "", "no C compiler was found when the tests were built"};
+  const std::string source = directory + "/" + compiler.source;
+  WriteWholeFile(source, program);
+  std::vector<std::string> command = {compiler.path};
+  command.insert(command.end(), compiler.flags.begin(), compiler.flags.end());
+  command.insert(command.end(), {"-o", directory + "/print", source});
+  const RunResult built = RunProgram(command, {.directory = directory});
+  if (built.code != 0 || !built.err.empty()) return {-1, "", std::string(compiler.path) + ":\n" + built.err};
+  return RunProgram({directory + "/print"}, {});
+}
+
 TEST_P(ExportTest, CHeaderCompilesIntoAProgramThatPrintsTheTable) {
   for (int position = 0; position < 576; ++position)
     if (Image().substr(position * 8, 7).find('\0') != std::string::npos)
@@ -210,19 +275,8 @@ TEST_P(ExportTest, CHeaderCompilesIntoAProgramThatPrintsTheTable) {
   EXPECT_EQ(header.rfind("/* The mnemonic tables of t.tbl, made by mnemo-table export --format c.", 0), 0u);
   WriteFile("tables.h", header);
   for (const Compiler& compiler : Compilers) {
-    if (std::strlen(compiler.path) == 0) {
-      ADD_FAILURE() << "no C compiler was found when the tests were built";
-      continue;
-    }
-    WriteFile(compiler.source, PrintProgram);
-    std::vector<std::string> command = {compiler.path};
-    command.insert(command.end(), compiler.flags.begin(), compiler.flags.end());
-    command.insert(command.end(), {"-o", PathOf("print"), PathOf(compiler.source)});
-    const RunResult built = RunProgram(command, {.directory = directory});
-    ASSERT_EQ(built.code, 0) << compiler.path << ":\n" << built.err;
-    EXPECT_EQ(built.err, "") << compiler.path;
-    const RunResult printed = RunProgram({PathOf("print")}, {});
-    EXPECT_EQ(printed.code, 0);
+    const RunResult printed = CompiledAndRun(directory, compiler, PrintProgram);
+    ASSERT_EQ(printed.code, 0) << printed.err;
     ASSERT_EQ(printed.out.size(), 4608u) << compiler.source;
     EXPECT_EQ(Tool({"dump", "-"}, printed.out).out, Tool({"dump", "t.tbl"}).out) << compiler.source;
   }
@@ -230,7 +284,77 @@ TEST_P(ExportTest, CHeaderCompilesIntoAProgramThatPrintsTheTable) {
 
 std::string TableTitle(const ::testing::TestParamInfo<int>& info) { return Tables[info.param].title; }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ExportTest, ::testing::Range(0, 3), TableTitle);
+INSTANTIATE_TEST_SUITE_P(Tables, ExportTest, ::testing::Range(0, 4), TableTitle);
+
+struct KindMacro {
+  const char* name;
+  int kind;
+};
+
+constexpr KindMacro KindMacros[] = {
+    {"MNEMO_KIND_NONE", 0}, {"MNEMO_KIND_BYTE", 1},     {"MNEMO_KIND_DWRD", 2},      {"MNEMO_KIND_WORD", 3},
+    {"MNEMO_KIND_BIG", 4},  {"MNEMO_KIND_SET", 5},      {"MNEMO_KIND_REL", 6},       {"MNEMO_KIND_REL_PLUS", 7},
+    {"MNEMO_KIND_REL_MINUS", 8}, {"MNEMO_KIND_ASM", 10}, {"MNEMO_KIND_SPEC", 15},
+};
+
+// Prints every kind's macro and label, then the label of each of the 16 codes.
+std::string KindsProgram() {
+  std::string program = "#include <stdio.h>\n#include \"tables.h\"\n"
+                        "#define SHOW(kind) printf(\"%s %d %s\\n\", #kind, kind, mnemo_kind_labels[kind])\n"
+                        "int main(void) {\n  int kind;\n";
+  for (const KindMacro& macro : KindMacros) program += std::string("  SHOW(") + macro.name + ");\n";
+  return program + "  for (kind = 0; kind < 16; ++kind)\n"
+                   "    printf(\"%d %s\\n\", kind, mnemo_kind_labels[kind] ? mnemo_kind_labels[kind] : \"(none)\");\n"
+                   "  return mnemo_ycode[0].first == MNEMO_KIND_NONE ? 0 : 1;\n}\n";
+}
+
+// The header names its operand kinds, and compiles with a source name made to break a comment.
+TEST_F(ToolTest, CHeaderDefinesTheOperandKindsAndTheirLabels) {
+  const std::string name = "k\n*? ?\?=\\.tbl";
+  WriteFile(name, DefaultImage());
+  const RunResult exported = Tool({"export", name, "--format", "c"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  WriteFile("tables.h", exported.out);
+  std::string expected;
+  for (const KindMacro& macro : KindMacros)
+    expected += std::string(macro.name) + " " + std::to_string(macro.kind) + " " + KindLabels[macro.kind] + "\n";
+  for (int kind = 0; kind < 16; ++kind)
+    expected += std::to_string(kind) + " " + (KindLabels[kind] != nullptr ? KindLabels[kind] : "(none)") + "\n";
+  for (const Compiler& compiler : Compilers) {
+    const RunResult printed = CompiledAndRun(directory, compiler, KindsProgram());
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    EXPECT_EQ(printed.out, expected) << compiler.source;
+  }
+}
+
+struct SourceNameCase {
+  const char* given;
+  const char* shown;  // in the header's first comment
+};
+
+// Every byte outside blank to '~', and each of '*', '?' and '\', escaped once as \xHH.
+constexpr SourceNameCase SourceNames[] = {
+    {"plain-name.tbl", "plain-name.tbl"},
+    {"line\nend.tbl", "line\\x0Aend.tbl"},
+    {"back\\slash.tbl", "back\\x5Cslash.tbl"},
+    {"end*/of.tbl", "end\\x2A/of.tbl"},
+    {"tri?\?/graph.tbl", "tri\\x3F\\x3F/graph.tbl"},
+    {"\xC3\xA9t\xC3\xA9\x1B[2J.tbl", "\\xC3\\xA9t\\xC3\\xA9\\x1B[2J.tbl"},
+    {"-", "<stdin>"},
+};
+
+TEST_F(ToolTest, CHeaderCommentNamesTheSourceEscapedOnce) {
+  for (const SourceNameCase& source : SourceNames) {
+    const std::string given = source.given;
+    if (given.find('/') != std::string::npos) std::filesystem::create_directory(PathOf(given.substr(0, given.find('/'))));
+    if (given != "-") WriteFile(given, DefaultImage());
+    const RunResult exported = Tool({"export", source.given, "--format", "c"}, DefaultImage());
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.out.substr(0, exported.out.find('\n')),
+              std::string("/* The mnemonic tables of ") + source.shown + ", made by mnemo-table export --format c.")
+        << source.shown;
+  }
+}
 
 TEST_F(ToolTest, ExportIntoAFileReplacesItWithTheSameBytes) {
   WriteFile("t.tbl", HostileImage());

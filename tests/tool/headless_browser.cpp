@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+
+#include "tests/support/file_contents.h"
 
 #include "tool_fixture.h"
 
@@ -70,4 +73,70 @@ BrowserRun Screenshot(const HeadlessBrowser& browser, const std::string& pagePat
 
 BrowserRun PrintToPdf(const HeadlessBrowser& browser, const std::string& pagePath, const std::string& pdfPath) {
   return Run(browser, {"--no-pdf-header-footer", "--print-to-pdf=" + pdfPath}, pagePath);
+}
+
+namespace {
+
+// One line per element: the fields of ElementBox, separated by tabs.
+constexpr const char* MeasureScript = R"(<script>
+(function () {
+  var lines = [String(window.innerWidth)];
+  document.querySelectorAll(SELECTOR).forEach(function (e) {
+    var r = e.getBoundingClientRect(), s = getComputedStyle(e);
+    lines.push([e.tagName.toLowerCase(), e.id, e.className, r.left, r.top, r.right, r.bottom, s.backgroundColor,
+                s.backgroundImage !== 'none' ? 1 : 0, s.outlineStyle + ' ' + s.outlineColor,
+                s.display !== 'none' ? 1 : 0, e.scrollWidth > e.clientWidth ? 1 : 0].join('\t'));
+  });
+  var out = document.createElement('pre');
+  out.id = 'measured';
+  out.textContent = lines.join('\n');
+  document.body.appendChild(out);
+})();
+</script>)";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+PageLayout MeasurePage(const HeadlessBrowser& browser, const std::string& pagePath, int width, int height,
+                       const std::string& selector, std::string& error) {
+  PageLayout layout;
+  std::string page = Replaced(ReadWholeFile(pagePath), "style-src 'unsafe-inline'",
+                              "style-src 'unsafe-inline'; script-src 'unsafe-inline'");
+  page = Replaced(page, "</body>", Replaced(MeasureScript, "SELECTOR", "'" + selector + "'") + "</body>");
+  if (page.empty()) {
+    error = "the page has no policy or no body end to measure it by";
+    return layout;
+  }
+  const std::string copy = pagePath + ".measured.html";
+  WriteWholeFile(copy, page);
+  const BrowserRun run =
+      Run(browser, {"--hide-scrollbars", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                    "--dump-dom"},
+          copy);
+  const std::size_t begin = run.out.find("<pre id=\"measured\">");
+  if (run.code != 0 || begin == std::string::npos) {
+    error = "the browser measured nothing (exit " + std::to_string(run.code) + "): " + run.err;
+    return layout;
+  }
+  std::istringstream lines(run.out.substr(begin + 19, run.out.find("</pre>", begin) - begin - 19));
+  std::string line;
+  std::getline(lines, line);
+  layout.windowWidth = std::stod(line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (fields.size() != 12) {
+      error = "a measured line has " + std::to_string(fields.size()) + " fields: " + line;
+      return layout;
+    }
+    layout.elements.push_back({fields[0], fields[1], fields[2], std::stod(fields[3]), std::stod(fields[4]),
+                               std::stod(fields[5]), std::stod(fields[6]), fields[7], fields[8] == "1", fields[9],
+                               fields[10] == "1", fields[11] == "1"});
+  }
+  return layout;
 }

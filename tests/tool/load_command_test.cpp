@@ -19,7 +19,7 @@ std::string FaultyListing() {
 
 constexpr const char* FaultyReport =
     "bad.txt:8: name longer than 7 bytes: \"LONGNAME\"\n"
-    "bad.txt:580: entry 2 33 is missing\n"
+    "bad.txt:580: entry 2:33 is missing\n"
     "mnemo-table: bad.txt: 2 errors; t.tbl not written\n";
 
 TEST_F(ToolTest, LoadWritesEveryByteOfTheListedTable) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-// A table with one finding, at 1 07.
+// A table with one finding, at 1:07.
 const std::string Faulty = WithEntry(DefaultImage(), 1, 0x07, "***_05", 0);
 
 class PreCommitHookTest : public GitTest {
@@ -53,7 +53,7 @@ TEST_P(QuotedPathHookTest, IsCheckedAndNamed) {
   const RunResult refused = Git({"commit", "-q", "-m", "quoted"});
   EXPECT_NE(refused.code, 0);
   EXPECT_EQ(refused.err, std::string(GetParam().shown) +
-                             "/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 "
+                             "/mnemo.tbl: 1:07: name ***_05 is the default name of 1:05 "
                              "(a copied entry)\n");
   EXPECT_NE(Git({"rev-parse", "HEAD"}).code, 0) << "nothing was committed";
   // Mended, it commits.
@@ -77,7 +77,7 @@ TEST_F(PreCommitHookTest, ChecksWithoutTheToolOnPath) {
   const RunResult refused = Git({"commit", "-q", "-m", "faulty"});
   EXPECT_NE(refused.code, 0);
   EXPECT_EQ(refused.err,
-            "t/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 (a copied entry)\n");
+            "t/mnemo.tbl: 1:07: name ***_05 is the default name of 1:05 (a copied entry)\n");
   // A rename is checked under its new path.
   WriteFile("t/mnemo.tbl", DefaultImage());
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
@@ -87,7 +87,7 @@ TEST_F(PreCommitHookTest, ChecksWithoutTheToolOnPath) {
   WriteFile("u/mnemo.tbl", Faulty);
   ASSERT_EQ(Git({"add", "-A"}).code, 0);
   EXPECT_EQ(Git({"commit", "-q", "-m", "moved"}).err,
-            "u/mnemo.tbl: 1 07: name ***_05 is the default name of 1 05 (a copied entry)\n");
+            "u/mnemo.tbl: 1:07: name ***_05 is the default name of 1:05 (a copied entry)\n");
 }
 
 // The hook made by a copy of the tool that is then removed says so, and how to mend it.

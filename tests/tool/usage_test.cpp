@@ -15,8 +15,11 @@ TEST_F(ToolTest, HelpShowsEveryCommandOnStandardOutput) {
     const RunResult result = Tool(arguments);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* usage : {"\n  new FILE [--force] ", "\n  dump FILE ", "\n  load LISTING FILE ", "\n  diff OLD NEW ",
-                              "\n  merge BASE OURS THEIRS "})
+    for (const char* usage :
+         {"\n  new FILE [--force] ", "\n  dump FILE ", "\n  load [--update] LISTING FILE ",
+          "\n  get FILE ENTRY... ", "\n  set FILE ENTRY NAME [KINDS] ",
+          "\n  find FILE [-i] PATTERN... ", "\n  diff OLD NEW ", "\n  merge BASE OURS THEIRS ",
+          "\n  conflicts [--open] FILE "})
       EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     EXPECT_EQ(result.out.rfind("Usage: mnemo-table COMMAND", 0), 0u);
     EXPECT_EQ(result.out, HelpText());

@@ -28,18 +28,18 @@ inline constexpr std::string_view Backspace = "\x7f";
 inline constexpr std::string_view CtrlH = "\x08";
 inline constexpr std::string_view Tab = "\t";
 inline constexpr std::string_view CtrlC = "\x03";
-// Esc alone: the program tells it from a sequence by the silence after it (50 ms), so a
-// sender must wait before the next key; see EscapeSilenceMs.
+// Esc alone: the program tells it from a sequence by the silence after it (50 ms), so the
+// next key goes in a write of its own once the program waits again. EscapeSilenceMs: a
+// pause longer than that silence, for the cases about bytes that come late.
 inline constexpr std::string_view Escape = "\x1b";
 inline constexpr int EscapeSilenceMs = 90;
 
 // Text pasted while bracketed paste is on, between its markers. A paste whose end marker
-// never comes ends after a silence of 1 s in the program; see PasteSilenceMs.
+// never comes ends after a silence of 1 s in the program.
 inline constexpr std::string_view PasteStart = "\x1b[200~";
 inline constexpr std::string_view PasteEnd = "\x1b[201~";
 inline std::string Pasted(std::string_view text) {
   return std::string(PasteStart) + std::string(text) + std::string(PasteEnd);
 }
-inline constexpr int PasteSilenceMs = 1100;
 
 }  // namespace e2e::keys

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "harness/process_state.h"
 #include "harness/utf8.h"
 
 extern char** environ;
@@ -26,6 +27,17 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How many bytes at the end of bytes begin a UTF-8 character that they do not finish.
+std::size_t UnfinishedUtf8Tail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
 
 int MillisecondsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -102,17 +114,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
   for (auto& s : strings) result.push_back(s.data());
   result.push_back(nullptr);
-  return result;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::string result;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
   return result;
 }
 
@@ -310,7 +311,9 @@ VtermTerminal::~VtermTerminal() {
 }
 
 void VtermTerminal::Send(std::string_view bytes) {
-  if (master_ >= 0) WriteAll(master_, bytes.data(), bytes.size());
+  if (master_ < 0) return;
+  bytesSent_ += bytes.size();
+  WriteAll(master_, bytes.data(), bytes.size());
 }
 
 void VtermTerminal::Paste(std::string_view text) {
@@ -333,12 +336,27 @@ void VtermTerminal::SuspendOutput(bool suspended) {
 std::size_t VtermTerminal::SendWhatFits(std::string_view bytes) {
   if (master_ < 0 || bytes.empty()) return 0;
   const ssize_t done = write(master_, bytes.data(), bytes.size());
-  return done > 0 ? static_cast<std::size_t>(done) : 0;
+  if (done <= 0) return 0;
+  bytesSent_ += static_cast<std::size_t>(done);
+  return static_cast<std::size_t>(done);
 }
 
+// The emulator takes a character split between two of its inputs for two broken ones, and
+// the kernel may hand a frame over in pieces anywhere: an unfinished UTF-8 character waits
+// for the rest of its bytes.
 void VtermTerminal::Absorb(const char* bytes, std::size_t count) {
   raw_.append(bytes, count);
-  vterm_input_write(vterm_, bytes, count);
+  const std::size_t start = raw_.size() - count - heldBack_;
+  const std::size_t end = raw_.size() - UnfinishedUtf8Tail(std::string_view(raw_).substr(start));
+  vterm_input_write(vterm_, raw_.data() + start, end - start);
+  heldBack_ = raw_.size() - end;
+  SendEmulatorReplies();
+}
+
+void VtermTerminal::ReleaseHeldBack() {
+  if (heldBack_ == 0) return;
+  vterm_input_write(vterm_, raw_.data() + raw_.size() - heldBack_, heldBack_);
+  heldBack_ = 0;
   SendEmulatorReplies();
 }
 
@@ -404,6 +422,65 @@ bool VtermTerminal::Settle(int quietMs, int timeoutMs) {
   return false;
 }
 
+void VtermTerminal::Drain() {
+  char buffer[16384];
+  ssize_t n;
+  while ((n = read(master_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) Absorb(buffer, static_cast<std::size_t>(n));
+}
+
+// Input the program has not read yet, the bytes still on their way into the terminal
+// included: a poll of the terminal's side waits for those, as FIONREAD alone does not.
+int VtermTerminal::UnreadInput() const {
+  const char* name = ptsname(master_);
+  const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (slave < 0) return -1;
+  pollfd p{slave, POLLIN, 0};
+  poll(&p, 1, 0);
+  int unread = -1;
+  if (ioctl(slave, FIONREAD, &unread) != 0) unread = -1;
+  close(slave);
+  return unread;
+}
+
+// Looked at in this order, so that each fact still holds at the next: the program has read
+// every byte sent, then every process is blocked with no signal to take and each leaf waits
+// for input with no timeout (so what it read is handled and drawn), then the master is
+// drained (so what it drew is here).
+bool VtermTerminal::Idle(bool timerMayRun) {
+  if (master_ < 0 || programPid_ <= 0) return false;
+  if (exitKnown_) {
+    Drain();
+    ReleaseHeldBack();
+    return true;
+  }
+  if (UnreadInput() != 0) return false;
+  for (const TreeProcess& process : ProcessTree(programPid_)) {
+    // A signal taken before the look at its call has been handled by the time the call
+    // shows it blocked; one not taken yet wakes it.
+    if (SignalPending(process.pid)) return false;
+    const Blocking blocking = BlockingOf(process.pid);
+    if (blocking == Blocking::Running) return false;
+    if (!process.leaf) continue;
+    if (blocking != Blocking::WaitingForInput && !(timerMayRun && blocking == Blocking::WaitingOnATimer)) return false;
+  }
+  const std::size_t sentBefore = bytesSent_;
+  Drain();
+  // The program waits with a character unfinished: it is shown broken, as it is.
+  ReleaseHeldBack();
+  // The emulator answered a query in what was drained: the program has that to read.
+  return bytesSent_ == sentBefore;
+}
+
+bool VtermTerminal::WaitForIdle(int timeoutMs, bool timerMayRun) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (Idle(timerMayRun)) return true;
+    if (Clock::now() >= deadline) return false;
+    Pump(std::min(1, MillisecondsLeft(deadline)));
+  }
+}
+
 bool VtermTerminal::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
@@ -433,6 +510,7 @@ ExitStatus VtermTerminal::WaitForExit(int timeoutMs) {
   // Everything the program wrote is in the terminal by now: take the rest.
   while (Pump(20)) {
   }
+  ReleaseHeldBack();
   result.finished = ended;
   if (exitKnown_ && WIFEXITED(waitStatus_)) {
     result.exited = true;
@@ -446,11 +524,7 @@ ExitStatus VtermTerminal::WaitForExit(int timeoutMs) {
 }
 
 bool VtermTerminal::Stopped() const {
-  if (programPid_ <= 0 || exitKnown_) return false;
-  std::string stat = ReadWholeFile("/proc/" + std::to_string(programPid_) + "/stat");
-  std::size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() &&
-         (stat[close + 2] == 'T' || stat[close + 2] == 't');
+  return programPid_ > 0 && !exitKnown_ && ProcessStopped(programPid_);
 }
 
 ShownCell VtermTerminal::Cell(int column, int row) const {

@@ -5,6 +5,10 @@
 //
 // The program runs as the foreground job of its own session (like under a shell), so job
 // control signals behave as they do for a user. Every wait has a timeout; nothing blocks.
+//
+// A frame is complete when the program is back waiting for input: WaitForIdle reads that
+// from the process's state instead of guessing it from a spell of silence, which a loaded
+// machine can stretch inside a frame.
 #include <sys/types.h>
 #include <termios.h>
 
@@ -92,7 +96,18 @@ class VtermTerminal {
   // Reads what the program wrote for up to milliseconds; true when anything arrived.
   bool Pump(int milliseconds);
   // Waits until the program has written nothing for quietMs (true), or timeoutMs passed.
+  // Only for programs that wait for input with a timer of their own; see WaitForIdle.
   bool Settle(int quietMs = 80, int timeoutMs = 5000);
+  // Waits until the program has read every byte sent to it, it and every process it started
+  // are blocked, those with no child waiting for input with no timeout, and all it wrote is
+  // in the emulator (true); or it ended, and all it wrote is in (true); false after
+  // timeoutMs. A timer of the program's own (Esc's silence, a paste's) runs out first,
+  // unless timerMayRun: then a wait for input on a timer counts too (to see a frame drawn
+  // inside a paste, before its silence ends).
+  bool WaitForIdle(int timeoutMs = 5000, bool timerMayRun = false);
+  // Takes in everything the program wrote so far (of a program stopped, say): a read that
+  // finds nothing first waits for the bytes the kernel still carries, which poll does not.
+  void Drain();
   // Waits until condition holds (true) or timeoutMs passed; reads output meanwhile.
   bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool WaitForText(std::string_view text, int timeoutMs = 5000);
@@ -134,6 +149,9 @@ class VtermTerminal {
 
  private:
   void Absorb(const char* bytes, std::size_t count);
+  void ReleaseHeldBack();
+  int UnreadInput() const;
+  bool Idle(bool timerMayRun);
   void ReadStatusPipe();
   void SendEmulatorReplies();
   friend struct EmulatorEvents;
@@ -155,6 +173,8 @@ class VtermTerminal {
   std::string title_;
   std::string raw_;
   std::string statusBytes_;
+  std::size_t bytesSent_ = 0;
+  std::size_t heldBack_ = 0;  // the end of raw_ not yet given to the emulator
 };
 
 }  // namespace e2e

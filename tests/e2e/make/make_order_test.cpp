@@ -1,7 +1,9 @@
-// make, make run and make clean in that order, as a new user types them, in a fresh clone of
-// this checkout's committed HEAD with a build directory of its own: a plain make builds and
-// starts nothing, make run makes the table mnemo.tbl at the clone's root when it is missing
-// (every time) and edits it, make clean leaves it, and git ignores it.
+// make, make run and make clean as a new user types them, in a fresh clone of this
+// checkout's committed HEAD: a plain make builds the programs from nothing in a build
+// directory of its own and starts nothing; make run makes the table mnemo.tbl at the clone's
+// root when it is missing (every time) and edits it, make clean leaves it, and git ignores
+// it. The make run cases take this test run's build, which is up to date, so that only the
+// first case builds; make clean removes a build directory of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,7 +32,6 @@ class MakeOrder : public testing::Test {
     scratch = FreshDirectory("mnemo-make-test");
     ASSERT_FALSE(scratch.empty());
     clone = scratch + "/clone";
-    build = scratch + "/build";
     table = clone + "/mnemo.tbl";
     if (Run({"git", "-C", MNEMO_SOURCE_DIR, "rev-parse", "--verify", "-q", "HEAD"}).code != 0)
       GTEST_SKIP() << MNEMO_SOURCE_DIR << " is not a git checkout";
@@ -42,8 +43,9 @@ class MakeOrder : public testing::Test {
   }
 
   MakeRun Run(const std::vector<std::string>& argv) const { return RunQuietly(argv, scratch + "/run.log"); }
-  MakeRun Make(const std::string& target) const {
-    std::vector<std::string> argv = {"make", "-C", clone, "BUILD=" + build, "JOBS=4"};
+  MakeRun Make(const std::string& build, const std::string& target) const {
+    // No JOBS: make takes as many as the machine has cores, as for a user.
+    std::vector<std::string> argv = {"make", "-C", clone, "BUILD=" + build};
     if (!target.empty()) argv.push_back(target);
     return Run(argv);
   }
@@ -54,14 +56,20 @@ class MakeOrder : public testing::Test {
     LaunchOptions options;
     options.program = "/usr/bin/env";
     for (const std::string& variable : SteeringVariables) options.arguments.insert(options.arguments.end(), {"-u", variable});
-    options.arguments.insert(options.arguments.end(), {"make", "-C", clone, "BUILD=" + build, "JOBS=4", "run"});
+    options.arguments.insert(options.arguments.end(), {"make", "-C", clone, std::string("BUILD=") + MNEMO_BUILD_DIR, "run"});
     auto terminal = std::make_unique<VtermTerminal>(options);
-    if (!terminal->Started() || !terminal->WaitForRowText(1, "Enter Your selection:", BuildMs)) {
+    if (!terminal->Started() || !terminal->WaitForRowText(1, "Enter Your selection:", BuildMs) ||
+        !terminal->WaitForIdle()) {
       ADD_FAILURE() << "no menu:\n" << terminal->ScreenText();
       return nullptr;
     }
-    terminal->Settle(80);
     return terminal;
+  }
+
+  // The keys in one write, awaited until the editor waits for the next.
+  static void Press(VtermTerminal& terminal, std::string_view keys) {
+    terminal.Send(keys);
+    EXPECT_TRUE(terminal.WaitForIdle(KeyMs)) << terminal.ScreenText();
   }
 
   // Leaves the editor's menu unchanged; make ends with the editor.
@@ -72,27 +80,31 @@ class MakeOrder : public testing::Test {
     EXPECT_EQ(status.code, 0) << terminal.ScreenText();
   }
 
-  std::string DefaultTable() const {
+  std::string DefaultTable(const std::string& build) const {
     const std::string path = scratch + "/default.tbl";
     EXPECT_EQ(Run({build + "/mnemo-table", "new", path}).code, 0);
     return ReadFileBytes(path);
   }
 
-  std::string scratch, clone, build, table;
+  std::string scratch, clone, table;
 };
 
-TEST_F(MakeOrder, PlainMakeBuildsMakeRunMakesAndEditsTheTableMakeCleanKeepsIt) {
+TEST_F(MakeOrder, APlainMakeBuildsTheProgramsFromNothingAndStartsNothing) {
   // Standard input is no terminal: an editor started here would fail.
-  const MakeRun made = Make("");
+  const std::string build = scratch + "/build";
+  const MakeRun made = Make(build, "");
   ASSERT_EQ(made.code, 0) << made.output;
   EXPECT_TRUE(fs::exists(build + "/mnemo"));
   EXPECT_TRUE(fs::exists(build + "/mnemo-table"));
   EXPECT_EQ(made.output.find("mnemo:"), std::string::npos) << made.output;
   EXPECT_FALSE(fs::exists(table)) << "a plain make made the table";
   EXPECT_FALSE(fs::exists(build + "/mnemo.tbl")) << "a table in the build directory";
-  const std::string defaultTable = DefaultTable();
-  ASSERT_EQ(defaultTable.size(), 4608u);
+  EXPECT_EQ(DefaultTable(build).size(), 4608u);
+}
 
+TEST_F(MakeOrder, MakeRunMakesAndEditsTheTableMakeCleanKeepsIt) {
+  const std::string defaultTable = DefaultTable(MNEMO_BUILD_DIR);
+  ASSERT_EQ(defaultTable.size(), 4608u);
   {
     SCOPED_TRACE("make run, no table yet");
     std::unique_ptr<VtermTerminal> terminal = StartMakeRun();
@@ -105,26 +117,25 @@ TEST_F(MakeOrder, PlainMakeBuildsMakeRunMakesAndEditsTheTableMakeCleanKeepsIt) {
   }
 
   ASSERT_TRUE(WriteFileBytes(table, FixtureTable()));
-  const MakeRun cleaned = Make("clean");
+  const std::string cleanedBuild = scratch + "/build";
+  ASSERT_TRUE(fs::create_directory(cleanedBuild));
+  ASSERT_TRUE(WriteFileBytes(cleanedBuild + "/CMakeCache.txt", ""));
+  const MakeRun cleaned = Make(cleanedBuild, "clean");
   ASSERT_EQ(cleaned.code, 0) << cleaned.output;
-  EXPECT_FALSE(fs::exists(build));
+  EXPECT_FALSE(fs::exists(cleanedBuild));
   EXPECT_EQ(ReadFileBytes(table), FixtureTable()) << "make clean touched the table";
 
   {
-    SCOPED_TRACE("make run after make clean: a build, then the kept table edited and saved");
+    SCOPED_TRACE("make run after make clean: the kept table edited and saved");
     std::unique_ptr<VtermTerminal> terminal = StartMakeRun();
     ASSERT_TRUE(terminal);
-    terminal->Send("3\r");
-    ASSERT_TRUE(terminal->WaitForText("<esc> quit", KeyMs)) << terminal->ScreenText();
-    terminal->Settle(80);
-    terminal->Send("c");
-    terminal->Settle(80);
-    terminal->Send(keys::Escape);
-    terminal->Pump(keys::EscapeSilenceMs);
-    ASSERT_TRUE(terminal->WaitForRowText(1, "Enter Your selection:", KeyMs)) << terminal->ScreenText();
-    terminal->Settle(80);
-    terminal->Send("0\r");
-    ASSERT_TRUE(terminal->WaitForRowText(25, "Update changes? (Y/N)", KeyMs)) << terminal->ScreenText();
+    Press(*terminal, "3\r");
+    ASSERT_TRUE(terminal->ScreenContains("<esc> quit")) << terminal->ScreenText();
+    Press(*terminal, "c");
+    Press(*terminal, keys::Escape);
+    ASSERT_TRUE(terminal->RowText(1).starts_with("Enter Your selection:")) << terminal->ScreenText();
+    Press(*terminal, "0\r");
+    ASSERT_TRUE(terminal->RowText(25).starts_with("Update changes? (Y/N)")) << terminal->ScreenText();
     terminal->Send("Y");
     const ExitStatus status = terminal->WaitForExit(KeyMs);
     EXPECT_EQ(status.code, 0) << terminal->ScreenText();

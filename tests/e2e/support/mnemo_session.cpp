@@ -1,5 +1,7 @@
 #include "support/mnemo_session.h"
 
+#include <gtest/gtest.h>
+
 #include "harness/keys.h"
 #include "support/table_image.h"
 
@@ -17,9 +19,8 @@ bool MnemoSession::Start(bool waitForMenu, LaunchOptions options) {
   terminal_ = std::make_unique<VtermTerminal>(options);
   if (!terminal_->Started()) return false;
   if (!waitForMenu) return true;
-  bool shown = terminal_->WaitUntil([&] { return MenuShown(); });
-  terminal_->Settle(QuietMs);
-  return shown;
+  const bool shown = terminal_->WaitUntil([&] { return MenuShown(); });
+  return terminal_->WaitForIdle() && shown;
 }
 
 bool MnemoSession::MenuShown() {
@@ -29,17 +30,12 @@ bool MnemoSession::MenuShown() {
 
 void MnemoSession::Key(std::string_view bytes) {
   terminal_->Send(bytes);
-  terminal_->Settle(QuietMs);
+  EXPECT_TRUE(terminal_->WaitForIdle()) << "the program did not come back waiting for input:\n"
+                                        << terminal_->ScreenText();
 }
 
 void MnemoSession::Keys(const std::vector<std::string_view>& keys) {
-  for (std::string_view key : keys) {
-    if (key == keys::Escape) {
-      Escape();
-    } else {
-      Key(key);
-    }
-  }
+  for (std::string_view key : keys) Key(key);
 }
 
 void MnemoSession::Burst(const std::vector<std::string_view>& keys) {
@@ -48,50 +44,32 @@ void MnemoSession::Burst(const std::vector<std::string_view>& keys) {
   Key(bytes);
 }
 
-void MnemoSession::Escape() {
-  terminal_->Settle(QuietMs);
-  terminal_->Send(keys::Escape);
-  terminal_->Pump(keys::EscapeSilenceMs);
-  terminal_->Settle(QuietMs);
-}
+void MnemoSession::Escape() { Key(keys::Escape); }
 
-void MnemoSession::Choose(std::string_view choice) {
-  terminal_->Send(choice);
-  terminal_->Send("\r");
-  terminal_->Settle(QuietMs);
-}
+void MnemoSession::Choose(std::string_view choice) { Key(std::string(choice) + "\r"); }
 
 bool MnemoSession::OpenTable(int kind) {
   Choose(std::to_string(kind));
   std::string title = LayoutOf(kind).title;
-  bool shown = terminal_->WaitUntil([&] {
-    return terminal_->RowText(1).find(title) != std::string::npos &&
-           terminal_->RowText(25).starts_with("Clear, <cr> Edit, cursor keys, <esc> quit");
-  });
-  terminal_->Settle(QuietMs);
-  return shown;
+  return terminal_->RowText(1).find(title) != std::string::npos &&
+         terminal_->RowText(25).starts_with("Clear, <cr> Edit, cursor keys, <esc> quit");
 }
 
 bool MnemoSession::OpenNameField(int kind) {
   if (!OpenTable(kind)) return false;
   Key(keys::Enter);
-  return terminal_->WaitUntil(
-      [&] { return terminal_->RowText(25).starts_with("Enter new name. <cr> accept, <esc> abort"); });
+  return terminal_->RowText(25).starts_with("Enter new name. <cr> accept, <esc> abort");
 }
 
 bool MnemoSession::BackToMenu() {
   Escape();
-  return terminal_->WaitUntil([&] { return MenuShown(); });
+  return MenuShown();
 }
 
 bool MnemoSession::QuitAndAnswer(char answer) {
   Choose("0");
-  if (!terminal_->WaitUntil([&] {
-        return terminal_->Exited() ||
-               terminal_->RowText(25).starts_with("Update changes? (Y/N)");
-      }))
-    return false;
   if (terminal_->Exited()) return true;
+  if (!terminal_->RowText(25).starts_with("Update changes? (Y/N)")) return false;
   terminal_->Send(std::string(1, answer));
   return true;
 }
@@ -101,7 +79,7 @@ bool MnemoSession::ClearAndAskToSave() {
   Key("c");
   if (!BackToMenu()) return false;
   Choose("0");
-  return terminal_->WaitForRowText(25, "Update changes? (Y/N)");
+  return terminal_->RowText(25).starts_with("Update changes? (Y/N)");
 }
 
 }  // namespace e2e

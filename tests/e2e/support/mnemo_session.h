@@ -10,10 +10,6 @@
 
 namespace e2e {
 
-// Settle times: the program answers a key within milliseconds; a quiet spell this long
-// means it is waiting again.
-inline constexpr int QuietMs = 40;
-
 class MnemoSession {
  public:
   // table: the bytes of mnemo.tbl; writeTable false leaves the file out. programDirectory:
@@ -30,12 +26,14 @@ class MnemoSession {
   bool Start(bool waitForMenu = true, LaunchOptions options = {});
   VtermTerminal& Terminal() { return *terminal_; }
 
-  // Sends a key and waits until the program is quiet again.
+  // Sends a key (or keys in one write) and waits until the program waits for the next.
   void Key(std::string_view bytes);
+  // Each key in a write of its own, awaited.
   void Keys(const std::vector<std::string_view>& keys);
   // Keys in one write, as a key repeat or a paste would send them (no Esc among them).
   void Burst(const std::vector<std::string_view>& keys);
-  // Esc on its own: the program must see silence after it.
+  // Esc on its own: the program tells it from a sequence by its timer, which the wait for
+  // the program outlasts.
   void Escape();
   // Types a menu choice and Enter.
   void Choose(std::string_view choice);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/emulated_pc/mik_glyphs.h"
+#include "platform/text/mik_glyphs.h"
 
 namespace {
 

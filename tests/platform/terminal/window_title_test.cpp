@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/emulated_pc/safe_text.h"
+#include "platform/text/safe_text.h"
 
 namespace {
 
