@@ -15,8 +15,8 @@ constexpr std::size_t GitOutputLimit = 1 << 20;
 
 struct GitOptions {
   std::size_t limit = GitOutputLimit;  // of its output at most this much is kept (cut past it)
-  std::string_view input = {};          // its standard input
-  bool quiet = false;                   // its standard error to /dev/null
+  std::string_view input = {};         // its standard input
+  bool quiet = false;                  // its standard error to /dev/null
 };
 
 // git with the arguments, its output bounded; when it cannot be run at all, says so (started
