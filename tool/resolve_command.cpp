@@ -63,8 +63,9 @@ int RunResolve(const CommandLine& line) {
   const std::string& path = line.operands[0];
   UnmergedTable table;
   if (!ReadUnmergedTable(path, table)) return ExitTrouble;
-  // A listing saved over the file is someone's work, which load makes a table of.
-  if (table.nowListing) {
+  // What the file holds that is no table (a listing saved over it, say) may be someone's
+  // work: it is refused, as every command refuses it; a missing file is made whole.
+  if (table.nowWrongSize) {
     Complain(table.nowTrouble);
     return ExitTrouble;
   }

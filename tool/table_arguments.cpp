@@ -73,10 +73,6 @@ std::string NotATableText(const std::string& path, const TableFileResult& result
   return NotATableText(path, result.fileSize, FirstBytesRead(result, image));
 }
 
-bool ReadsAsListing(const TableFileResult& result, const TableImage& image) {
-  return BeginsAsListing(FirstBytesRead(result, image));
-}
-
 TableWrite WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {
   PinnedFile target;
   TableFileResult result = pin != nullptr ? TableFileResult{} : PinTableTarget(path, target);

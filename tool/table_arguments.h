@@ -22,8 +22,6 @@ bool IsWrongSize(const TableFileResult& result);
 std::string NotATableText(const std::string& path, long long size, std::string_view firstBytes);
 // NotATableText of what ReadTableInput found.
 std::string NotATableText(const std::string& path, const TableFileResult& result, const TableImage& image);
-// Whether what ReadTableInput found of a file that is no table begins as a listing.
-bool ReadsAsListing(const TableFileResult& result, const TableImage& image);
 // What became of a table written: Unconfirmed holds the new bytes, though the system could
 // not confirm that they are on disk (a command ends with exit code 1 for it, as for a failure).
 enum class TableWrite : unsigned char { Written, Unconfirmed, Failed };

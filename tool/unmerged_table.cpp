@@ -23,7 +23,7 @@ bool ReadUnmergedTable(const std::string& path, UnmergedTable& table) {
   const TableFileResult read = ReadTableFile(path, held, TableAccess::Editing);
   if (IsWrongSize(read)) {
     table.nowTrouble = NotATableText(path, read, held);
-    table.nowListing = ReadsAsListing(read, held);
+    table.nowWrongSize = true;
   } else if (!read.Ok()) {
     table.nowTrouble = CannotText("read", path, read.systemError);
   } else {

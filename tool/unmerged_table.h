@@ -13,7 +13,7 @@ struct UnmergedTable {
   TableImage merged;        // ours for the conflicts, as the merge driver leaves them
   TableImage now;           // the file as it is; the merge where it cannot be read as a table
   std::string nowTrouble;   // why now is the merge: the file cannot be read, or is no table
-  bool nowListing = false;  // the file holds a listing: someone's work, not to be written over
+  bool nowWrongSize = false;  // the file is there but no table (a listing, say): not to be written over
   std::vector<int> conflicts;
   std::vector<int> settled;        // as resolve recorded them
   std::vector<EntryState> states;  // of each conflict

@@ -274,10 +274,17 @@ TEST_F(GitConflictTest, FileThatIsNoTableIsShownAsMerged) {
     EXPECT_NE(listed.err.find("; its entries are shown as the merge left them\n"),
               std::string::npos);
     const RunResult resolved = GitTool({"resolve", "mnemo.tbl", "--theirs", "1:05"});
-    EXPECT_EQ(resolved.code, 0) << resolved.err;
-    EXPECT_EQ(resolved.out,
-              "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
-    EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(MergedAsTheirs, 1, 0x05, "JP", 0x00));
+    if (held == "<missing>") {
+      EXPECT_EQ(resolved.code, 0) << resolved.err;
+      EXPECT_EQ(resolved.out,
+                "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
+      EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(MergedAsTheirs, 1, 0x05, "JP", 0x00));
+    } else {
+      // What is there but no table is not written over.
+      EXPECT_EQ(resolved.code, 2);
+      EXPECT_EQ(resolved.err, "mnemo-table: " + why + "\n");
+      EXPECT_EQ(ReadFile("mnemo.tbl"), held);
+    }
   }
 }
 
