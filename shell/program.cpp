@@ -16,7 +16,8 @@ void RunProgram() {
   FindProgramDirectory();
   LoadTableFile();
   PrepareSignalRescue();
-  ShowEditedFile(TableFilePath());
+  // The file the links ended at: under mnemo-table edit, the user's, not the private directory's.
+  ShowEditedFile(PinnedTable().path);
   RunMainMenu();
   ShutDown();
   EndSignalRescue();

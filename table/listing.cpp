@@ -285,3 +285,8 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
 ListingCheck CheckPartialListing(std::string_view text, TableImage& image, std::size_t kept) {
   return CheckLines(text, image, kept, false);
 }
+
+bool BeginsAsListing(std::string_view bytes) {
+  if (bytes.starts_with(ByteOrderMark)) bytes.remove_prefix(ByteOrderMark.size());
+  return bytes.starts_with(FormatLine.substr(0, FormatLine.size() - 1));
+}

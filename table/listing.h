@@ -38,3 +38,6 @@ ListingCheck CheckListing(std::string_view text, TableImage& image, std::size_t 
 // A partial listing read over the table in image: each entry it gives at most once, the
 // others kept. When there are errors, image is left as it was.
 ListingCheck CheckPartialListing(std::string_view text, TableImage& image, std::size_t kept);
+// Whether the bytes begin as DumpListing's text does (after a byte order mark, perhaps): a
+// listing mistaken for a table.
+bool BeginsAsListing(std::string_view bytes);

@@ -12,7 +12,7 @@ enum class TableFileFailure : uint8_t {
   None,
   CannotOpen,   // missing, not permitted, or not a regular file
   CannotRead,   // a read failed
-  TooShort,     // fewer bytes than a table
+  TooShort,     // fewer bytes than a table (of a blob from git: any size but a table's)
   CannotWrite,  // the new contents did not reach the disk; the old file is as it was
   Damaged,      // a write in place failed and the old bytes could not all be put back
   Unconfirmed,  // written, but the directory's flush failed (systemError tells why)

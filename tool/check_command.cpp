@@ -1,11 +1,15 @@
-// check [--quiet] [--free] FILE...: the tables' mistakes, one line each in file order,
-// "mnemo.tbl: 1:05: duplicate name JMP (also 1:07)"; exit 1 with findings, 2 on trouble.
+// check [--quiet] [--free] FILE... | --staged: the tables' mistakes, one line each in file
+// order, "mnemo.tbl: 1:05: duplicate name JMP (also 1:07)"; with --staged, of the tables git
+// has staged, each named by its path (the pre-commit hook's check); exit 1 with findings,
+// 2 on trouble.
 #include <string>
 #include <string_view>
 
 #include "table/entry_name.h"
 #include "table/table_io.h"
 #include "tool/commands.h"
+#include "tool/git_index.h"
+#include "tool/staged_tables.h"
 #include "tool/table_entries.h"
 #include "tool/table_arguments.h"
 #include "tool/table_findings.h"
@@ -13,21 +17,11 @@
 
 namespace {
 
-constexpr std::string_view ListingFirstLine = "# mnemo.tbl listing";
-
 struct CheckedFile {
   bool readable = true;
   int findings = 0;
   std::string text;  // the lines to print
 };
-
-// A listing dump wrote, perhaps saved with a byte order mark: checked as a table it would
-// give a finding for nearly every entry.
-bool IsListing(std::string_view bytes) {
-  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) bytes.remove_prefix(ByteOrderMark.size());
-  return bytes.substr(0, ListingFirstLine.size()) == ListingFirstLine;
-}
 
 std::string OpcodeText(int position) { return HexText(static_cast<uint32_t>(OpcodeOfPosition(position)), 1).String(); }
 
@@ -48,15 +42,13 @@ std::string FreeLine(const TableImage& image, TableKind tableKind) {
   return std::to_string(tableKind.number) + ": " + std::to_string(count) + " free" + (ranges.empty() ? "" : ":" + ranges);
 }
 
-CheckedFile CheckFile(const std::string& path, bool listFree) {
+// What was read of one file, the table's findings or the one that it is no table.
+CheckedFile CheckRead(const std::string& path, const TableFileResult& read, const TableImage& image, bool listFree) {
   CheckedFile checked;
-  const std::string prefix = ShownPath(path) + ": ";
-  TableImage image;
-  const TableFileResult read = ReadTableInput(path, image);
-  if (read.failure == TableFileFailure::TooShort) {
+  // Checked as a table, a listing or any other file would give a finding for nearly every entry.
+  if (IsWrongSize(read)) {
     checked.findings = 1;
-    checked.text = prefix + "not a table: " + std::to_string(read.fileSize) + " bytes, a table has " +
-                   std::to_string(TableFileSize) + '\n';
+    checked.text = NotATableText(path, read, image) + '\n';
     return checked;
   }
   if (!read.Ok()) {
@@ -64,17 +56,7 @@ CheckedFile CheckFile(const std::string& path, bool listFree) {
     checked.readable = false;
     return checked;
   }
-  if (read.fileSize > TableFileSize && IsListing(TableBytes(image))) {
-    checked.findings = 1;
-    checked.text = prefix + "not a table but a listing (mnemo-table load makes a table of it)\n";
-    return checked;
-  }
-  if (read.fileSize > TableFileSize) {
-    ++checked.findings;
-    checked.text += prefix + "not a table: " + std::to_string(read.fileSize) + " bytes, a table has " +
-                    std::to_string(TableFileSize) + " (its first " + std::to_string(TableFileSize) +
-                    " are checked)\n";
-  }
+  const std::string prefix = ShownPath(path) + ": ";
   for (const TableKind tableKind : TableKinds) {
     for (const Finding& finding : FindingsOfTable(image, tableKind)) {
       ++checked.findings;
@@ -89,19 +71,47 @@ std::string CountLine(const std::string& path, int findings) {
   return ShownPath(path) + ": " + std::to_string(findings) + (findings == 1 ? " finding\n" : " findings\n");
 }
 
+struct CheckRun {
+  bool quiet;
+  bool listFree;
+  bool trouble = false;
+  int findings = 0;
+};
+
+// Adds one file's findings and prints them; false when they cannot be printed.
+bool Report(CheckRun& run, const std::string& path, const CheckedFile& checked) {
+  run.trouble = run.trouble || !checked.readable;
+  run.findings += checked.findings;
+  return PrintReport(!run.quiet ? checked.text : checked.findings > 0 ? CountLine(path, checked.findings) : "");
+}
+
 }  // namespace
 
 int RunCheck(const CommandLine& line) {
-  const bool quiet = line.Has("--quiet");
-  bool trouble = false;
-  int findings = 0;
-  for (const std::string& path : line.operands) {
-    const CheckedFile checked = CheckFile(path, line.Has("--free") && !quiet);
-    trouble = trouble || !checked.readable;
-    findings += checked.findings;
-    const std::string text = !quiet ? checked.text : checked.findings > 0 ? CountLine(path, checked.findings) : "";
-    if (!PrintOut(text)) return ExitTrouble;
+  const bool staged = line.Has("--staged");
+  if (staged != line.operands.empty()) {
+    ComplainOfUsage(staged ? "check: --staged checks what git has staged, not FILE" : "check: missing argument");
+    return ExitUsage;
   }
-  if (trouble) return ExitTrouble;
-  return findings > 0 ? ExitDifferent : ExitSuccess;
+  CheckRun run = {line.Has("--quiet"), line.Has("--free") && !line.Has("--quiet")};
+  if (staged) {
+    std::vector<StagedTable> tables;
+    if (!FindStagedTables(tables)) return ExitTrouble;
+    for (const StagedTable& table : tables) {
+      TableImage image;
+      const TableFileResult read = ReadGitTable(table.object, table.path, image);
+      // git's own trouble is told already.
+      const CheckedFile checked = read.failure == TableFileFailure::CannotRead
+                                      ? CheckedFile{.readable = false, .findings = 0, .text = {}}
+                                      : CheckRead(table.path, read, image, run.listFree);
+      if (!Report(run, table.path, checked)) return ExitTrouble;
+    }
+  }
+  for (const std::string& path : line.operands) {
+    TableImage image;
+    const TableFileResult read = ReadTableInput(path, image);
+    if (!Report(run, path, CheckRead(path, read, image, run.listFree))) return ExitTrouble;
+  }
+  if (run.trouble) return ExitTrouble;
+  return run.findings > 0 ? ExitDifferent : ExitSuccess;
 }

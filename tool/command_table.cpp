@@ -14,7 +14,7 @@ constexpr std::string_view FindOptions[] = {"-i"};
 constexpr std::string_view GitSetupOptions[] = {"--global", "--pre-commit"};
 constexpr std::string_view ConflictsOptions[] = {"--open"};
 constexpr std::string_view ResolveOptions[] = {"--ours", "--theirs", "--base"};
-constexpr std::string_view CheckOptions[] = {"--quiet", "--free"};
+constexpr std::string_view CheckOptions[] = {"--quiet", "--free", "--staged"};
 constexpr std::string_view ExportOptions[] = {"--format=", "-o="};
 constexpr std::string_view MapOptions[] = {"--diff=", "-o="};
 constexpr std::string_view LogOptions[] = {"-n="};
@@ -39,6 +39,8 @@ constexpr OptionHelp ResolveHelp[] = {
 constexpr OptionHelp CheckHelp[] = {
     {"--quiet", "", "print only a count of findings for each file that has some, and no free opcodes"},
     {"--free", "", "after each table, list its free opcodes as ranges"},
+    {"--staged", "", "check the versions git has staged of every table (a file whose merge attribute is mnemo), "
+                     "each named by its path from the top of the work tree, instead of FILE"},
 };
 constexpr OptionHelp ExportHelp[] = {
     {"--format=", "F", "the form written: json, csv or c (a C header)", "json|csv|c"},
@@ -137,12 +139,13 @@ constexpr Command Commands[] = {
      "or all settled: git add FILE. git add is left to you.",
      ResolveHelp, "0 success; 2 no side or more than one is named, an ENTRY is no conflicting entry, the versions "
                   "cannot be read, FILE cannot be written, or a usage error."},
-    {"check", "FILE...", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 1, AnyNumber, -1,
-     CheckOptions, RunCheck,
+    {"check", "FILE... | --staged", "report each table's mistakes (--quiet: counts; --free: free opcodes)", 0, AnyNumber,
+     -1, CheckOptions, RunCheck,
      "Looks for the mistakes a table can hold and prints a line for each finding, in file order: duplicate names, "
      "names that differ only in case, a second operand kind hidden behind none, unnamed kinds, bytes outside blank "
      "to ~, leading blanks, empty names, another opcode's default name, and default names with operand kinds. "
-     "Every FILE is checked, even after one that cannot be read.",
+     "Every FILE is checked, even after one that cannot be read; with --staged, the versions git has staged of "
+     "every table, as the pre-commit hook checks them.",
      CheckHelp, "0 nothing to report; 1 there are findings; 2 a file cannot be read, standard output cannot be "
                 "written, or a usage error."},
     {"export", "FILE --format F", "the table as json, csv or c for a build (-o OUT: into OUT)", 1, 1, -1,

@@ -91,7 +91,7 @@ std::string ConflictStateLines(const TableImage& base, const TableImage& ours,
 }
 
 std::string ResolveCommands(const std::string& path, const std::vector<int>& entries, bool named) {
-  const std::string file = ShellWord(path);
+  const std::string file = PastedWord(path);
   std::string names;
   if (named)
     for (const int position : entries) names += ' ' + EntryName(position);
@@ -104,5 +104,5 @@ std::string ResolveCommands(const std::string& path, const std::vector<int>& ent
 }
 
 std::string AllSettledText(const std::string& path) {
-  return "all settled: git add " + ShellWord(path);
+  return "all settled: git add " + PastedWord(path);
 }

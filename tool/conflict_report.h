@@ -43,9 +43,9 @@ std::string ConflictStateLines(const TableImage& base, const TableImage& ours,
                                const TableImage& theirs, const TableImage& now,
                                const std::vector<int>& conflicts,
                                const std::vector<EntryState>& states);
-// The commands that resolve the conflicts of the path in git, each line ended; the entry
-// named as the example is the first of them. With named, the command names them all (the
-// open ones of a partly settled table).
+// The commands that resolve the conflicts of the path in git, each line ended, the path
+// quoted to be pasted; the entry named as the example is the first of them. With named, the
+// command names them all (the open ones of a partly settled table).
 std::string ResolveCommands(const std::string& path, const std::vector<int>& entries, bool named);
 // "all settled: git add mnemo.tbl".
 std::string AllSettledText(const std::string& path);

@@ -24,7 +24,7 @@ std::string Report(const std::string& path, const UnmergedTable& table,
   std::string text = ConflictHeader(ShownPath(path), table.conflicts.size());
   if (table.conflicts.empty())
     return text + '\n' + "the versions merge entry by entry: " + std::string(ToolName) +
-           " resolve " + ShellWord(path) + " --ours writes it\n";
+           " resolve " + PastedWord(path) + " --ours writes it\n";
   text += open.empty() ? ", all settled\n" : ", " + std::to_string(open.size()) + " open\n";
   text += SidesText(table.gitDirectory) + '\n' +
           ConflictStateLines(versions.base, versions.ours, versions.theirs, table.now,
@@ -39,12 +39,13 @@ int RunConflicts(const CommandLine& line) {
   const std::string& path = line.operands[0];
   UnmergedTable table;
   if (!ReadUnmergedTable(path, table)) return ExitTrouble;
+  WarnOfFileHeld(table);
   const std::vector<int> open = OpenEntries(table.conflicts, table.states);
   std::string text = line.Has("--open") ? OpenList(open) : Report(path, table, open);
   if (!line.Has("--open") && !HasMergeDriver(path))
     text += "git has no entry-by-entry merge for " + ShownPath(path) + " here: after " +
-            std::string(ToolName) + " git-setup, git checkout -m " + ShellWord(path) +
+            std::string(ToolName) + " git-setup, git checkout -m " + PastedWord(path) +
             " merges it so\n";
-  if (!PrintOut(text)) return ExitTrouble;
+  if (!PrintReport(text)) return ExitTrouble;
   return open.empty() ? ExitSuccess : ExitDifferent;
 }

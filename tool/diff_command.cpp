@@ -13,6 +13,6 @@ int RunDiff(const CommandLine& line) {
   for (const int position : changed)
     text += EntryAddress(position) + "  " + EntryColumn(before.entries[position]) + "  ->  " +
             EntryText(after.entries[position]) + '\n';
-  if (!PrintOut(text)) return ExitTrouble;
+  if (!PrintReport(text)) return ExitTrouble;
   return changed.empty() ? ExitSuccess : ExitDifferent;
 }

@@ -47,23 +47,28 @@ std::vector<std::string> WorkPlaces() {
   return places;
 }
 
+// "owned by another user", or of a directory on the way "/x/nd2 is owned by another user".
 std::string PlaceFaultText(const PlaceResult& result) {
   const std::string words(PlaceFaultWords[static_cast<int>(result.fault)]);
-  return result.fault == PlaceFault::CannotOpen || result.fault == PlaceFault::CannotCreate
-             ? words + FileErrorText(result.error)
-             : words;
+  const std::string fault = result.fault == PlaceFault::CannotOpen || result.fault == PlaceFault::CannotCreate
+                                ? words + FileErrorText(result.error)
+                                : words;
+  return result.where.empty() ? fault : EscapedText(result.where) + (result.error == 0 ? " is " : ": ") + fault;
 }
 
-bool CheckTable(const std::string& file, const std::string& absolute) {
+// FILE pinned and found to be a table the editor may write.
+bool CheckTable(const std::string& file, const std::string& absolute, PinnedFile& pin) {
   TableImage image;
-  const TableFileResult result = ReadTableFile(absolute, image, TableAccess::Editing);
+  const TableFileResult result = ReadPinnedTable(absolute, pin, image);
   if (result.failure == TableFileFailure::CannotOpen && result.systemError == ENOENT) {
     Complain("cannot edit " + ShownPath(file) + ": No such file or directory (mnemo-table new " + ShownPath(file) +
              " makes one)");
     return false;
   }
-  if (result.failure == TableFileFailure::TooShort) {
-    Complain(NotATableText(file, result.fileSize));
+  // The editor would take the first bytes of a longer file for the table and cut it to them
+  // at a save.
+  if (IsWrongSize(result)) {
+    Complain(NotATableText(file, result, image));
     return false;
   }
   if (!result.Ok()) Complain(CannotText("edit", file, result.systemError));
@@ -72,7 +77,7 @@ bool CheckTable(const std::string& file, const std::string& absolute) {
 
 // One try in a place: the directory made, filled, the editor run and the directory removed.
 // When the editor did not run, what went wrong there goes to failure.
-ProgramEnd EditFrom(const std::string& place, const std::string& editor, const std::string& table,
+ProgramEnd EditFrom(const std::string& place, const std::string& editor, const PinnedFile& table,
                     std::string& failure) {
   ProgramEnd end;
   PrivateDirectory work;
@@ -81,8 +86,10 @@ ProgramEnd EditFrom(const std::string& place, const std::string& editor, const s
     failure = EscapedText(place) + ": " + PlaceFaultText(made);
     return end;
   }
+  // The editor finds its table through the directory checked, never by FILE's path again.
+  ChildPath child = PathForChild(table);
   FileResult step = LinkOrCopyInto(work, editor, EditorName);
-  if (step.Ok()) step = MakeSymbolicLinkIn(work, table, TableName);
+  if (step.Ok()) step = MakeSymbolicLinkIn(work, child.path, TableName);
   const int program = step.Ok() ? OpenProgramIn(work, EditorName) : -1;
   if (!step.Ok()) {
     failure = EscapedText(place) + ": cannot place the editor there" + ReasonText(step.error);
@@ -93,6 +100,7 @@ ProgramEnd EditFrom(const std::string& place, const std::string& editor, const s
     end = RunChildProgram(program, {work.path + '/' + EditorName});
     if (!end.started) failure = EscapedText(place) + ": cannot run the editor there" + ReasonText(end.error);
   }
+  ReleaseChildPath(child);
   RemovePrivateDirectory(work);
   return end;
 }
@@ -109,7 +117,8 @@ int RunEdit(const CommandLine& line) {
              ": the working directory cannot be named (was it removed?), so the file has no absolute path");
     return ExitFailure;
   }
-  if (!CheckTable(file, absolute)) return ExitFailure;
+  PinnedFile table;
+  if (!CheckTable(file, absolute, table)) return ExitFailure;
   const std::string editor = FindEditor();
   if (editor.empty()) {
     Complain("cannot find the editor mnemo beside " + std::string(ToolName) + " or in ../libexec/mnemo");
@@ -125,7 +134,7 @@ int RunEdit(const CommandLine& line) {
   // let programs run (mounted noexec).
   for (const std::string& place : WorkPlaces()) {
     std::string failure;
-    end = EditFrom(place, editor, absolute, failure);
+    end = EditFrom(place, editor, table, failure);
     if (end.started) break;
     failures += (failures.empty() ? "" : "; ") + failure;
   }

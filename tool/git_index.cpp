@@ -1,5 +1,6 @@
 #include "tool/git_index.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "table/table_io.h"
@@ -35,19 +36,18 @@ std::vector<StageEntry> ParseStages(const std::string& output) {
   return entries;
 }
 
+// The size git gives of an object ("4608\n"), or -1.
+long long ObjectSize(const std::string& printed) {
+  long long size = -1;
+  const auto [end, error] = std::from_chars(printed.data(), printed.data() + printed.size(), size);
+  return error == std::errc() && std::string_view(end, printed.data() + printed.size() - end) == "\n" ? size : -1;
+}
+
 bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& image) {
-  const ProgramOutput blob = RunGit({"cat-file", "blob", entry.object});
-  if (!blob.started) return false;
   const std::string named = path + " (" + std::string(StageNames[entry.stage]) + ")";
-  if (blob.code != 0) {
-    Complain("cannot read " + named + " from git");
-    return false;
-  }
-  if (!TableFromBytes(blob.out, image)) {
-    Complain(NotATableText(named, static_cast<long long>(blob.out.size())));
-    return false;
-  }
-  return true;
+  const TableFileResult read = ReadGitTable(entry.object, named, image);
+  if (read.failure == TableFileFailure::TooShort) Complain(NotATableText(named, read, image));
+  return read.Ok();
 }
 
 std::vector<std::string> GitCommand(const std::vector<std::string>& arguments) {
@@ -58,8 +58,31 @@ std::vector<std::string> GitCommand(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions options) {
-  const ProgramOutput result = CaptureProgramOutput(GitCommand(arguments), options);
+TableFileResult ReadGitTable(const std::string& object, const std::string& named, TableImage& image) {
+  const ProgramOutput sized = RunGit({"cat-file", "-s", object});
+  if (!sized.started) return {TableFileFailure::CannotRead};
+  const long long size = sized.code == 0 ? ObjectSize(sized.out) : -1;
+  ProgramOutput blob;
+  if (size == TableFileSize) {
+    blob = RunGit({"cat-file", "blob", object}, {.limit = TableFileSize + 1});
+    if (!blob.started) return {TableFileFailure::CannotRead};
+  }
+  if (size < 0 || (size == TableFileSize && blob.code != 0)) {
+    Complain("cannot read " + ShownPath(named) + " from git");
+    return {TableFileFailure::CannotRead};
+  }
+  const long long got = size == TableFileSize ? static_cast<long long>(blob.out.size()) : size;
+  if (got != TableFileSize) {
+    image = {};
+    return {TableFileFailure::TooShort, 0, got};
+  }
+  TableFromBytes(blob.out, image);
+  return {TableFileFailure::None, 0, got};
+}
+
+ProgramOutput RunGit(const std::vector<std::string>& arguments, GitOptions options) {
+  const ProgramOutput result =
+      CaptureProgramOutput(GitCommand(arguments), {.quiet = options.quiet, .limit = options.limit, .input = options.input});
   if (!result.started) Complain("cannot run git" + ReasonText(result.error));
   return result;
 }
@@ -79,19 +102,19 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
       RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--full-name", "--", path});
   if (!listed.started) return false;
   if (listed.code != 0) {
-    Complain("cannot ask git about " + path);
+    Complain("cannot ask git about " + ShownPath(path));
     return false;
   }
   const std::vector<StageEntry> entries = ParseStages(listed.out);
   if (entries.empty()) {
-    Complain(path + " is not unmerged in git: no conflict to show or resolve");
+    Complain(ShownPath(path) + " is not unmerged in git: no conflict to show or resolve");
     return false;
   }
   TableImage* images[] = {nullptr, &tables.base, &tables.ours, &tables.theirs};
   bool found[4] = {};
   for (const StageEntry& entry : entries) {
     if (entry.path != entries[0].path) {
-      Complain(path + " names more than one unmerged file; name one");
+      Complain(ShownPath(path) + " names more than one unmerged file; name one");
       return false;
     }
     if (entry.stage < 1 || entry.stage > 3) continue;
@@ -100,15 +123,15 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
     tables.objects[entry.stage - 1] = entry.object;
   }
   tables.path = entries[0].path;
-  const std::string file = ShellWord(path);
+  const std::string file = PastedWord(path);
   for (int stage = 1; stage <= 3; ++stage) {
     if (found[stage]) continue;
     // No entry-by-entry merge of these: the whole file is the question.
     if (stage == 1)
-      Complain(path + " was added on both sides (git has no base version): take one with git checkout --ours " + file +
+      Complain(ShownPath(path) + " was added on both sides (git has no base version): take one with git checkout --ours " + file +
                " or --theirs");
     else
-      Complain(path + " was deleted on one side (git has no " + std::string(StageNames[stage]) +
+      Complain(ShownPath(path) + " was deleted on one side (git has no " + std::string(StageNames[stage]) +
                " version): keep it with git add " + file + ", or delete it with git rm " + file);
     return false;
   }

@@ -6,10 +6,22 @@
 
 #include "platform/system/program_exchange.h"
 #include "platform/system/program_output.h"
+#include "table/table_io.h"
 #include "table/table_store.h"
 
-// git with the arguments; when it cannot be run at all, says so (started is false).
-ProgramOutput RunGit(const std::vector<std::string>& arguments, CaptureOptions options = {});
+// Far more than git prints of the few paths and settings the tool asks about, and little
+// enough to hold whatever a repository holds.
+constexpr std::size_t GitOutputLimit = 1 << 20;
+
+struct GitOptions {
+  std::size_t limit = GitOutputLimit;  // of its output at most this much is kept (cut past it)
+  std::string_view input = {};         // its standard input
+  bool quiet = false;                  // its standard error to /dev/null
+};
+
+// git with the arguments, its output bounded; when it cannot be run at all, says so (started
+// is false).
+ProgramOutput RunGit(const std::vector<std::string>& arguments, GitOptions options = {});
 // Runs git with each conversation's arguments, all at once; says so when git cannot be run
 // at all.
 void ConverseWithGit(std::span<ProgramConversation> programs);
@@ -22,6 +34,12 @@ struct UnmergedTables {
   std::string path;        // from the top of the work tree, as git names it
   std::string objects[3];  // git's names of the base, ours and theirs versions
 };
+
+// The blob git names object as a table, asked for its size first, so that a blob that is no
+// table is never read, however large it is; named is how messages call it. TooShort, with
+// its size, for what is no table (the image all zero); CannotRead, after the message, when git
+// cannot give it.
+TableFileResult ReadGitTable(const std::string& object, const std::string& named, TableImage& image);
 
 // The three versions of the path that git shows as unmerged; false after the message when
 // it is not unmerged, a version is missing or is not a table.

@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/system/path_names.h"
 #include "platform/system/files.h"
+#include "platform/system/path_names.h"
 #include "platform/system/pinned_file.h"
 #include "platform/system/program_output.h"
 #include "platform/system/unlinked_file.h"
+#include "platform/text/safe_text.h"
 #include "tool/commands.h"
 #include "tool/git_index.h"
 #include "tool/shell_word.h"
@@ -101,7 +102,7 @@ bool AddAttributeLine(Setup& setup, const std::string& file, bool ownFile) {
     return false;
   }
   if (HasLine(text, AttributeLine)) {
-    Note(setup, "already in " + file + ": " + std::string(AttributeLine), false);
+    Note(setup, "already in " + ShownPath(file) + ": " + std::string(AttributeLine), false);
     return true;
   }
   if (!text.empty() && text.back() != '\n') text += '\n';
@@ -111,7 +112,7 @@ bool AddAttributeLine(Setup& setup, const std::string& file, bool ownFile) {
     Complain(CannotText("write", file, written.error));
     return false;
   }
-  Note(setup, "added to " + file + ": " + std::string(AttributeLine), true);
+  Note(setup, "added to " + ShownPath(file) + ": " + std::string(AttributeLine), true);
   return true;
 }
 
@@ -120,7 +121,7 @@ bool MakeSetting(Setup& setup, const Setting& setting) {
   const ProgramOutput current = RunGit({"config", setup.scope, "--get", setting.key});
   if (!current.started) return false;
   const std::string before = Trimmed(current.out);
-  const std::string shown = std::string(setting.key) + " = " + value;
+  const std::string shown = std::string(setting.key) + " = " + EscapedText(value);
   if (current.code == 0 && before == value) {
     Note(setup, "already set: " + shown, false);
     return true;
@@ -131,7 +132,7 @@ bool MakeSetting(Setup& setup, const Setting& setting) {
     Complain("git config " + setup.scope + ' ' + setting.key + " failed");
     return false;
   }
-  Note(setup, (current.code == 0 ? "changed (was " + before + "): " : "set: ") + shown, true);
+  Note(setup, (current.code == 0 ? "changed (was " + EscapedText(before) + "): " : "set: ") + shown, true);
   return true;
 }
 
@@ -146,33 +147,37 @@ std::string UserAttributesFile() {
   return std::string(home != nullptr ? home : "") + "/.config/git/attributes";
 }
 
-// The hook, with @TOOL@ for the tool's command.
+// The hook's first lines, by which git-setup knows a hook it made.
+constexpr std::string_view HookMark = "#!/bin/sh\n# Made by mnemo-table git-setup --pre-commit";
+// A hook of any length is more than any the tool writes.
+constexpr std::size_t HookLimit = 64 * 1024;
+
+// The hook, with @TOOL@ for the tool's absolute path as a shell word. A commit run where PATH
+// does not find the tool (a GUI client, cron) still checks; where the tool is gone, the hook
+// says so instead of blaming the tables.
 constexpr std::string_view HookTemplate = R"(#!/bin/sh
-# Made by mnemo-table git-setup --pre-commit: a commit is refused when @TOOL@ check
-# finds fault with the staged version of a table (a file whose merge attribute is mnemo).
-# git commit --no-verify commits all the same.
-git -c core.quotePath=false diff --cached --name-only --diff-filter=ACMR |
-{
-  status=0
-  while IFS= read -r path; do
-    case $(git check-attr --cached merge -- "$path") in
-    *': merge: mnemo') ;;
-    *) continue ;;
-    esac
-    if ! git show ":$path" | @TOOL@ check -; then
-      echo "pre-commit: the staged $path does not pass @TOOL@ check" >&2
-      status=1
-    fi
-  done
-  exit $status
-}
+# Made by mnemo-table git-setup --pre-commit: a commit is refused when the staged version of a
+# table (a file whose merge attribute is mnemo) has mistakes; each finding names the table by
+# its path. git commit --no-verify commits all the same.
+tool=@TOOL@
+if [ ! -x "$tool" ]; then
+  echo "pre-commit: $tool is gone, so no table is checked; mnemo-table git-setup --pre-commit mends this hook" >&2
+  exit 1
+fi
+exec "$tool" check --staged
 )";
 
-std::string HookText(const std::string& tool) {
+// This very program by its absolute path, which the hook runs whatever PATH it gets.
+std::string HookTool() {
+  const std::string invoked = InvocationPath();
+  const std::string self = invoked.starts_with('/') ? invoked : ProcessExecutablePath();
+  return self.empty() ? std::string(ToolName) : self;
+}
+
+std::string HookText() {
   constexpr std::string_view Marker = "@TOOL@";
   std::string text(HookTemplate);
-  for (std::size_t at = text.find(Marker); at != std::string::npos; at = text.find(Marker, at + tool.size()))
-    text.replace(at, Marker.size(), tool);
+  text.replace(text.find(Marker), Marker.size(), ShellWord(HookTool()));
   return text;
 }
 
@@ -184,21 +189,37 @@ bool InstallHook(Setup& setup) {
     return false;
   }
   const std::string hook = Trimmed(located.out);
-  const int made = MakeDirectoryPath(DirectoryOfPath(AbsolutePath(hook)));
-  const FileResult created =
-      made != 0 ? FileResult{FileStep::Open, made} : CreateFileContents(hook, HookText(setup.tool), 0777);
-  if (created.error == EEXIST) {
+  const std::string text = HookText();
+  std::string existing;
+  const FileResult read = ReadFileContents(hook, existing, {.limit = HookLimit});
+  if (!read.Ok() && read.error != ENOENT) {
+    Complain(CannotText("read", hook, read.error));
+    return false;
+  }
+  if (read.Ok() && existing == text) {
+    Note(setup, "already installed: the pre-commit hook " + ShownPath(hook), false);
+    return true;
+  }
+  // One this program made before, for a tool now elsewhere, is made anew.
+  const bool ours = read.Ok() && existing.starts_with(HookMark);
+  if (read.Ok() && !ours) {
     Note(setup,
-         "left alone: the pre-commit hook " + hook +
-             " is already there; to check tables, add:\n    git show :mnemo.tbl | " + setup.tool + " check -",
+         "left alone: the pre-commit hook " + ShownPath(hook) +
+             " is already there; to check tables, add:\n    " + PastedWord(HookTool()) + " check --staged",
          false);
     return true;
   }
-  if (!created.Ok()) {
-    Complain("cannot create " + hook + ReasonText(created.error));
+  const int made = ours ? 0 : MakeDirectoryPath(DirectoryOfPath(AbsolutePath(hook)));
+  const FileResult written = made != 0 ? FileResult{FileStep::Open, made}
+                             : ours    ? ReplaceFileContents(hook, text)
+                                       : CreateFileContents(hook, text, 0777);
+  if (!written.Ok()) {
+    Complain(CannotText(ours ? "write" : "create", hook, written.error));
     return false;
   }
-  Note(setup, "installed the pre-commit hook " + hook + ": staged tables must pass " + setup.tool + " check", true);
+  Note(setup, std::string(ours ? "updated" : "installed") + " the pre-commit hook " + ShownPath(hook) +
+                  ": staged tables must pass " + PastedWord(HookTool()) + " check",
+       true);
   return true;
 }
 
@@ -223,6 +244,6 @@ int RunGitSetup(const CommandLine& line) {
   for (const Setting& setting : Settings) done = done && MakeSetting(setup, setting);
   if (done && line.Has("--pre-commit")) done = InstallHook(setup);
   if (!setup.changed && done) setup.report += "nothing changed: git was set up for tables already\n";
-  if (!PrintOut(setup.report)) return ExitFailure;
+  if (!PrintReport(setup.report)) return ExitFailure;
   return done ? ExitSuccess : ExitFailure;
 }

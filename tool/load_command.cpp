@@ -6,6 +6,7 @@
 #include "table/entry_changes.h"
 #include "table/listing.h"
 #include "tool/commands.h"
+#include "tool/shell_word.h"
 #include "tool/table_arguments.h"
 #include "tool/tool_messages.h"
 
@@ -53,6 +54,17 @@ int RunLoad(const CommandLine& line) {
   const TableImage before = image;
   const ListingCheck errors = update ? CheckPartialListing(text, image, ShownErrors)
                                      : CheckListing(text, image, ShownErrors);
+  if (errors.count != 0 && text.size() == TableFileSize) {
+    Complain(ShownPath(listing) + " is a table, not a listing (" + std::string(ToolName) + " dump " +
+             PastedWord(listing) + " makes the listing)");
+    return ExitFailure;
+  }
+  // What holds bytes no text has is no listing: its lines are not quoted back.
+  if (errors.count != 0 && text.find('\0') != std::string::npos) {
+    Complain(ShownPath(listing) + ": not a listing (it holds NUL bytes, which no text has); " + ShownPath(file) +
+             " not written");
+    return ExitFailure;
+  }
   if (errors.count != 0) {
     ReportErrors(listing, file, errors);
     return ExitFailure;

@@ -29,7 +29,7 @@ std::string MergedPath(const std::vector<std::string>& operands) {
 
 // In git, the trouble is a conflict of the whole file: say which, and what it holds.
 int Trouble(const std::string& path) {
-  if (!path.empty()) Complain(path + ": not merged entry by entry; the file holds ours");
+  if (!path.empty()) Complain(ShownPath(path) + ": not merged entry by entry; the file holds ours");
   return ExitTrouble;
 }
 
@@ -53,7 +53,7 @@ int RunMerge(const CommandLine& line) {
   const bool inGit = !path.empty() && FindGitDirectory(gitDirectory);
   if (inGit) ForgetSettledEntries(gitDirectory, path);
   if (conflicts.empty()) return written == TableWrite::Written ? ExitSuccess : ExitFailure;
-  Complain(ConflictHeader(path.empty() ? ShownPath(oursPath) : path, conflicts.size()) + " (ours kept)");
+  Complain(ConflictHeader(ShownPath(path.empty() ? oursPath : path), conflicts.size()) + " (ours kept)");
   WriteError((inGit ? SidesText(gitDirectory) + '\n' : "") +
              ConflictLines(base, ours, theirs, conflicts) +
              (path.empty() ? "" : ResolveCommands(path, conflicts, false)));

@@ -2,7 +2,8 @@
 // versions in git's index, the named side taken for the conflicting entries (all of them,
 // or those named as 1:05). Conflicting entries not named keep what FILE holds for them, so
 // that one resolve after another takes a side per entry; the entries taken are recorded as
-// settled in the git directory. git add is left to the user.
+// settled in the git directory. git add is left to the user. A file that holds a listing is
+// not written over.
 #include <algorithm>
 
 #include "table/entry_name.h"
@@ -62,6 +63,13 @@ int RunResolve(const CommandLine& line) {
   const std::string& path = line.operands[0];
   UnmergedTable table;
   if (!ReadUnmergedTable(path, table)) return ExitTrouble;
+  // What the file holds that is no table (a listing saved over it, say) may be someone's
+  // work: it is refused, as every command refuses it; a missing file is made whole.
+  if (table.nowWrongSize) {
+    Complain(table.nowTrouble);
+    return ExitTrouble;
+  }
+  WarnOfFileHeld(table);
   for (const int position : chosen)
     if (!Contains(table.conflicts, position)) {
       Complain(EntryName(position) + " is no conflicting entry of " + ShownPath(path));
@@ -88,6 +96,6 @@ int RunResolve(const CommandLine& line) {
                            std::to_string(table.conflicts.size()) +
                            " conflicting entries taken from " + std::string(side->name) + "; " +
                            Outcome(path, open) + '\n';
-  if (!PrintOut(text)) return ExitTrouble;
+  if (!PrintReport(text)) return ExitTrouble;
   return write == TableWrite::Written ? ExitSuccess : ExitFailure;
 }

@@ -1,5 +1,10 @@
 #include "tool/shell_word.h"
 
+#include <cstdio>
+#include <string_view>
+
+#include "platform/text/safe_text.h"
+
 namespace {
 
 bool IsPlainByte(unsigned char byte) {
@@ -15,5 +20,24 @@ std::string ShellWord(const std::string& word) {
   if (plain) return word;
   std::string quoted = "'";
   for (const char byte : word) quoted += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
+  return quoted + "'";
+}
+
+std::string PastedWord(const std::string& word) {
+  if (EscapedText(word) == word) return ShellWord(word);
+  std::string quoted = "$'";
+  for (const char byte : word) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    if (byte == '\'' || byte == '\\') {
+      quoted += '\\';
+      quoted += byte;
+    } else if (code < 0x20 || code >= 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", code);
+      quoted += escape;
+    } else {
+      quoted += byte;
+    }
+  }
   return quoted + "'";
 }

@@ -1,7 +1,12 @@
 #include "tool/table_arguments.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/system/files.h"
+#include "table/listing.h"
 #include "table/table_io.h"
+#include "tool/shell_word.h"
 #include "tool/tool_messages.h"
 
 namespace {
@@ -14,14 +19,20 @@ TableFileResult ReadInputTable(TableImage& image) {
   const FileResult read = ReadStandardInput(bytes, TableFileSize + 1, &facts);
   TableFileResult result = {read.Ok() ? TableFileFailure::None : TableFileFailure::CannotRead, read.error,
                             facts.size};
-  if (result.Ok() && !TableFromBytes(bytes, image)) result.failure = TableFileFailure::TooShort;
+  std::memcpy(image.entries, bytes.data(), std::min(bytes.size(), sizeof image));
+  if (result.Ok() && bytes.size() < sizeof image) result.failure = TableFileFailure::TooShort;
   return result;
 }
 
 // A stream is read one byte past a table at most: what is longer than that is not known.
 std::string SizeText(long long size) {
-  const std::string count = size == TableFileSize + 1 ? "more than " + std::to_string(TableFileSize) : std::to_string(size);
-  return count + " bytes, a table has " + std::to_string(TableFileSize);
+  return size == TableFileSize + 1 ? "more than " + std::to_string(TableFileSize) + " bytes"
+                                   : std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+std::string_view FirstBytesRead(const TableFileResult& result, const TableImage& image) {
+  const std::size_t read = static_cast<std::size_t>(std::clamp<long long>(result.fileSize, 0, TableFileSize));
+  return TableBytes(image).substr(0, read);
 }
 
 }  // namespace
@@ -32,24 +43,34 @@ TableFileResult ReadTableInput(const std::string& path, TableImage& image, Pinne
                           : ReadTableFile(path, image, TableAccess::Reading);
 }
 
+bool IsWrongSize(const TableFileResult& result) {
+  return result.failure == TableFileFailure::TooShort || (result.Ok() && result.fileSize != TableFileSize);
+}
+
 bool ReadTableArgument(const std::string& path, TableImage& image, PinnedFile* pin) {
   const TableFileResult result = ReadTableInput(path, image, pin);
-  if (result.failure == TableFileFailure::TooShort) {
-    Complain(NotATableText(path, result.fileSize));
+  if (IsWrongSize(result)) {
+    Complain(NotATableText(path, result, image));
     return false;
   }
   if (!result.Ok()) {
     Complain(CannotText("read", path, result.systemError));
     return false;
   }
-  if (result.fileSize > TableFileSize)
-    Complain("warning: " + ShownPath(path) + " has " + SizeText(result.fileSize) + "; its first " +
-             std::to_string(TableFileSize) + " bytes are used");
   return true;
 }
 
-std::string NotATableText(const std::string& path, long long size) {
-  return ShownPath(path) + " is not a table: " + SizeText(size);
+std::string NotATableText(const std::string& path, long long size, std::string_view firstBytes) {
+  std::string text = ShownPath(path) + ": not a table (" + SizeText(size) + "; a table has " +
+                     std::to_string(TableFileSize) + ")";
+  if (BeginsAsListing(firstBytes))
+    text += ": it reads as a listing, so " + std::string(ToolName) + " load " + PastedWord(path) +
+            " FILE makes a table of it";
+  return text;
+}
+
+std::string NotATableText(const std::string& path, const TableFileResult& result, const TableImage& image) {
+  return NotATableText(path, result.fileSize, FirstBytesRead(result, image));
 }
 
 TableWrite WriteTableArgument(const std::string& path, const TableImage& image, const PinnedFile* pin) {

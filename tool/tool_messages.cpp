@@ -1,5 +1,6 @@
 #include "tool/tool_messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -15,7 +16,21 @@ std::string CannotText(std::string_view action, const std::string& path, int err
   return "cannot " + std::string(action) + ' ' + ShownPath(path) + ReasonText(error);
 }
 
-void WriteError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+std::string SafeLines(std::string_view text) {
+  std::string safe;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    safe += EscapedText(text.substr(start, end - start));
+    if (end < text.size()) safe += '\n';
+    start = end + 1;
+  }
+  return safe;
+}
+
+void WriteError(std::string_view text) {
+  const std::string safe = SafeLines(text);
+  std::fwrite(safe.data(), 1, safe.size(), stderr);
+}
 
 void Complain(std::string_view message) { WriteError(std::string(ToolName) + ": " + std::string(message) + '\n'); }
 
@@ -27,6 +42,8 @@ bool PrintOut(std::string_view text) {
   Complain("cannot write standard output" + ReasonText(errno));
   return false;
 }
+
+bool PrintReport(std::string_view text) { return PrintOut(SafeLines(text)); }
 
 void ComplainOfUsage(std::string_view message) {
   Complain(message);

@@ -13,16 +13,13 @@
 #include "platform/system/file_steps.h"
 #include "platform/system/free_name.h"
 #include "platform/system/host.h"
+#include "platform/system/pinned_file.h"
 
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
 // Symbolic links followed at most, as the system itself allows.
 constexpr int MaxLinkHops = 40;
-
-int NotRegularError(const struct stat& status) {
-  return S_ISDIR(status.st_mode) ? EISDIR : NotRegularFileError;
-}
 
 // Reads until the end or the limit.
 bool ReadAll(int descriptor, std::string& bytes, std::size_t limit) {
@@ -48,29 +45,12 @@ std::string OwnLinkTarget() {
 FileResult ReadFileContents(const std::string& path, std::string& bytes, ReadOptions options, FileFacts* facts) {
   bytes.clear();
   if (facts != nullptr) *facts = {};
-  std::string name;
-  const int directory = OpenParentDirectory(path, name);
-  if (directory < 0) return FailedAt(FileStep::Open, errno);
-  struct stat status = {};
-  // Looked at before it is opened: opening a FIFO or a device can block or act.
-  if (options.regularOnly && fstatat(directory, name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
-    close(directory);
-    return FailedAt(FileStep::Open, NotRegularError(status));
-  }
-  const int flags = (options.mustBeWritable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY |
-                    (options.regularOnly ? O_NONBLOCK : 0);
-  const int file = openat(directory, name.c_str(), flags);
-  const int openError = errno;
-  close(directory);
-  if (file < 0) return FailedAt(FileStep::Open, openError);
   FileResult result;
-  if (fstat(file, &status) != 0) {
-    result = FailedAt(FileStep::Open, errno);
-  } else if (S_ISDIR(status.st_mode) || (options.regularOnly && !S_ISREG(status.st_mode))) {
-    result = FailedAt(FileStep::Open, NotRegularError(status));
-  } else if (!ReadAll(file, bytes, options.limit)) {
-    result = FailedAt(FileStep::Read, errno);
-  }
+  const int file = OpenFileToRead(path, options, result);
+  if (file < 0) return result;
+  struct stat status = {};
+  if (fstat(file, &status) != 0) result = FailedAt(FileStep::Open, errno);
+  else if (!ReadAll(file, bytes, options.limit)) result = FailedAt(FileStep::Read, errno);
   if (facts != nullptr) {
     facts->size = S_ISREG(status.st_mode) ? status.st_size : static_cast<long long>(bytes.size());
     facts->mode = status.st_mode & 07777;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,14 @@ constexpr int ReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOE
 constexpr int StepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 // Symbolic links followed at most, as the system itself allows.
 constexpr int MaxLinkHops = 40;
+// The file system of /proc, whose links (/proc/self/fd/N, behind /dev/stdin and /dev/fd/N)
+// are the system's handles on open files rather than names: followed as the system has them.
+constexpr long ProcFilesMagic = 0x9fa0;
+
+bool IsInProcFiles(int directory) {
+  struct statfs facts;
+  return fstatfs(directory, &facts) == 0 && facts.f_type == ProcFilesMagic;
+}
 
 int64_t Nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
@@ -70,13 +79,7 @@ struct PathSteps {
 };
 
 PathSteps StepsOf(const std::string& path) {
-  PathSteps steps = {{}, path.starts_with("/")};
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start && path.compare(start, end - start, ".") != 0) steps.components.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
+  PathSteps steps = {PathComponents(path), path.starts_with("/")};
   std::reverse(steps.components.begin(), steps.components.end());
   return steps;
 }
@@ -91,6 +94,7 @@ int WalkToFile(const std::string& path, bool followLast, std::string& name, std:
                FileResult& failure) {
   PathSteps steps = StepsOf(path);
   if (steps.components.empty() || steps.components.front() == "..") {
+    shown = path;
     failure = FailedAt(FileStep::Open, steps.components.empty() ? ENOENT : EISDIR);
     return -1;
   }
@@ -111,9 +115,27 @@ int WalkToFile(const std::string& path, bool followLast, std::string& name, std:
       failure = FailedAt(FileStep::Open, errno);
     } else if (S_ISLNK(status.st_mode) && (followLast || !last)) {
       std::string text;
+      const bool handle = IsInProcFiles(current);
       if (status.st_uid != 0 && status.st_uid != geteuid()) failure = FailedAt(FileStep::Open, OthersLinkError);
       else if (++hops > MaxLinkHops) failure = FailedAt(FileStep::Open, ELOOP);
-      else if (!ReadLinkAt(step, "", text)) failure = FailedAt(FileStep::Open, errno);
+      else if (handle && last) {
+        close(step);
+        name = component;
+        return current;  // opened through by the caller, who knows what it wants of it
+      } else if (handle) {
+        // The very directory the handle holds, never a name that the link's text would give.
+        const int through = openat(current, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (through < 0 || !ReadLinkAt(step, "", text)) {
+          failure = FailedAt(FileStep::Open, errno);
+          if (through >= 0) close(through);
+        } else {
+          close(step);
+          close(current);
+          current = through;
+          shown = text.starts_with("/") ? text + "/" : shown + text + "/";
+          continue;
+        }
+      } else if (!ReadLinkAt(step, "", text)) failure = FailedAt(FileStep::Open, errno);
       else if (text.empty()) failure = FailedAt(FileStep::Open, ENOENT);
       else {
         close(step);
@@ -141,9 +163,14 @@ int WalkToFile(const std::string& path, bool followLast, std::string& name, std:
     }
     if (step >= 0) close(step);
     close(current);
+    // Named as far as the links led, and the rest as it stands: the file meant, never the
+    // link that named it.
+    shown += component;
+    for (auto rest = steps.components.rbegin(); rest != steps.components.rend(); ++rest) shown += "/" + *rest;
     return -1;
   }
   failure = FailedAt(FileStep::Open, errno);
+  shown = path;
   return -1;
 }
 
@@ -153,11 +180,60 @@ FileResult PinDirectory(const std::string& path, bool followLast, PinnedFile& pi
   std::string shown;
   FileResult walked;
   pin.directory = WalkToFile(path, followLast, pin.name, shown, hops, walked);
-  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : path);
+  pin.path = AbsolutePath(pin.directory >= 0 ? shown + pin.name : shown.empty() ? path : shown);
   return walked;
 }
 
+// A regular file, or where more is allowed a pipe, a terminal or another character device:
+// what may be read when named; a socket or a block device is not.
+int ReadableTypeError(const struct stat& status, bool regularOnly) {
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (S_ISREG(status.st_mode) || (!regularOnly && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)))) return 0;
+  return NotRegularFileError;
+}
+
+// A path that can name only a directory: "/", ".", or one ending in "/", "/." or "/..".
+bool NamesADirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  return last.empty() || last == "." || last == "..";
+}
+
 }  // namespace
+
+int OpenFileToRead(const std::string& path, const ReadOptions& options, FileResult& failure) {
+  if (NamesADirectory(path)) {
+    // Nothing is read from it: it is opened only to tell which error it is.
+    const int probe = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    failure = FailedAt(FileStep::Open, probe >= 0 ? EISDIR : errno);
+    if (probe >= 0) close(probe);
+    return -1;
+  }
+  std::string name, shown;
+  int hops = 0;
+  const int directory = WalkToFile(path, true, name, shown, hops, failure);
+  if (directory < 0) return -1;
+  // Looked at before it is opened: opening a FIFO or a device can block or act.
+  struct stat before, after;
+  const bool named = fstatat(directory, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+  int error = !named ? errno : S_ISLNK(before.st_mode) ? 0 : ReadableTypeError(before, options.regularOnly);
+  int file = -1;
+  if (error == 0) {
+    // A link left at the end is a handle of /proc's, opened as the system has it.
+    const int flags = (options.mustBeWritable ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC |
+                      (options.regularOnly ? O_NONBLOCK : 0) | (S_ISLNK(before.st_mode) ? 0 : O_NOFOLLOW);
+    file = openat(directory, name.c_str(), flags);
+    if (file < 0) error = errno;
+    else if (fstat(file, &after) != 0) error = errno;
+    else if (!S_ISLNK(before.st_mode) && !SameNode(before, after)) error = NameTakenError;
+    else error = ReadableTypeError(after, options.regularOnly);
+  }
+  close(directory);
+  if (error == 0) return file;
+  if (file >= 0) close(file);
+  failure = FailedAt(FileStep::Open, error);
+  return -1;
+}
 
 bool SameFile(const FileIdentity& one, const FileIdentity& other) {
   return one.device == other.device && one.node == other.node;
@@ -210,6 +286,26 @@ int ReopenPinnedFile(int file, int flags) {
   close(opened);
   errno = error;
   return -1;
+}
+
+ChildPath PathForChild(const PinnedFile& pin) {
+  // Above the standard streams, and without close-on-exec, so that the program gets it.
+  ChildPath child = {{}, fcntl(pin.directory, F_DUPFD, 3)};
+  const std::string directory = "/proc/self/fd/" + std::to_string(child.handed);
+  struct stat through, held;
+  if (child.handed >= 0 && stat(directory.c_str(), &through) == 0 && fstat(pin.directory, &held) == 0 &&
+      SameNode(through, held)) {
+    child.path = directory + "/" + pin.name;
+    return child;
+  }
+  ReleaseChildPath(child);
+  child.path = pin.path;
+  return child;
+}
+
+void ReleaseChildPath(ChildPath& path) {
+  if (path.handed >= 0) close(path.handed);
+  path.handed = -1;
 }
 
 FileResult PinPlace(const std::string& path, PinnedFile& pin) {

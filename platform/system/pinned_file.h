@@ -47,6 +47,21 @@ FileResult PinFile(const std::string& path, PinnedFile& pin, bool mayBeMissing);
 // the last component itself is not looked at (file -1).
 FileResult PinPlace(const std::string& path, PinnedFile& pin);
 void ReleasePin(PinnedFile& pin);
+// A path to the pinned file for a program run from here, through the directory's handle:
+// "/proc/self/fd/N/NAME", with N a copy of the handle that the program inherits, so that it
+// finds the very directory that was looked at, whatever is renamed meanwhile. pin.path
+// (handed -1) where the system shows no handles so.
+struct ChildPath {
+  std::string path;
+  int handed = -1;  // the copy, closed by ReleaseChildPath once the program has ended
+};
+ChildPath PathForChild(const PinnedFile& pin);
+void ReleaseChildPath(ChildPath& path);
+// The file at path opened to be read, its path resolved as PinFile resolves it, at the name
+// and on the way: a regular file, or unless options.regularOnly also a pipe, a terminal or a
+// character device, given by name or as the system's handle (/dev/stdin, /dev/fd/N). The
+// handle, or -1 and the failure (Open step).
+int OpenFileToRead(const std::string& path, const ReadOptions& options, FileResult& failure);
 // The pinned file itself opened again with flags (O_WRONLY, ...), never by its name; -1 with
 // errno set when the system cannot, NameTakenError only when it opened another file.
 int ReopenPinnedFile(int file, int flags);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/system/file_steps.h"
 #include "platform/system/free_name.h"
@@ -13,10 +14,12 @@
 namespace {
 
 constexpr int NameAttempts = 100;
+// Symbolic links followed at most, as the system itself allows.
+constexpr int MaxLinkHops = 40;
 // A copy's bits: the permission bits only, never a set-id or sticky bit.
 constexpr unsigned CopiedBits = 0777;
 
-PlaceResult Fault(PlaceFault fault, int error = 0) { return {fault, error}; }
+PlaceResult Fault(PlaceFault fault, int error = 0) { return {fault, error, {}}; }
 
 // What the place's handle shows, as the tmux checks of a socket directory do.
 PlaceResult CheckPlace(int place) {
@@ -29,22 +32,61 @@ PlaceResult CheckPlace(int place) {
   return {};
 }
 
-PlaceResult OpenPlace(const std::string& path, int& place) {
-  place = open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (place < 0) {
-    const int error = errno;
+// The components of a path, the next one at the back.
+std::vector<std::string> ComponentsOf(const std::string& path) {
+  const std::vector<std::string> components = PathComponents(path);
+  return {components.rbegin(), components.rend()};
+}
+
+// Opens the place a directory at a time from the root, each one found fit, as sudoedit and
+// ssh check: otherwise whoever may change a directory on the way could swap what the rest
+// of the path leads to. A link on the way is followed when it is this user's or root's; the
+// place's own name may be none. where gets the directory (or link) at fault.
+PlaceResult OpenPlace(const std::string& path, int& place, std::string& where) {
+  std::vector<std::string> steps = ComponentsOf(path);
+  where = "/";
+  place = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  PlaceResult result = place < 0 ? Fault(PlaceFault::CannotOpen, errno) : CheckPlace(place);
+  for (int hops = 0; result.Ok() && !steps.empty();) {
+    const std::string component = steps.back();
+    steps.pop_back();
+    const int step = openat(place, component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat status;
-    // O_NOFOLLOW with O_DIRECTORY refuses a link as ELOOP or ENOTDIR, as the system has it.
-    if ((error == ELOOP || error == ENOTDIR) && lstat(path.c_str(), &status) == 0)
-      return Fault(S_ISLNK(status.st_mode) ? PlaceFault::SymbolicLink : PlaceFault::NotADirectory);
-    return Fault(PlaceFault::CannotOpen, error);
+    const std::string at = (where == "/" ? where : where + "/") + component;
+    if (step < 0 || fstat(step, &status) != 0) {
+      result = Fault(PlaceFault::CannotOpen, errno);
+    } else if (S_ISLNK(status.st_mode)) {
+      std::string text;
+      if (steps.empty() || (status.st_uid != geteuid() && status.st_uid != 0)) result = Fault(PlaceFault::SymbolicLink);
+      else if (++hops > MaxLinkHops) result = Fault(PlaceFault::CannotOpen, ELOOP);
+      else if (!ReadLinkAt(step, "", text)) result = Fault(PlaceFault::CannotOpen, errno);
+      else {
+        const std::vector<std::string> more = ComponentsOf(text);
+        steps.insert(steps.end(), more.begin(), more.end());
+        if (text.starts_with("/")) {
+          close(place);
+          place = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+          where = "/";
+          if (place < 0) result = Fault(PlaceFault::CannotOpen, errno);
+        }
+      }
+      close(step);
+      if (!result.Ok()) where = at;
+      continue;
+    } else {
+      result = CheckPlace(step);
+    }
+    if (step >= 0) {
+      close(place);
+      place = step;
+    }
+    where = at;
   }
-  const PlaceResult checked = CheckPlace(place);
-  if (!checked.Ok()) {
+  if (!result.Ok() && place >= 0) {
     close(place);
     place = -1;
   }
-  return checked;
+  return result;
 }
 
 // The directory just made, opened and found to be a directory of this user's.
@@ -89,7 +131,10 @@ void RemoveEntries(const PrivateDirectory& directory) {
 
 PlaceResult MakePrivateDirectory(const std::string& place, const std::string& prefix, PrivateDirectory& made) {
   made = {};
-  const PlaceResult opened = OpenPlace(place, made.place);
+  std::string where;
+  PlaceResult opened = OpenPlace(AbsolutePath(place), made.place, where);
+  // Told of the place itself, or of the directory on its way that is at fault.
+  if (!opened.Ok() && where != AbsolutePath(place) && where + "/" != AbsolutePath(place)) opened.where = where;
   if (!opened.Ok()) return opened;
   const std::string base = place.back() == '/' ? place : place + "/";
   const FileResult created = CreateWithFreeName(

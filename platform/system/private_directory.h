@@ -11,7 +11,7 @@
 enum class PlaceFault : uint8_t {
   None,
   CannotOpen,        // error tells why
-  SymbolicLink,      // the place's name is a link, which another user may have made
+  SymbolicLink,      // the place's name is a link, or one on the way is another user's
   NotADirectory,
   OtherOwner,        // owned by neither this user nor root
   OthersMayWrite,    // writable by group or others, and not sticky
@@ -21,6 +21,7 @@ enum class PlaceFault : uint8_t {
 struct PlaceResult {
   PlaceFault fault = PlaceFault::None;
   int error = 0;
+  std::string where;  // the directory on the way to the place that is at fault; empty: the place
   bool Ok() const { return fault == PlaceFault::None; }
 };
 
@@ -35,7 +36,8 @@ struct PrivateDirectory {
 
 // A new directory in place named prefix and six random characters, once the place is
 // found fit: a directory (not a link to one) owned by this user or root, that no one else
-// may write unless its sticky bit is set.
+// may write unless its sticky bit is set, and so is every directory from the root down to
+// it (a link on the way is followed only when it is this user's or root's).
 PlaceResult MakePrivateDirectory(const std::string& place, const std::string& prefix, PrivateDirectory& made);
 // A second name in the directory for a file (a hard link), or, where the system cannot
 // link (another file system, links not allowed), a copy of it with its permission bits

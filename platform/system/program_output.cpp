@@ -12,10 +12,12 @@ ProgramOutput CaptureProgramOutput(const std::vector<std::string>& arguments,
                                    CaptureOptions options) {
   ProgramOutput result;
   const ProgramStatus status = ExchangeWithProgram(
-      arguments, {},
-      [&result](std::string_view piece) {
-        result.out.append(piece);
-        return true;
+      arguments, options.input,
+      [&result, &options](std::string_view piece) {
+        const std::size_t room = options.limit - result.out.size();
+        result.out.append(piece.substr(0, room));
+        result.cut = piece.size() > room;
+        return !result.cut;
       },
       options.quiet);
   result.started = status.started;

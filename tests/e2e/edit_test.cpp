@@ -431,6 +431,92 @@ INSTANTIATE_TEST_SUITE_P(Places, EditNoPlace,
                                                      : std::string("GroupFileMissing");
                          });
 
+// A place is fit only when every directory from the root down to it is: one on the way that
+// another user owns or may write, or another user's link on the way, could swap what the
+// rest of the path leads to.
+enum class UnfitWay { OtherOwner, OpenToAll, OthersLink };
+
+struct UnfitParent {
+  const char* name;
+  UnfitWay way;
+  const char* reason;  // after "PLACE: ROOT/p "
+};
+
+void PrintTo(const UnfitParent& value, std::ostream* out) { *out << value.name; }
+
+constexpr UnfitParent UnfitParents[] = {
+    {"ParentOfAnotherUser", UnfitWay::OtherOwner, "is owned by another user"},
+    {"ParentOpenToAll", UnfitWay::OpenToAll, "is writable by others, without the sticky bit"},
+    {"AnotherUsersLinkOnTheWay", UnfitWay::OthersLink, "is a symbolic link"},
+};
+
+class EditUnfitParent : public EditTest, public testing::WithParamInterface<UnfitParent> {};
+
+TEST_P(EditUnfitParent, IsPassedOverAndNamed) {
+  const UnfitParent& shape = GetParam();
+  if (shape.way != UnfitWay::OpenToAll && !RunAsRoot()) GTEST_SKIP() << "another user's directory or link needs root";
+  const std::string parent = root + "/p", place = parent + "/sub";
+  if (shape.way == UnfitWay::OthersLink) {
+    fs::create_directories(root + "/real/sub");
+    fs::create_directory_symlink(root + "/real", parent);
+    ASSERT_EQ(lchown(parent.c_str(), Nobody, Nobody), 0);
+  } else {
+    fs::create_directories(place);
+    ASSERT_EQ(chmod(place.c_str(), 0700), 0);
+    if (shape.way == UnfitWay::OtherOwner) ASSERT_EQ(chown(parent.c_str(), Nobody, Nobody), 0);
+    else ASSERT_EQ(chmod(parent.c_str(), 0777), 0);
+  }
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", FixtureTable()));
+  auto terminal = Edit("tables/real.tbl", {"TMPDIR=" + place});
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_EQ(status.code, 1);
+  EXPECT_NE(terminal->RawOutput().find("mnemo-table: cannot edit tables/real.tbl: no place for the private directory (" +
+                                       place + ": " + parent + " " + shape.reason + ")\r\n"),
+            std::string::npos)
+      << terminal->RawOutput();
+  EXPECT_TRUE(fs::is_empty(place));
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl"), FixtureTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EditUnfitParent, testing::ValuesIn(UnfitParents),
+                         [](const testing::TestParamInfo<UnfitParent>& info) { return std::string(info.param.name); });
+
+// What is no table is refused before the editor starts: the file stays whole, where a save
+// would have cut it to the table's size.
+struct Misplaced {
+  const char* name;
+  std::string bytes;
+  std::string message;
+};
+
+void PrintTo(const Misplaced& value, std::ostream* out) { *out << value.name; }
+
+const std::string ListingText = "# mnemo.tbl listing\n# 1 Ycode instructions\n" + std::string(5000, '#') + "\n";
+
+const Misplaced MisplacedFiles[] = {
+    {"Listing", ListingText,
+     "mnemo-table: tables/real.tbl: not a table (" + std::to_string(ListingText.size()) +
+         " bytes; a table has 4608): it reads as a listing, so mnemo-table load tables/real.tbl FILE makes a table of it"},
+    {"ShortFile", FixtureTable().substr(0, 100), "mnemo-table: tables/real.tbl: not a table (100 bytes; a table has 4608)"},
+    {"LongerTable", FixtureTable() + "more", "mnemo-table: tables/real.tbl: not a table (4612 bytes; a table has 4608)"},
+};
+
+class EditMisplaced : public EditTest, public testing::WithParamInterface<Misplaced> {};
+
+TEST_P(EditMisplaced, IsRefusedBeforeTheEditorStarts) {
+  ASSERT_TRUE(WriteFileBytes(root + "/tables/real.tbl", GetParam().bytes));
+  auto terminal = Edit("tables/real.tbl");
+  const ExitStatus status = terminal->WaitForExit();
+  EXPECT_EQ(status.code, 1);
+  EXPECT_NE(terminal->RawOutput().find(GetParam().message + "\r\n"), std::string::npos) << terminal->RawOutput();
+  EXPECT_EQ(terminal->RawOutput().find("Enter Your selection:"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(root + "/tables/real.tbl"), GetParam().bytes);
+  EXPECT_TRUE(TemporaryDirectoryEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EditMisplaced, testing::ValuesIn(MisplacedFiles),
+                         [](const testing::TestParamInfo<Misplaced>& info) { return std::string(info.param.name); });
+
 // From a working directory that was removed, FILE has no absolute path: edit refuses,
 // rather than link a relative path that the editor would read from the private directory
 // (where "../x.tbl" is another user's file in TMPDIR).

@@ -5,13 +5,8 @@
 
 namespace {
 
-// KiB: 64 MiB of address space; the address sanitizer reserves more than that, so under it
-// only the end and the messages are checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* MemoryLimit = "true";
-#else
-constexpr const char* MemoryLimit = "ulimit -v 65536";
-#endif
+// 64 MiB of address space.
+const std::string MemoryLimit = MemoryLimitLine(65536);
 
 struct BoundCase {
   const char* name;
@@ -39,7 +34,7 @@ TEST_P(BoundTest, EndsWithinTheMemoryLimit) {
 }
 
 constexpr const char* InputTooLong =
-    "mnemo-table: warning: <stdin> has more than 4608 bytes, a table has 4608; its first 4608 bytes are used";
+    "mnemo-table: <stdin>: not a table (more than 4608 bytes; a table has 4608)";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BoundTest,
@@ -54,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "mnemo-table: /dev/zero: more than 8388608 bytes, too long for a listing; t.tbl not written"},
         BoundCase{"LoadOfEndlessLines", "", "yes | $TOOL load - t.tbl", 1,
                   "mnemo-table: <stdin>: more than 8388608 bytes, too long for a listing; t.tbl not written"},
-        BoundCase{"DumpOfZeroes", "", "$TOOL dump - </dev/zero >/dev/null", 0, InputTooLong},
-        BoundCase{"DiffOfEndlessLines", "$TOOL new a.tbl", "yes | $TOOL diff - a.tbl >/dev/null", 1, InputTooLong}),
+        BoundCase{"DumpOfZeroes", "", "$TOOL dump - </dev/zero >/dev/null", 1, InputTooLong},
+        BoundCase{"DiffOfEndlessLines", "$TOOL new a.tbl", "yes | $TOOL diff - a.tbl >/dev/null", 2, InputTooLong}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 // dump into a pipe whose reader has gone (head has read its line): nothing said, exit 0.

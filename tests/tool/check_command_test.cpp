@@ -57,15 +57,8 @@ const CheckCase Cases[] = {
             "1:60: unnamed operand kind 12 (none,12)", "1:60: name \" \\x01\" holds bytes outside blank to ~",
             "1:60: name \" \\x01\" begins with a blank"}),
      1},
-    {"a file too short", Clean.substr(0, 4607), Lines({"not a table: 4607 bytes, a table has 4608"}), 1},
-    {"a listing", ListingOf(Clean), Lines({"not a table but a listing (mnemo-table load makes a table of it)"}), 1},
-    {"a listing saved with a byte order mark", "\xEF\xBB\xBF" + ListingOf(Clean),
-     Lines({"not a table but a listing (mnemo-table load makes a table of it)"}), 1},
-    {"an empty file", "", Lines({"not a table: 0 bytes, a table has 4608"}), 1},
-    {"a file too long, its table checked too", WithEntry(Clean, 1, 0x10, "LDX", 0x03) + "rest",
-     Lines({"not a table: 4612 bytes, a table has 4608 (its first 4608 are checked)",
-            "1:10: operands none,word: the second kind is hidden behind a first kind of none"}),
-     1},
+    {"a file one byte short", Clean.substr(0, 4607), Lines({"not a table (4607 bytes; a table has 4608)"}), 1},
+    {"an empty file", "", Lines({"not a table (0 bytes; a table has 4608)"}), 1},
 };
 
 class CheckCaseTest : public ToolTest, public ::testing::WithParamInterface<CheckCase> {};

@@ -1,6 +1,6 @@
-// The README's pre-commit hook in a real repository: a staged table with mistakes stops the
-// commit and the findings name it by its path; a clean one, or a mistake only in the work
-// tree, commits.
+// The README's pre-commit hook in a real repository: a staged table (a file whose merge
+// attribute is mnemo) with mistakes stops the commit and the findings name it by its path; a
+// clean one, or a mistake only in the work tree, commits.
 #include <sys/stat.h>
 
 #include "git_fixture.h"
@@ -13,10 +13,11 @@ std::string ReadmeHook() {
   const std::string readme = ReadWholeFile(std::string(MNEMO_SOURCE_DIR) + "/README.md");
   const std::size_t section = readme.find("**A check before each commit.**");
   const std::size_t start = readme.find("      #!/bin/sh", section);
-  const std::size_t end = readme.find("exit $status\n", start);
+  constexpr std::string_view Last = "check --staged\n";
+  const std::size_t end = readme.find(Last, start);
   if (section == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
   std::string hook;
-  for (const std::string& line : LinesOf(readme.substr(start, end + 13 - start)))
+  for (const std::string& line : LinesOf(readme.substr(start, end + Last.size() - start)))
     hook += (line.size() > 6 ? line.substr(6) : "") + '\n';
   return hook;
 }
@@ -31,6 +32,8 @@ class CheckHookTest : public GitTest {
     WriteFile(".git/hooks/pre-commit", hook);
     ASSERT_EQ(chmod(PathOf(".git/hooks/pre-commit").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(PathOf("my tables").c_str(), 0755), 0);
+    // Tables of other names than mnemo.tbl are made known to git by their attribute.
+    WriteFile(".gitattributes", "*.tbl merge=mnemo\n");
   }
 };
 

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, DiffTest,
 
 TEST_F(ToolTest, DiffOfTheSameTablesSaysNothing) {
   WriteFile("a.tbl", PatternImage(1));
-  WriteFile("b.tbl", PatternImage(1, 5000));
+  WriteFile("b.tbl", PatternImage(1));
   const RunResult result = Tool({"diff", "-", "a.tbl"}, PatternImage(1));
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "");
@@ -55,7 +55,7 @@ TEST_F(ToolTest, DiffInTroubleExitsWithTwo) {
   EXPECT_EQ(missing.err, "mnemo-table: cannot read none.tbl: No such file or directory\n");
   const RunResult shortFile = Tool({"diff", "short.tbl", "a.tbl"});
   EXPECT_EQ(shortFile.code, 2);
-  EXPECT_EQ(shortFile.err, "mnemo-table: short.tbl is not a table: 3 bytes, a table has 4608\n");
+  EXPECT_EQ(shortFile.err, "mnemo-table: short.tbl: not a table (3 bytes; a table has 4608)\n");
 }
 
 }  // namespace

@@ -22,17 +22,18 @@ TEST_F(ToolTest, DumpPrintsTheListingOfAFileOrOfStandardInput) {
   EXPECT_EQ(ReadFile("t.tbl"), Edited);
 }
 
-TEST_F(ToolTest, DumpOfALongerFileWarnsAndListsItsFirstTable) {
+TEST_F(ToolTest, DumpRefusesALongerFileWhoseFirstBytesWouldPassForATable) {
   const std::string bytes = PatternImage(4, 5000);
   WriteFile("long.tbl", bytes);
   const RunResult fromFile = Tool({"dump", "long.tbl"});
-  EXPECT_EQ(fromFile.code, 0);
-  EXPECT_EQ(fromFile.out, ListingOf(bytes));
-  EXPECT_EQ(fromFile.err, "mnemo-table: warning: long.tbl has 5000 bytes, a table has 4608; its first 4608 bytes are used\n");
+  EXPECT_EQ(fromFile.code, 1);
+  EXPECT_EQ(fromFile.out, "");
+  EXPECT_EQ(fromFile.err, "mnemo-table: long.tbl: not a table (5000 bytes; a table has 4608)\n");
   const RunResult fromInput = Tool({"dump", "-"}, bytes);
-  EXPECT_EQ(fromInput.code, 0);
-  EXPECT_EQ(fromInput.out, ListingOf(bytes));
-  EXPECT_EQ(fromInput.err, "mnemo-table: warning: <stdin> has 5000 bytes, a table has 4608; its first 4608 bytes are used\n");
+  EXPECT_EQ(fromInput.code, 1);
+  EXPECT_EQ(fromInput.out, "");
+  EXPECT_EQ(fromInput.err, "mnemo-table: <stdin>: not a table (5000 bytes; a table has 4608)\n");
+  EXPECT_EQ(ReadFile("long.tbl"), bytes);
 }
 
 enum class Shape { None, Bytes, Directory };
@@ -66,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DumpFailureTest,
     ::testing::Values(
         DumpFailure{"missing", Shape::None, 0, "old.tbl", "mnemo-table: cannot read old.tbl: No such file or directory\n"},
-        DumpFailure{"short", Shape::Bytes, 100, "short.tbl", "mnemo-table: short.tbl is not a table: 100 bytes, a table has 4608\n"},
-        DumpFailure{"one byte short", Shape::Bytes, 4607, "t.tbl", "mnemo-table: t.tbl is not a table: 4607 bytes, a table has 4608\n"},
-        DumpFailure{"empty", Shape::Bytes, 0, "t.tbl", "mnemo-table: t.tbl is not a table: 0 bytes, a table has 4608\n"},
-        DumpFailure{"empty input", Shape::Bytes, 0, "-", "mnemo-table: <stdin> is not a table: 0 bytes, a table has 4608\n"},
-        DumpFailure{"short input", Shape::Bytes, 4000, "-", "mnemo-table: <stdin> is not a table: 4000 bytes, a table has 4608\n"},
+        DumpFailure{"short", Shape::Bytes, 100, "short.tbl", "mnemo-table: short.tbl: not a table (100 bytes; a table has 4608)\n"},
+        DumpFailure{"one byte short", Shape::Bytes, 4607, "t.tbl", "mnemo-table: t.tbl: not a table (4607 bytes; a table has 4608)\n"},
+        DumpFailure{"empty", Shape::Bytes, 0, "t.tbl", "mnemo-table: t.tbl: not a table (0 bytes; a table has 4608)\n"},
+        DumpFailure{"empty input", Shape::Bytes, 0, "-", "mnemo-table: <stdin>: not a table (0 bytes; a table has 4608)\n"},
+        DumpFailure{"short input", Shape::Bytes, 4000, "-", "mnemo-table: <stdin>: not a table (4000 bytes; a table has 4608)\n"},
         DumpFailure{"directory", Shape::Directory, 0, "dir", "mnemo-table: cannot read dir: Is a directory\n"}));
 
 TEST_F(ToolTest, DumpThatCannotBeWrittenSaysSo) {

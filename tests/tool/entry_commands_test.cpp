@@ -164,7 +164,7 @@ TEST_F(ToolTest, SetRefusalsWriteNothing) {
        "mnemo-table: set: the file written needs a name, not -\n" + TryHelp},
       {{"set", "short.tbl", "1:05", "JMP"},
        1,
-       "mnemo-table: short.tbl is not a table: 10 bytes, a table has 4608\n"},
+       "mnemo-table: short.tbl: not a table (10 bytes; a table has 4608)\n"},
       {{"set", "none.tbl", "1:05", "JMP"},
        1,
        "mnemo-table: cannot read none.tbl: No such file or directory\n"},

@@ -58,7 +58,7 @@ struct ExportedTable {
   std::string image;
 };
 
-const ExportedTable Tables[] = {{"Hostile", HostileImage()}, {"Default", DefaultImage()}, {"Pattern", PatternImage(3, 4700)},
+const ExportedTable Tables[] = {{"Hostile", HostileImage()}, {"Default", DefaultImage()}, {"Pattern", PatternImage(3)},
                                 {"Mixed", MixedImage()}};
 
 class ExportTest : public ToolTest, public ::testing::WithParamInterface<int> {

@@ -267,14 +267,24 @@ TEST_F(GitConflictTest, FileThatIsNoTableIsShownAsMerged) {
     const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
     EXPECT_EQ(listed.code, 1);
     EXPECT_NE(listed.out.find(BothOpen), std::string::npos) << listed.out;
-    EXPECT_EQ(listed.err.rfind("mnemo-table: warning: cannot read mnemo.tbl", 0), 0u) << listed.err;
+    // Missing, it cannot be read; there, it is no table, in the words of every command.
+    const std::string why = held == "<missing>" ? "cannot read mnemo.tbl"
+                                                : "mnemo.tbl: not a table (5 bytes; a table has 4608)";
+    EXPECT_EQ(listed.err.rfind("mnemo-table: warning: " + why, 0), 0u) << listed.err;
     EXPECT_NE(listed.err.find("; its entries are shown as the merge left them\n"),
               std::string::npos);
     const RunResult resolved = GitTool({"resolve", "mnemo.tbl", "--theirs", "1:05"});
-    EXPECT_EQ(resolved.code, 0) << resolved.err;
-    EXPECT_EQ(resolved.out,
-              "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
-    EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(MergedAsTheirs, 1, 0x05, "JP", 0x00));
+    if (held == "<missing>") {
+      EXPECT_EQ(resolved.code, 0) << resolved.err;
+      EXPECT_EQ(resolved.out,
+                "mnemo.tbl: 1 of 2 conflicting entries taken from theirs; 1 open: 2:10\n");
+      EXPECT_EQ(ReadFile("mnemo.tbl"), WithEntry(MergedAsTheirs, 1, 0x05, "JP", 0x00));
+    } else {
+      // What is there but no table is not written over.
+      EXPECT_EQ(resolved.code, 2);
+      EXPECT_EQ(resolved.err, "mnemo-table: " + why + "\n");
+      EXPECT_EQ(ReadFile("mnemo.tbl"), held);
+    }
   }
 }
 
@@ -447,14 +457,14 @@ TEST_F(GitConflictTest, SideThatIsNoTable) {
   ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
   const RunResult merge = Git({"merge", "--no-edit", "other"});
   EXPECT_NE(merge.code, 0);
-  EXPECT_NE(merge.err.find("is not a table: 0 bytes, a table has 4608\n"
+  EXPECT_NE(merge.err.find(": not a table (0 bytes; a table has 4608)\n"
                            "mnemo-table: mnemo.tbl: not merged entry by entry; the file holds ours\n"),
             std::string::npos)
       << merge.err;
   EXPECT_EQ(ReadFile("mnemo.tbl"), Ours);
   const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
   EXPECT_EQ(listed.code, 2);
-  EXPECT_EQ(listed.err, "mnemo-table: mnemo.tbl (theirs) is not a table: 0 bytes, a table has 4608\n");
+  EXPECT_EQ(listed.err, "mnemo-table: mnemo.tbl (theirs): not a table (0 bytes; a table has 4608)\n");
 }
 
 // The report names the path from the top, quoted for the shell; conflicts and resolve take
@@ -486,6 +496,78 @@ TEST_F(GitConflictInFolderTest, PathFromTheTopAndFromTheFolder) {
   const RunResult resolved = GitTool({"resolve", "my tables/mnemo.tbl", "--ours", "2:10"});
   EXPECT_EQ(resolved.code, 0) << resolved.err;
   EXPECT_EQ(ReadFile("my tables/mnemo.tbl"), WithEntry(WithEntry(Ours, 3, 0x00, "ABS", 0x00), 4, 0x80, "FADD", 0x00));
+}
+
+// A path a branch can bring in, with bytes a terminal obeys: every stream names it escaped,
+// and the command offered for pasting, pasted, resolves that very file.
+class GitConflictInHostileFolderTest : public GitConflictTest {
+ protected:
+  void SetUp() override {
+    folder = "x\x1b]2;OWNED\x07\x1b[2J";
+    GitConflictTest::SetUp();
+  }
+};
+
+// Only printable ASCII and line ends: no C0 or C1 byte, nor one a terminal could take for one.
+bool PlainText(const std::string& text) {
+  for (const char byte : text)
+    if (byte != '\n' && (byte < 0x20 || byte > 0x7E)) return false;
+  return true;
+}
+
+TEST_F(GitConflictInHostileFolderTest, NoStreamCarriesTheRawPath) {
+  const std::string shown = "x\\x1B]2;OWNED\\x07\\x1B[2J/mnemo.tbl";
+  const std::string pasted = "$'x\\x1B]2;OWNED\\x07\\x1B[2J/mnemo.tbl'";
+  const std::string path = folder + "/mnemo.tbl";
+  const RunResult stopped = Git({"merge", "--no-edit", "other"});
+  EXPECT_NE(stopped.code, 0);
+  const std::string hint = "    mnemo-table resolve " + pasted + " --theirs && git add " + pasted + "\n";
+  EXPECT_NE(stopped.err.find("mnemo-table: " + shown + ": 2 conflicting entries (ours kept)\n" + MergeSides + "\n" + Lines +
+                             "take --theirs, --ours or --base, for all or for the entries named (1:05):\n" + hint),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_TRUE(PlainText(stopped.err.substr(stopped.err.find("mnemo-table: ")))) << stopped.err;
+  const RunResult listed = GitTool({"conflicts", path});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_EQ(listed.out, shown + ": 2 conflicting entries, 2 open\n" + MergeSides + "\n" + BothOpen +
+                            "take --theirs, --ours or --base, for all or for the entries named (1:05):\n" + hint);
+  EXPECT_TRUE(PlainText(listed.out + listed.err)) << listed.out << listed.err;
+  const RunResult wrong = GitTool({"resolve", path, "--ours", "3:00"});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.err, "mnemo-table: 3:00 is no conflicting entry of " + shown + "\n");
+  const RunResult notUnmerged = GitTool({"conflicts", folder + "/\x1b[31mother.tbl"});
+  EXPECT_EQ(notUnmerged.err,
+            "mnemo-table: x\\x1B]2;OWNED\\x07\\x1B[2J/\\x1B[31mother.tbl is not unmerged in git: no conflict to show or "
+            "resolve\n");
+  // The hint pasted into a shell runs exactly that command.
+  const RunResult pastedRun = Run({"bash", "-c", hint});
+  EXPECT_EQ(pastedRun.code, 0) << pastedRun.err;
+  EXPECT_EQ(pastedRun.out, shown + ": 2 of 2 conflicting entries taken from theirs; all settled: git add " +
+                               pasted + "\n");
+  EXPECT_TRUE(PlainText(pastedRun.out + pastedRun.err)) << pastedRun.out << pastedRun.err;
+  EXPECT_EQ(Git({"diff", "--name-only", "--diff-filter=U"}).out, "");
+  EXPECT_EQ(ReadFile(path), WithEntry(TheirNear, 2, 0x10, "LDX", 0x10));
+}
+
+// What stands in the file to be resolved must be a table too: a listing saved over it is
+// neither read as one nor written over.
+TEST_F(GitConflictTest, ResolveRefusesAFileThatIsNoTable) {
+  ASSERT_NE(Git({"merge", "--no-edit", "other"}).code, 0);
+  const std::string listing = ListingOf(Ours);
+  WriteFile("mnemo.tbl", listing);
+  const std::string notATable = "mnemo.tbl: not a table (" + std::to_string(listing.size()) +
+                                " bytes; a table has 4608): it reads as a listing, so mnemo-table load "
+                                "mnemo.tbl FILE makes a table of it";
+  const RunResult refused = GitTool({"resolve", "mnemo.tbl", "--theirs"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "mnemo-table: " + notATable + "\n");
+  EXPECT_EQ(ReadFile("mnemo.tbl"), listing);
+  // conflicts shows the entries as the merge left them, and says why.
+  const RunResult listed = GitTool({"conflicts", "mnemo.tbl"});
+  EXPECT_EQ(listed.code, 1);
+  EXPECT_NE(listed.out.find(BothOpen), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.err, "mnemo-table: warning: " + notATable + "; its entries are shown as the merge left them\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // git-setup: the attribute line and the drivers made once, in the repository or for the
-// user, naming the tool as git can find it; the pre-commit hook installed only where none is.
+// user, naming the tool as git can find it; the pre-commit hook installed only where none is, or
+// where it is one git-setup made.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,42 +144,17 @@ TEST_F(GitSetupTest, GlobalGoesToTheScratchHome) {
   EXPECT_EQ(ReadAny(home + "/attributes"), "mnemo.tbl diff=mnemo merge=mnemo\n");
 }
 
-// A stand-in for check where the real one is missing: it logs its arguments and the size of
-// what it reads, and finds fault with anything shorter than a table; every other command
-// is the real tool's.
-void WriteStubTool(const std::string& path, const std::string& log) {
-  const std::string script = "#!/bin/sh\nlog='" + log + "'\ntool='" + ToolPath() + "'\n" + R"(
-if [ "$1" = check ]; then
-  size=$(wc -c | tr -d ' ')
-  echo "$* $size" >> "$log"
-  [ "$size" -ge 4608 ]
-  exit
-fi
-exec "$tool" "$@"
-)";
-  FILE* file = std::fopen(path.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fputs(script.c_str(), file);
-  std::fclose(file);
-  ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-}
-
 TEST_F(GitSetupTest, PreCommitHookChecksTheStagedTables) {
   const RunResult setup = GitSetup({"--pre-commit"});
   ASSERT_EQ(setup.code, 0) << setup.err;
-  EXPECT_NE(setup.out.find("installed the pre-commit hook .git/hooks/pre-commit"), std::string::npos) << setup.out;
+  EXPECT_NE(setup.out.find("installed the pre-commit hook .git/hooks/pre-commit: staged tables must pass " + ToolPath() +
+                           " check\n"),
+            std::string::npos)
+      << setup.out;
   struct stat facts;
   ASSERT_EQ(stat(PathOf(".git/hooks/pre-commit").c_str(), &facts), 0);
   EXPECT_TRUE(facts.st_mode & S_IXUSR);
 
-  const RunResult probe = Run({ToolPath(), "check", "-"}, DefaultImage());
-  const bool stubbed = probe.err.find("unknown command: check") != std::string::npos;
-  const std::string log = home + "/check.log";
-  if (stubbed) {
-    std::filesystem::create_directory(home + "/stub");
-    WriteStubTool(home + "/stub/mnemo-table", log);
-    pathFirst = {home + "/stub"};
-  }
   // The staged version is checked, not the file as it is now.
   WriteFile("mnemo.tbl", DefaultImage());
   WriteFile("notes.txt", "no table\n");
@@ -186,26 +162,23 @@ TEST_F(GitSetupTest, PreCommitHookChecksTheStagedTables) {
   WriteFile("mnemo.tbl", "cut");
   const RunResult good = Git({"commit", "-q", "-m", "a table"});
   EXPECT_EQ(good.code, 0) << good.err;
-  if (stubbed) {
-    EXPECT_EQ(ReadAny(log), "check - 4608\n");
-  }
+  EXPECT_EQ(good.err, "");
 
   WriteFile("mnemo.tbl", PatternImage(1, 100));
   ASSERT_EQ(Git({"add", "mnemo.tbl"}).code, 0);
   const RunResult bad = Git({"commit", "-q", "-m", "a cut table"});
   EXPECT_NE(bad.code, 0);
-  EXPECT_NE(bad.err.find("pre-commit: the staged mnemo.tbl does not pass mnemo-table check"), std::string::npos)
-      << bad.err;
+  EXPECT_EQ(bad.err, "mnemo.tbl: not a table (100 bytes; a table has 4608)\n");
   EXPECT_EQ(Git({"log", "--format=%s"}).out, "a table\n");
-  if (stubbed) {
-    EXPECT_EQ(ReadAny(log), "check - 4608\ncheck - 100\n");
-  }
 
   // An existing hook is never replaced.
   WriteFile(".git/hooks/pre-commit", "#!/bin/sh\nexit 0\n");
   const RunResult again = GitSetup({"--pre-commit"});
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_NE(again.out.find("left alone: the pre-commit hook .git/hooks/pre-commit is already there"), std::string::npos)
+  EXPECT_NE(again.out.find("left alone: the pre-commit hook .git/hooks/pre-commit is already there; to check tables, "
+                           "add:\n    " +
+                           ToolPath() + " check --staged\n"),
+            std::string::npos)
       << again.out;
   EXPECT_EQ(ReadFile(".git/hooks/pre-commit"), "#!/bin/sh\nexit 0\n");
 }

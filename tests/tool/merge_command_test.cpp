@@ -130,7 +130,7 @@ TEST_F(MergeTest, TroubleWritesNothing) {
   EXPECT_EQ(missing.err, "mnemo-table: cannot read theirs.tbl: No such file or directory\n");
   const RunResult shortBase = Tool({"merge", "short.tbl", "ours.tbl", "base.tbl"});
   EXPECT_EQ(shortBase.code, 2);
-  EXPECT_EQ(shortBase.err, "mnemo-table: short.tbl is not a table: 4000 bytes, a table has 4608\n");
+  EXPECT_EQ(shortBase.err, "mnemo-table: short.tbl: not a table (4000 bytes; a table has 4608)\n");
   EXPECT_EQ(ReadFile("ours.tbl"), ours);
 }
 

@@ -70,6 +70,15 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
 
 std::string ToolPath() { return MNEMO_TABLE_TOOL; }
 
+std::string MemoryLimitLine(int kib) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)kib;
+  return "true";
+#else
+  return "ulimit -v " + std::to_string(kib);
+#endif
+}
+
 int EntryIndex(int table, int opcode) {
   int index = opcode - Parts[table - 1].firstOpcode;
   for (int part = 0; part < table - 1; ++part) index += Parts[part].entries;

@@ -28,6 +28,10 @@ struct RunOptions {
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options);
 // The tool under test, as the build made it.
 std::string ToolPath();
+// The shell line that limits the address space to kib KiB ("ulimit -v 65536"); the address
+// sanitizer reserves more than any such limit, so under it "true", and only the ends and the
+// messages are checked.
+std::string MemoryLimitLine(int kib);
 
 // Where an entry stands in the file: its index among the 576, by table number and opcode.
 int EntryIndex(int table, int opcode);

@@ -88,9 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"help", "dump", "new"}, "help: too many arguments"},
                       UsageCase{{"help", "--options"}, "help: --options needs a value"},
                       UsageCase{{"help", "--options", "frob"}, "help: unknown command: frob"},
+                      UsageCase{{"help", "fr\x1bob"}, "help: unknown command: fr\\x1Bob"},
+                      UsageCase{{"fr\x1bob", "--help"}, "unknown command: fr\\x1Bob"},
                       UsageCase{{"help", "--commands", "dump"}, "help: give one of COMMAND, --commands and --options COMMAND"},
                       UsageCase{{"help", "--commands", "--options=new"},
-                                "help: give one of COMMAND, --commands and --options COMMAND"}));
+                                "help: give one of COMMAND, --commands and --options COMMAND"},
+                      UsageCase{{"check"}, "check: missing argument"},
+                      UsageCase{{"check", "--staged", "a.tbl"}, "check: --staged checks what git has staged, not FILE"},
+                      // What came from the command line is escaped like any other name.
+                      UsageCase{{"--\x1b]2;x\x07"}, "unknown option: --\\x1B]2;x\\x07"}));
 
 struct DirectoryCase {
   std::vector<std::string> arguments;  // "d" is a directory, "a.tbl" a table
