@@ -29,8 +29,8 @@ DisplayState display;
 constexpr std::string_view SaveMetaMode = "\x1B[?1036s";
 constexpr std::string_view StartModes = "\x1B[?1036h\x1B[?2004h";
 // xterm's title stack keeps the user's title while ours shows. OSC 0 sets the icon name
-// too, as the push and the pop take both. It ends with BEL, which every terminal that
-// takes a title accepts (terminfo's xterm entries end their status line with it).
+// too, as the push and the pop take both. It ends with BEL, as xterm's entries end their
+// status line. Other terminals that take a title get the entry's own strings around it.
 constexpr std::string_view PushTitle = "\x1B[22;0t";
 constexpr std::string_view PopTitle = "\x1B[23;0t";
 constexpr std::string_view SetTitle = "\x1B]0;";
@@ -43,21 +43,28 @@ constexpr std::string_view SelectDefaultSet = "\x1B%@";
 
 // saveFirst: the terminal's own meta mode and title are saved (pushed) first, as at the
 // start and after the terminal was given back; otherwise they still stand saved.
+bool XtermTitle() { return display.options.terminal.title == TitleForm::Xterm; }
+
+const RendererOptions& Controls() { return display.options.terminal.controls; }
+
 void WriteStartModes(bool saveFirst) {
   std::string modes = saveFirst ? std::string(SaveMetaMode) : std::string();
   modes += StartModes;
   if (!display.options.utf8Locale) modes += SelectUtf8;
-  if (!display.title.empty() && saveFirst) modes += PushTitle;
+  if (!display.title.empty() && saveFirst && XtermTitle()) modes += PushTitle;
   modes += display.title;
   WriteToTerminal(modes);
 }
 
 void UpdateRestoreText() {
   // The colours are reset first, so that a row scrolled in below is blank.
-  std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r\x1B[?2004l";
-  text += display.options.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
+  std::string text = "\x1B[0m";
+  if (Controls().cursorVisibility) text += "\x1B[?25h";
+  text += "\x1B[?7h\x1B[?1036r\x1B[?2004l";
+  if (Controls().linuxConsole) text += "\x1B[?0c\x1B[10]\x1B[11]";
+  else if (Controls().cursorShape) text += "\x1B[0 q";
   if (!display.options.utf8Locale) text += SelectDefaultSet;
-  if (!display.title.empty()) text += PopTitle;
+  if (!display.title.empty() && XtermTitle()) text += PopTitle;
   if (display.screenTaken && display.hasRoom) AppendLeavingPosition(CurrentScreen(), text);
   else if (display.screenTaken || !display.plainAtLineStart) text += "\r\n";  // after the notice or a partial line
   SetRestoreText(text);
@@ -71,9 +78,8 @@ void ShowSizeNotice(int columns, int rows) {
 
 void StartTerminalDisplay(TerminalDisplayOptions options) {
   display.options = options;
-  display.options.utf8Locale = options.utf8Locale || options.linuxConsole;
-  StartScreenRenderer(display.renderer,
-                      {.linuxConsole = options.linuxConsole, .editing = options.editing});
+  display.options.utf8Locale = options.utf8Locale || Controls().linuxConsole;
+  StartScreenRenderer(display.renderer, Controls());
   WriteStartModes(true);
   UpdateRestoreText();
 }
@@ -137,16 +143,18 @@ void EchoBreakOnSizeNotice() {
 }
 
 void ShowTerminalTitle(const std::string& fullPath) {
-  if (!display.options.windowTitle) return;
-  display.title = std::string(SetTitle) + WindowTitleText(fullPath) + std::string(EndTitle);
-  WriteToTerminal(std::string(PushTitle) + display.title);
+  const TerminalCapabilities& terminal = display.options.terminal;
+  if (terminal.title == TitleForm::None) return;
+  display.title = XtermTitle() ? std::string(SetTitle) + WindowTitleText(fullPath) + std::string(EndTitle)
+                               : terminal.titleStart + WindowTitleText(fullPath) + terminal.titleEnd;
+  WriteToTerminal(XtermTitle() ? std::string(PushTitle) + display.title : display.title);
   UpdateRestoreText();
 }
 
 void SoundTerminalTone() {
   PresentTerminalScreen();
   // The Linux console's bell is set to the PC's tone each time; its defaults come back at exit.
-  WriteToTerminal(display.options.linuxConsole ? std::string_view("\x1B[10;440]\x1B[11;100]\a")
+  WriteToTerminal(Controls().linuxConsole ? std::string_view("\x1B[10;440]\x1B[11;100]\a")
                                                : "\a");
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_capabilities.h"
+
 struct TerminalDisplayOptions {
-  bool linuxConsole = false;
-  bool utf8Locale = true;   // the locale names UTF-8, so the terminal is taken to expect it
-  bool windowTitle = true;  // the terminal type takes a window title
-  bool editing = true;       // the terminal type has a VT220's insert/delete line and erase character
+  bool utf8Locale = true;  // the locale names UTF-8, so the terminal is taken to expect it
+  TerminalCapabilities terminal;
 };
 
 void StartTerminalDisplay(TerminalDisplayOptions options);
@@ -25,8 +25,8 @@ void RefreshTerminalDisplay(bool continued);
 bool TerminalHasRoom();
 // A Ctrl-C typed while the size notice shows is echoed after it, as a terminal would.
 void EchoBreakOnSizeNotice();
-// Once: the window title names the file by its full path from now on, where the terminal
-// takes a title; the title of before comes back whenever the terminal is given back.
+// Once: the window title names the file by its full path from now on, where the terminal's
+// entry says it takes a title; the title of before comes back whenever the terminal is given back.
 void ShowTerminalTitle(const std::string& fullPath);
 void SoundTerminalTone();
 // The last frame, the cursor where the emulated one stands, the terminal's modes back.

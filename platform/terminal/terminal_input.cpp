@@ -104,8 +104,9 @@ int PollTimeout(int milliseconds, long long start) {
 
 }  // namespace
 
-void StartTerminalInput(bool linuxConsole) {
+void StartTerminalInput(bool linuxConsole, const TerminalKeySequences& keys) {
   KeyDecoderOptions options;
+  options.terminalKeys = keys;
   options.eraseCharacter = TerminalEraseCharacter();
   options.ctrlHeld = linuxConsole ? LinuxConsoleCtrlHeld : nullptr;
   StartKeyDecoder(input.decoder, options);

@@ -354,3 +354,41 @@ TEST(KeyDecoderPaste, MarksTheCharactersOfAPasteOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal's own key strings: matched whole where the decoder's reading of a sequence
+// ends, before what it would make of them; split anywhere; keys before and after, and the
+// decoder's own sequences, as ever.
+TEST(TerminalKeys, TheEntrysStringsNameTheirKeys) {
+  KeyDecoderOptions options = Options();
+  AddTerminalKey(options.terminalKeys, "\x1B" "A", TerminalKeyName::Up);       // VT52's, Alt+A otherwise
+  AddTerminalKey(options.terminalKeys, "\x1B[P", TerminalKeyName::Delete);    // F1 otherwise
+  AddTerminalKey(options.terminalKeys, "\x1B[[F", TerminalKeyName::F12);      // nothing otherwise
+  AddTerminalKey(options.terminalKeys, "x", TerminalKeyName::Home);           // no ESC: left out
+  AddTerminalKey(options.terminalKeys, "\x1B[0123456789012345~", TerminalKeyName::End);  // too long
+  ASSERT_EQ(options.terminalKeys.count, 3u);
+  struct TerminalKeyCase {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const TerminalKeyCase cases[] = {
+      {"VT52 up", E + "A", {KeyUp}},
+      {"Delete for CSI P", CSI + "P", {KeyDelete}},
+      {"F12 by a form of its own", CSI + "[F", {0x8600}},
+      {"between characters", "a" + E + "A" + "b", {0x1E61, KeyUp, 0x3062}},
+      {"the decoder's own beside them", CSI + "A" + CSI + "P" + SS3 + "P", {KeyUp, KeyDelete, 0x3B00}},
+      {"a longer sequence is not the key", CSI + "1;5P", {0x5E00}},
+      {"after an unfinished one", CSI + "1" + E + "A", {KeyUp}},
+  };
+  for (const TerminalKeyCase& c : cases) {
+    EXPECT_EQ(Decode(c.bytes, options), c.keys) << c.what;
+    EXPECT_EQ(Decode(c.bytes, options, {1}), c.keys) << c.what << ", a byte at a time";
+  }
+  // Without them the same bytes read as before.
+  EXPECT_EQ(Decode(E + "A", Options()), std::vector<KeyCode>{0x1E00});
+  EXPECT_EQ(Decode(CSI + "P", Options()), std::vector<KeyCode>{0x3B00});
+}
+
+}  // namespace
