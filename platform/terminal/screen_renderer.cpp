@@ -582,8 +582,12 @@ void AppendCursorStyle(const ScreenRenderer& renderer, CursorStyle style, std::s
   }
 }
 
+// A terminal that cannot hide its cursor shows it where the screen's stands, hidden or not,
+// so that it rests in the same place however the frame was drawn.
 void DrawCursor(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
-  if (screen.cursorVisible) MoveCursor(renderer, screen, screen.cursorColumn, screen.cursorRow, out);
+  if (screen.cursorVisible || !renderer.options.cursorVisibility)
+    MoveCursor(renderer, screen, std::clamp(screen.cursorColumn, 1, ScreenColumns),
+               std::clamp(screen.cursorRow, 1, ScreenRows), out);
   const int visible = screen.cursorVisible ? 1 : 0;
   if (renderer.cursorVisible != visible && renderer.options.cursorVisibility) out += visible ? "\x1B[?25h" : "\x1B[?25l";
   renderer.cursorVisible = visible;

@@ -18,13 +18,13 @@ std::string Describe(std::string_view stream, std::size_t at, std::size_t length
 }
 
 // CSI finals a renderer of a text screen uses: cursor motion and position, erasing,
-// inserting and deleting lines, colours, the scroll region, private modes (autowrap, cursor
+// inserting and deleting lines, repeating a glyph, colours, the scroll region, private modes (autowrap, cursor
 // visibility, meta key) and their saving, cursor shape, and the Linux console's cursor
 // size and bell settings.
 bool KnownCsi(std::string_view parameters, std::string_view intermediates, char final) {
   if (intermediates == " ") return final == 'q';
   if (!intermediates.empty()) return false;
-  if (std::string_view("ABCDGHJKLMXdfmr").find(final) != std::string_view::npos &&
+  if (std::string_view("ABCDGHJKLMXbdfmr").find(final) != std::string_view::npos &&
       (parameters.empty() || parameters[0] != '?'))
     return true;
   // Private modes: set, reset, and save and restore the user's setting around the run.
@@ -101,8 +101,8 @@ std::vector<std::string> UnexpectedOutput(std::string_view stream) {
         i = j + 1;
         continue;
       }
-      // Save and restore the cursor, keypad modes.
-      if (next == '7' || next == '8' || next == '=' || next == '>') {
+      // Save and restore the cursor, keypad modes, reverse index.
+      if (next == '7' || next == '8' || next == '=' || next == '>' || next == 'M') {
         i += 2;
         continue;
       }

@@ -7,14 +7,15 @@
 namespace e2e {
 namespace {
 
-// What every entry has: the moves, the erases, the pen, the cursor shown and hidden, keys.
+// What every entry has: the moves, the erases, the pen, the cursor shown and hidden, keys
+// but End, which mnemo-plain sends in a form of its own.
 constexpr std::string_view Common =
     "\tam, cols#80, lines#25,\n"
     "\tbel=^G, clear=\\E[H\\E[2J, cr=\\r, cub=\\E[%p1%dD, cub1=^H, cud=\\E[%p1%dB, cud1=\\n,\n"
     "\tcuf=\\E[%p1%dC, cuf1=\\E[C, cup=\\E[%i%p1%d;%p2%dH, cuu=\\E[%p1%dA, cuu1=\\E[A,\n"
     "\ted=\\E[J, el=\\E[K, home=\\E[H, ind=\\n, op=\\E[39;49m, sgr0=\\E[m, rev=\\E[7m,\n"
     "\tblink=\\E[5m, civis=\\E[?25l, cnorm=\\E[?25h, smam=\\E[?7h, rmam=\\E[?7l,\n"
-    "\tkcuu1=\\EOA, kcud1=\\EOB, kcuf1=\\EOC, kcub1=\\EOD, khome=\\E[1~, kend=\\E[4~,\n"
+    "\tkcuu1=\\EOA, kcud1=\\EOB, kcuf1=\\EOC, kcub1=\\EOD, khome=\\E[1~,\n"
     "\tkich1=\\E[2~, kdch1=\\E[3~, kpp=\\E[5~, knp=\\E[6~, kf1=\\EOP,\n";
 
 // A VT220's editing and xterm's colours, without REP and without a title.
@@ -28,12 +29,14 @@ std::string Source() {
   std::string source;
   source += "mnemo-plain|a terminal without editing or REP,\n";
   source += Common;
-  source += "\tcolors#8, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, hs, tsl=\\E]2;, fsl=^G,\n";
+  source += "\tcolors#8, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, hs, tsl=\\E]2;, fsl=^G, kend=\\E[[Z,\n";
   source += "mnemo-untitled|a terminal with editing and no title,\n";
   source += Common;
+  source += "\tkend=\\E[4~,\n";
   source += Editing;
   source += "mnemo-repeat|a terminal with editing, REP and xterm's title,\n";
   source += Common;
+  source += "\tkend=\\E[4~,\n";
   source += Editing;
   source += "\trep=%p1%c\\E[%p2%{1}%-%db, XT,\n";
   return source;
