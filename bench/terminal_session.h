@@ -42,6 +42,7 @@ using ScreenTest = std::function<bool(const e2e::VtermTerminal&)>;
 
 struct TerminalSession {
   std::unique_ptr<e2e::VtermTerminal> terminal;
+  BoundWays ways;  // what the terminal type has, for the bound
   Pen pen;
   ShownScreen shownBeforeStart;  // what the terminal showed before the program drew
   std::string brokenReason;  // set once a step failed: later steps do not run

@@ -18,6 +18,10 @@ struct DisplayState {
   bool plainAtLineStart = true;
   bool framePending = true;  // the next present draws even if the generation is unchanged
   uint64_t shownGeneration = 0;
+  bool frameHeld = false;  // a newer screen waits for the terminal to take what was sent
+  // What a frame from a cleared terminal took: more than this not yet taken means the
+  // terminal is a whole frame behind.
+  std::size_t wholeFrameBytes = 2048;
   ScreenRenderer renderer;
   std::string frame;  // reused, so a flush allocates nothing once it has grown
 };
@@ -96,7 +100,10 @@ void TakeTerminalScreen() {
   RefreshTerminalDisplay(false);
 }
 
-void PresentTerminalScreen() {
+namespace {
+
+// mayHold false: the frame goes whatever the terminal has not taken, as the last one does.
+void Present(bool mayHold) {
   // Continued after a stop, before the input loop has seen it: the terminal is cooked
   // again and its contents unknown.
   if (!RawModeActive()) {
@@ -106,13 +113,21 @@ void PresentTerminalScreen() {
   if (!display.screenTaken || !display.hasRoom) return;
   const uint64_t generation = ScreenGeneration();
   if (!display.framePending && generation == display.shownGeneration) return;
+  display.frameHeld = mayHold && static_cast<std::size_t>(TerminalOutputPending()) > display.wholeFrameBytes;
+  if (display.frameHeld) return;
+  const bool whole = !display.renderer.cellsKnown;
   display.frame.clear();
   RenderScreen(display.renderer, CurrentScreen(), display.frame);
+  if (whole) display.wholeFrameBytes = display.frame.size();
   if (!display.frame.empty()) WriteToTerminal(display.frame);
   display.shownGeneration = generation;
   display.framePending = false;
   UpdateRestoreText();
 }
+
+}  // namespace
+
+void PresentTerminalScreen() { Present(true); }
 
 void RefreshTerminalDisplay(bool continued) {
   if (continued) {
@@ -138,6 +153,8 @@ void RefreshTerminalDisplay(bool continued) {
 
 bool TerminalHasRoom() { return display.hasRoom; }
 
+bool TerminalFrameHeld() { return display.frameHeld; }
+
 void EchoBreakOnSizeNotice() {
   if (!display.hasRoom) WriteToTerminal("^C");
 }
@@ -159,7 +176,7 @@ void SoundTerminalTone() {
 }
 
 void FinishTerminalDisplay() {
-  PresentTerminalScreen();
+  Present(false);
   UpdateRestoreText();
   RestoreTerminal();
 }

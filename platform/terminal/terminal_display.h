@@ -16,8 +16,13 @@ void StartTerminalDisplay(TerminalDisplayOptions options);
 // The console's plain text, already UTF-8 with no control but CR and LF.
 void WriteTerminalPlainText(std::string_view text);
 void TakeTerminalScreen();
-// Sends what changed since the last flush, in one write.
+// Sends what changed since the last flush, in one write. While the terminal has not taken
+// more than a whole frame of what was sent, nothing is written: the screen is held, and
+// only its newest state goes once the terminal has caught up.
 void PresentTerminalScreen();
+// A screen is held for a terminal that is behind: the input loop waits for the terminal to
+// take output too, and presents again when it does.
+bool TerminalFrameHeld();
 // After a resize, or a continue: looks at the size again and shows the notice or the whole
 // screen. On every continue, whether or not the stop was seen, raw mode and the terminal's
 // modes (meta key, bracketed paste, character set, title) are set again first.

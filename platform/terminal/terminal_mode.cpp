@@ -222,4 +222,10 @@ bool LinuxConsoleCtrlHeld() {
 #endif
 }
 
+long TerminalOutputPending() {
+  int pending = 0;
+  if (ioctl(STDOUT_FILENO, TIOCOUTQ, &pending) != 0 || pending < 0) return 0;
+  return pending;
+}
+
 void WriteToTerminal(const char* bytes, std::size_t count) { WriteSafely(STDOUT_FILENO, bytes, count); }
