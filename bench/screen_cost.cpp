@@ -320,9 +320,9 @@ long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen,
   const e2e::CursorState& cursor = after.cursor;
   if (cursor.visible) {
     MoveTo(drawing, after, cursor.column, cursor.row);
-    if (cursor.shape != before.cursor.shape) drawing.bytes += 5;  // DECSCUSR: ESC [ n SP q
+    if (cursor.shape != before.cursor.shape && ways.cursorShape) drawing.bytes += 5;  // DECSCUSR: ESC [ n SP q
   }
-  if (cursor.visible != before.cursor.visible) drawing.bytes += 6;  // DECTCEM: ESC [ ? 25 h/l
+  if (cursor.visible != before.cursor.visible && ways.cursorVisibility) drawing.bytes += 6;  // DECTCEM: ESC [ ? 25 h/l
   pen = drawing.pen;
   return drawing.bytes;
 }

@@ -52,6 +52,8 @@ struct BoundWays {
   bool scrollUpDown = true;     // SU, SD
   bool insertDelete = true;     // IL, DL
   bool reverseIndex = true;     // RI
+  bool cursorVisibility = true; // DECTCEM
+  bool cursorShape = true;      // DECSCUSR, or the Linux console's form
 };
 
 // Fewest bytes from before to after; pen is the state at the start and is left as the

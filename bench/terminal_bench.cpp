@@ -22,6 +22,7 @@
 #include "bench/floors.h"
 #include "bench/process_stats.h"
 #include "bench/samples.h"
+#include "bench/slow_link.h"
 #include "bench/terminal_forms.h"
 #include "bench/terminal_session.h"
 #include "harness/keys.h"
@@ -478,6 +479,39 @@ struct TerminalSteps {
   std::vector<StepFigures> steps;
 };
 
+constexpr long SlowLinkRate = 1000;  // bytes a second
+
+void PrintSlowLink(const SlowLinkFigures& slow, const SlowLinkFigures& fast) {
+  std::printf("\nA slow line: %d keys (Home, End, ...) %d ms apart in the grid, the reader taking %ld B/s\n",
+              SlowLinkKeys, SlowLinkKeyGapMs, SlowLinkRate);
+  for (const auto& [name, figures] : {std::pair<const char*, const SlowLinkFigures&>{"at 1,000 B/s", slow},
+                                      std::pair<const char*, const SlowLinkFigures&>{"at full speed", fast}}) {
+    if (!figures.ran) {
+      std::printf("  %-16s n/a: %s\n", name, figures.reason.c_str());
+      continue;
+    }
+    std::printf("  %-16s final screen %9.1f ms after the last key, %7ld B after it, %7ld B over the run\n", name,
+                figures.finalAfterLastKeyMs, figures.bytesAfterLastKey, figures.bytesSent);
+  }
+  if (slow.ran)
+    std::printf("  (a whole frame: %ld B, %.1f s at the reader's rate)\n", slow.wholeFrameBytes,
+                static_cast<double>(slow.wholeFrameBytes) / SlowLinkRate);
+}
+
+std::vector<Target> SlowLinkTargets(const SlowLinkFigures& slow, const SlowLinkFigures& fast) {
+  const double twoFrames = 2000.0 * static_cast<double>(slow.wholeFrameBytes) / SlowLinkRate;
+  char figure[96];
+  char goal[48];
+  std::snprintf(figure, sizeof figure, "%.1f s after the last key", slow.finalAfterLastKeyMs / 1000);
+  std::snprintf(goal, sizeof goal, "<= %.1f s (two whole frames)", twoFrames / 1000);
+  char fastFigure[96];
+  std::snprintf(fastFigure, sizeof fastFigure, "%.0f ms after the last key", fast.finalAfterLastKeyMs);
+  return {{"slow line: the newest screen at 1,000 B/s", slow.ran ? figure : "n/a (" + slow.reason + ")", goal, slow.ran,
+           slow.ran && slow.finalAfterLastKeyMs <= twoFrames},
+          {"full speed: the final screen at once", fast.ran ? fastFigure : "n/a (" + fast.reason + ")", "<= 100 ms",
+           fast.ran, fast.ran && fast.finalAfterLastKeyMs <= 100}};
+}
+
 std::vector<Target> Targets(const std::vector<TerminalSteps>& terminals, const ProgramFigures& editor, bool vimRan,
                             const ProgramFigures& vim, const PairSampled& paste, const PairSampled& frames,
                             const ToolFigures& tool) {
@@ -575,6 +609,8 @@ int main(int argc, char** argv) {
   const PairSampled paste = MeasureEditorPaste(sandbox, self, editor);
   const PairSampled frames = MeasureFirstFrames(sandbox);
   editor.firstFrameMs = frames.first;
+  const SlowLinkFigures fastLink = MeasureSlowLink(sandbox, 0, "");
+  const SlowLinkFigures slowLink = MeasureSlowLink(sandbox, SlowLinkRate, fastLink.finalScreen);
   if (access(tool.c_str(), X_OK) == 0) toolFigures = MeasureTool(tool, sandbox);
   else std::printf("\nmnemo-table: n/a: %s is not an executable file\n", tool.c_str());
 
@@ -593,6 +629,9 @@ int main(int argc, char** argv) {
     std::printf("\nvim: n/a: %s is not installed; its column is left empty\n", VimPath);
   }
   PrintFigures(editor, vim, vimRan, paste, frames, toolFigures);
-  PrintTargets(Targets(otherTerminals, editor, vimRan, vim, paste, frames, toolFigures));
+  PrintSlowLink(slowLink, fastLink);
+  std::vector<Target> targets = Targets(otherTerminals, editor, vimRan, vim, paste, frames, toolFigures);
+  for (const Target& target : SlowLinkTargets(slowLink, fastLink)) targets.push_back(target);
+  PrintTargets(targets);
   return 0;
 }

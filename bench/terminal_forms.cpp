@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include <string_view>
+
 namespace {
 
 bool Has(const char* name) {
@@ -21,7 +23,7 @@ constexpr Form Forms[] = {
     {&BoundWays::eraseDisplay, {"ed", nullptr}},     {&BoundWays::eraseCharacters, {"ech", nullptr}},
     {&BoundWays::repeat, {"rep", nullptr}},          {&BoundWays::scrollRegion, {"csr", nullptr}},
     {&BoundWays::scrollUpDown, {"indn", "rin"}},     {&BoundWays::insertDelete, {"il", "dl"}},
-    {&BoundWays::reverseIndex, {"ri", nullptr}},
+    {&BoundWays::reverseIndex, {"ri", nullptr}},     {&BoundWays::cursorVisibility, {"civis", "cnorm"}},
 };
 
 }  // namespace
@@ -35,6 +37,9 @@ BoundWays WaysOfTerminal(const char* term) {
     return ways;
   }
   for (const Form& form : Forms) ways.*form.way = Has(form.names[0]) && (form.names[1] == nullptr || Has(form.names[1]));
+  // The Linux console sets its cursor's shape in a form of its own, which its cnorm uses.
+  const char* shown = tigetstr("cnorm");
+  ways.cursorShape = Has("Ss") || (Has("cnorm") && std::string_view(shown).find("\x1B[?0c") != std::string_view::npos);
   del_curterm(cur_term);
   return ways;
 }

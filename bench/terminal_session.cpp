@@ -134,7 +134,7 @@ StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& op
   figures.sentBytes = static_cast<long>(session.terminal->BytesReceived());
   // A terminal the program knows nothing of, and the modes it sets, on both sides.
   const std::string_view sent = session.terminal->RawOutput();
-  const long fixed = UnknownTerminalBytes() + ModeBytes(sent, false);
+  const long fixed = UnknownTerminalBytes(session.ways) + ModeBytes(sent, false);
   const ShownScreen unknown = WithCursorOf(before, after);
   Pen unchanged = session.pen;
   BoundWays unscrolled = session.ways;

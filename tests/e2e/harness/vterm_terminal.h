@@ -91,6 +91,8 @@ class VtermTerminal {
 
   // Reads what the program wrote for up to milliseconds; true when anything arrived.
   bool Pump(int milliseconds);
+  // A slow reader: each Pump from now on takes at most bytes (0: all there is).
+  void LimitPump(std::size_t bytes) { pumpLimit_ = bytes; }
   // Waits until the program has written nothing for quietMs (true), or timeoutMs passed.
   bool Settle(int quietMs = 80, int timeoutMs = 5000);
   // Waits until condition holds (true) or timeoutMs passed; reads output meanwhile.
@@ -155,6 +157,7 @@ class VtermTerminal {
   std::string title_;
   std::string raw_;
   std::string statusBytes_;
+  std::size_t pumpLimit_ = 0;
 };
 
 }  // namespace e2e
