@@ -221,7 +221,9 @@ TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
     EXPECT_GT(CsiCount(stepwise, *final), 0) << *final;
   for (const char* final = GetParam().unused; *final != '\0'; ++final)
     EXPECT_EQ(CsiCount(stepwise, *final), 0) << *final;
-  if (!GetParam().reverseIndex) EXPECT_EQ(Occurrences(stepwise, "\x1bM"), 0);
+  if (!GetParam().reverseIndex) {
+    EXPECT_EQ(Occurrences(stepwise, "\x1bM"), 0);
+  }
   // Every region set is reset at once, so that nothing after it scrolls a part only.
   const int resets = Occurrences(stepwise, "\x1b[r");
   EXPECT_EQ(CsiCount(stepwise, 'r') - resets, resets);
