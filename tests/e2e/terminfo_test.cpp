@@ -24,6 +24,13 @@ LaunchOptions WithTerm(std::string_view term, bool ours) {
   return options;
 }
 
+// A terminal type as a test's name.
+std::string TestName(std::string name) {
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
 struct TitleCase {
   const char* term;
   bool ours;
@@ -65,12 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryTitle,
                                          TitleCase{"mnemo-untitled", true, "", "", false},
                                          TitleCase{"tmux-256color", false, "\x1b]0;", "\a", false},
                                          TitleCase{"mnemo-no-such-terminal", false, "", "", false}),
-                         [](const testing::TestParamInfo<TitleCase>& info) {
-                           std::string name = info.param.term;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<TitleCase>& info) { return TestName(info.param.term); });
 
 struct KeyCase {
   const char* term;
@@ -109,12 +111,7 @@ TEST_P(EntryKeys, TheEntrysStringIsItsKey) {
 INSTANTIATE_TEST_SUITE_P(Entries, EntryKeys,
                          testing::Values(KeyCase{"mnemo-plain", true, true}, KeyCase{"mnemo-repeat", true, false},
                                          KeyCase{"xterm-256color", false, false}),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           std::string name = info.param.term;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<KeyCase>& info) { return TestName(info.param.term); });
 
 }  // namespace
 }  // namespace e2e
