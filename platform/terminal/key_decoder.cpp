@@ -415,6 +415,16 @@ bool TakePasteMarker(KeyDecoder& decoder, uint8_t final) {
   return false;
 }
 
+// The terminal's answer to a device attributes query. The terminal sends it whole, between
+// keys; an ESC that came just before it is one of its own or the start of a key whose rest
+// follows, so it stands again as it stood.
+void TakeAttributeReport(KeyDecoder& decoder, DecodedKeys& out) {
+  ++out.attributeReports;
+  const bool escapeBefore = decoder.alt;
+  ToGround(decoder);
+  if (escapeBefore) ResetSequence(decoder, KeyDecoderPhase::Escape);
+}
+
 void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   if (TakeParameterByte(decoder, byte)) return;
   if (byte >= 0x3C && byte <= 0x3F) {  // private marker
@@ -432,6 +442,10 @@ void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   }
   if (byte == '[' && decoder.parameterCount == 0 && decoder.intermediate == 0) {
     decoder.phase = KeyDecoderPhase::LinuxFKey;
+    return;
+  }
+  if (byte == 'c' && decoder.intermediate == '?') {
+    TakeAttributeReport(decoder, out);
     return;
   }
   if (!TakePasteMarker(decoder, byte)) Emit(out, DispatchCsi(decoder, byte));
@@ -502,6 +516,11 @@ void StepWithTerminalKeys(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   if (inSequence && decoder.sequenceLength <= TerminalKeyLength) ++decoder.sequenceLength;
   const std::size_t first = out.count;
   Step(decoder, byte, out);
+  // An ESC standing again after the terminal's answer starts the sequence afresh.
+  if (decoder.phase == KeyDecoderPhase::Escape && byte != Esc && !decoder.alt) {
+    decoder.sequence[0] = static_cast<char>(Esc);
+    decoder.sequenceLength = 1;
+  }
   if (!inSequence || decoder.phase != KeyDecoderPhase::Ground) return;
   if (decoder.sequenceLength <= TerminalKeyLength) {
     if (const TerminalKeySequence* key = FindTerminalKey(decoder)) {

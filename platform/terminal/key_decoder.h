@@ -62,6 +62,8 @@ struct DecodedKeys {
   DecodedKey events[DecodedKeysCapacity];
   std::size_t count = 0;
   std::size_t dropped = 0;
+  // The terminal's answers to a device attributes query (CSI ? ... c): no keys.
+  std::size_t attributeReports = 0;
 };
 
 enum class KeyDecoderPhase : uint8_t {

@@ -151,6 +151,11 @@ TerminalCapabilities ReadTerminalCapabilities(const char* term, int descriptor) 
   controls.colours = Colours();
   controls.cursorShape = controls.cursorShape || controls.linuxConsole;
   ReadTitle(capabilities);
+  // Only the ANSI form of the query: terminals that take an entry's name answer it more
+  // surely than the VT52 form (ESC Z) that some entries give.
+  const std::string answer = Expanded("u8");
+  if (answer.starts_with("\x1B[?") && answer.ends_with("c") && Expanded("u9") == "\x1B[c")
+    capabilities.attributesQuery = "\x1B[c";
   ReadKeys(capabilities.keys);
   del_curterm(cur_term);
   return capabilities;

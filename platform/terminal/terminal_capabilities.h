@@ -36,6 +36,10 @@ constexpr RendererOptions ConservativeControls = {
 struct TerminalCapabilities {
   bool described = false;  // the database has an entry for TERM
   RendererOptions controls = ConservativeControls;
+  // What asks the terminal for its device attributes (u9), where the entry gives it as
+  // CSI c and says the answer is CSI ? ... c (u8): an answer tells that the terminal has
+  // taken all sent before it.
+  std::string attributesQuery;
   TitleForm title = TitleForm::None;
   std::string titleStart;  // with TitleForm::StatusLine
   std::string titleEnd;

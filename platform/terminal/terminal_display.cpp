@@ -1,14 +1,42 @@
 #include "platform/terminal/terminal_display.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <string>
 
 #include "platform/emulated_pc/screen.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/window_title.h"
 
 namespace {
+
+// The terminal's answers to device attributes queries, where its entry has a query: all
+// sent before an answered one the terminal has taken for certain.
+struct Answers {
+  bool asking = false;  // the entry has a query, and none has gone unanswered for long
+  bool outstanding = false;
+  bool answeredOnce = false;  // the terminal has shown that it answers
+  uint64_t askedAt = 0;     // the bytes written up to the outstanding query, with it
+  uint64_t answeredAt = 0;  // those up to the last query answered
+  long long askedTime = 0;  // when the outstanding one went, in ms
+};
+
+// A frame this large carries a query when none is outstanding, so that a terminal keeping
+// up answers in time and the query is a small part of what is sent.
+constexpr std::size_t QueryFrameBytes = 200;
+// How long an answer may take: a while, and the time of what went before the query at the
+// slowest line worth serving; the first one, before the terminal has shown that it answers,
+// a second at the most. At the end the wait is shorter.
+constexpr long long AnswerWaitMs = 2000;
+constexpr long long FirstAnswerWaitMs = 1000;
+constexpr long long SlowestBytesPerSecond = 250;
+constexpr long long EndAnswerWaitMs = 500;
+
+constexpr std::size_t MinimumWholeFrameBytes = ScreenColumns * ScreenRows / 2;
 
 struct DisplayState {
   TerminalDisplayOptions options;
@@ -19,9 +47,10 @@ struct DisplayState {
   bool framePending = true;  // the next present draws even if the generation is unchanged
   uint64_t shownGeneration = 0;
   bool frameHeld = false;  // a newer screen waits for the terminal to take what was sent
-  // What a frame from a cleared terminal took: more than this not yet taken means the
-  // terminal is a whole frame behind.
-  std::size_t wholeFrameBytes = 2048;
+  // The largest frame sent, and at least a screen's worth of cells: more than this not
+  // yet taken means the terminal is a whole frame behind.
+  std::size_t wholeFrameBytes = MinimumWholeFrameBytes;
+  Answers answers;
   ScreenRenderer renderer;
   std::string frame;  // reused, so a flush allocates nothing once it has grown
 };
@@ -83,6 +112,7 @@ void ShowSizeNotice(int columns, int rows) {
 void StartTerminalDisplay(TerminalDisplayOptions options) {
   display.options = options;
   display.options.utf8Locale = options.utf8Locale || Controls().linuxConsole;
+  display.answers.asking = !options.terminal.attributesQuery.empty();
   StartScreenRenderer(display.renderer, Controls());
   WriteStartModes(true);
   UpdateRestoreText();
@@ -102,6 +132,40 @@ void TakeTerminalScreen() {
 
 namespace {
 
+long long NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Appends the query to what is about to be written.
+void Ask(std::string& out) {
+  Answers& answers = display.answers;
+  out += display.options.terminal.attributesQuery;
+  answers.outstanding = true;
+  answers.askedAt = TerminalBytesWritten() + out.size();
+  answers.askedTime = NowMs();
+}
+
+// A query left unanswered for longer than its answer can take: the terminal does not
+// answer, and is asked no more.
+void GiveUpOnSilence() {
+  Answers& answers = display.answers;
+  if (!answers.outstanding) return;
+  const long long before = static_cast<long long>(answers.askedAt - answers.answeredAt);
+  const long long wait = answers.answeredOnce ? AnswerWaitMs + before * 1000 / SlowestBytesPerSecond : FirstAnswerWaitMs;
+  if (NowMs() - answers.askedTime <= wait) return;
+  answers.asking = false;
+  answers.outstanding = false;
+}
+
+// What the terminal may not have taken yet.
+std::size_t Untaken() {
+  const auto queued = static_cast<std::size_t>(TerminalOutputPending());
+  if (!display.answers.asking) return queued;
+  return std::max(queued, static_cast<std::size_t>(TerminalBytesWritten() - display.answers.answeredAt));
+}
+
 // mayHold false: the frame goes whatever the terminal has not taken, as the last one does.
 void Present(bool mayHold) {
   // Continued after a stop, before the input loop has seen it: the terminal is cooked
@@ -112,13 +176,26 @@ void Present(bool mayHold) {
   }
   if (!display.screenTaken || !display.hasRoom) return;
   const uint64_t generation = ScreenGeneration();
+  display.frameHeld = false;
   if (!display.framePending && generation == display.shownGeneration) return;
-  display.frameHeld = mayHold && static_cast<std::size_t>(TerminalOutputPending()) > display.wholeFrameBytes;
-  if (display.frameHeld) return;
-  const bool whole = !display.renderer.cellsKnown;
+  Answers& answers = display.answers;
+  if (mayHold) {
+    GiveUpOnSilence();
+    display.frameHeld = Untaken() > display.wholeFrameBytes;
+    if (display.frameHeld) {
+      // Behind by small frames only: asked now, so that the answer says when it caught up.
+      if (answers.asking && !answers.outstanding) {
+        std::string query;
+        Ask(query);
+        WriteToTerminal(query);
+      }
+      return;
+    }
+  }
   display.frame.clear();
   RenderScreen(display.renderer, CurrentScreen(), display.frame);
-  if (whole) display.wholeFrameBytes = display.frame.size();
+  display.wholeFrameBytes = std::max(display.wholeFrameBytes, display.frame.size());
+  if (mayHold && answers.asking && !answers.outstanding && display.frame.size() >= QueryFrameBytes) Ask(display.frame);
   if (!display.frame.empty()) WriteToTerminal(display.frame);
   display.shownGeneration = generation;
   display.framePending = false;
@@ -155,6 +232,15 @@ bool TerminalHasRoom() { return display.hasRoom; }
 
 bool TerminalFrameHeld() { return display.frameHeld; }
 
+void TerminalAnswered() {
+  Answers& answers = display.answers;
+  if (!answers.outstanding) return;
+  answers.outstanding = false;
+  answers.answeredOnce = true;
+  answers.answeredAt = answers.askedAt;
+  if (display.frameHeld) PresentTerminalScreen();
+}
+
 void EchoBreakOnSizeNotice() {
   if (!display.hasRoom) WriteToTerminal("^C");
 }
@@ -177,6 +263,9 @@ void SoundTerminalTone() {
 
 void FinishTerminalDisplay() {
   Present(false);
+  // An answer still to come would reach whatever reads the terminal next: it is awaited.
+  const long long end = NowMs() + EndAnswerWaitMs;
+  while (display.answers.outstanding && NowMs() < end) WaitForTerminalInput(static_cast<int>(end - NowMs()));
   UpdateRestoreText();
   RestoreTerminal();
 }

@@ -18,11 +18,17 @@ void WriteTerminalPlainText(std::string_view text);
 void TakeTerminalScreen();
 // Sends what changed since the last flush, in one write. While the terminal has not taken
 // more than a whole frame of what was sent, nothing is written: the screen is held, and
-// only its newest state goes once the terminal has caught up.
+// only its newest state goes once the terminal has caught up. What it has not taken is
+// what the system counts as not sent yet (a serial line's queue) or, where the system
+// cannot tell (a pseudo-terminal), all sent after the last device attributes query that
+// the terminal has answered; a query goes with a large frame now and then, where the
+// entry has one, and once one goes unanswered for long no other is sent.
 void PresentTerminalScreen();
 // A screen is held for a terminal that is behind: the input loop waits for the terminal to
 // take output too, and presents again when it does.
 bool TerminalFrameHeld();
+// The terminal answered a device attributes query: it has taken all sent before it.
+void TerminalAnswered();
 // After a resize, or a continue: looks at the size again and shows the notice or the whole
 // screen. On every continue, whether or not the stop was seen, raw mode and the terminal's
 // modes (meta key, bracketed paste, character set, title) are set again first.

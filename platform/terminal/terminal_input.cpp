@@ -56,8 +56,11 @@ void Deliver() {
   }
   PushKeys(keys, count);
   input.delivered = input.delivered || count > 0;
+  const std::size_t answers = input.decoded.attributeReports;
   input.decoded.count = 0;
   input.decoded.dropped = 0;
+  input.decoded.attributeReports = 0;
+  if (answers > 0) TerminalAnswered();
 }
 
 // The terminal went away: end as a hang-up does, the rescue of the tables included.

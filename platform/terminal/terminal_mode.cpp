@@ -25,6 +25,7 @@ std::size_t restoreLengths[2] = {0, 0};
 volatile sig_atomic_t activeRestore = 0;
 
 int signalPipe[2] = {-1, -1};
+uint64_t bytesWritten = 0;
 
 void WriteSafely(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -228,4 +229,9 @@ long TerminalOutputPending() {
   return pending;
 }
 
-void WriteToTerminal(const char* bytes, std::size_t count) { WriteSafely(STDOUT_FILENO, bytes, count); }
+uint64_t TerminalBytesWritten() { return bytesWritten; }
+
+void WriteToTerminal(const char* bytes, std::size_t count) {
+  WriteSafely(STDOUT_FILENO, bytes, count);
+  bytesWritten += count;
+}

@@ -30,7 +30,8 @@ bool KnownCsi(std::string_view parameters, std::string_view intermediates, char 
   // Private modes: set, reset, and save and restore the user's setting around the run.
   if (final == 'h' || final == 'l' || final == 's' || final == 'r')
     return !parameters.empty() && parameters[0] == '?';
-  if (final == 'c') return !parameters.empty() && parameters[0] == '?';
+  // The Linux console's cursor size, and the device attributes query (CSI c).
+  if (final == 'c') return parameters.empty() || parameters[0] == '?';
   if (final == ']') return true;  // Linux console: bell pitch and length
   if (final == 't') return parameters == "22;0" || parameters == "23;0";  // title stack
   return false;
@@ -101,8 +102,8 @@ std::vector<std::string> UnexpectedOutput(std::string_view stream) {
         i = j + 1;
         continue;
       }
-      // Save and restore the cursor, keypad modes, reverse index.
-      if (next == '7' || next == '8' || next == '=' || next == '>' || next == 'M') {
+      // Save and restore the cursor, keypad modes, reverse index, the VT100's device query.
+      if (next == '7' || next == '8' || next == '=' || next == '>' || next == 'M' || next == 'Z') {
         i += 2;
         continue;
       }

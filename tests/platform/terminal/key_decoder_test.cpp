@@ -392,3 +392,46 @@ TEST(TerminalKeys, TheEntrysStringsNameTheirKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal's answers to a device attributes query are no keys: they are counted, and
+// an ESC just before one (a lone Esc, or a sequence whose rest comes after) stands again.
+TEST(AttributeReports, AreCountedAndTypeNothing) {
+  struct ReportCase {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+    std::size_t reports;
+  };
+  const std::string Answer = CSI + "?1;2c";
+  const ReportCase cases[] = {
+      {"alone", Answer, {}, 1},
+      {"between keys", "a" + Answer + "b", {0x1E61, 0x3062}, 1},
+      {"the Linux console's", CSI + "?6c" + CSI + "A", {KeyUp}, 1},
+      {"after a lone Esc", E + Answer, {KeyEsc}, 1},
+      {"inside a key's sequence split", E + Answer + "[A", {KeyUp}, 1},
+      {"inside a paste's end marker split", PasteStart + "x" + E + Answer + "[201~" + "y", {0x2D78, 0x1579}, 1},
+      {"two", Answer + Answer, {}, 2},
+      // Other private CSI forms are still nothing at all.
+      {"no answer", CSI + "?1;2x", {}, 0},
+  };
+  for (const ReportCase& c : cases) {
+    for (const std::vector<std::size_t>& chunks : {std::vector<std::size_t>{}, std::vector<std::size_t>{1}}) {
+      KeyDecoder decoder;
+      StartKeyDecoder(decoder, Options());
+      DecodedKeys out;
+      std::size_t at = 0;
+      for (std::size_t step = 0; at < c.bytes.size(); ++step) {
+        const std::size_t size = chunks.empty() ? c.bytes.size() : std::min(chunks[step % chunks.size()], c.bytes.size() - at);
+        DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(c.bytes.data()) + at, size, out);
+        at += size;
+      }
+      ExpireKeyDecoder(decoder, out);
+      EXPECT_EQ(Events(out), c.keys) << c.what;
+      EXPECT_EQ(out.attributeReports, c.reports) << c.what;
+    }
+  }
+}
+
+}  // namespace

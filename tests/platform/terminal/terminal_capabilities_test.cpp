@@ -36,6 +36,7 @@ struct EntryCase {
   const char* lacking;  // names of Controls the entry lacks, space-separated with a space after each
   int colours;
   TitleForm title;
+  bool asks = false;  // the device attributes query in its ANSI form, and its answer's form
 };
 
 void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.term; }
@@ -61,6 +62,7 @@ TEST_P(TerminfoEntry, HasWhatTheEntryOffersAndNothingElse) {
   }
   EXPECT_EQ(capabilities.controls.colours, c.colours) << c.term;
   EXPECT_EQ(capabilities.title, c.title) << c.term;
+  EXPECT_EQ(capabilities.attributesQuery, c.asks ? "\x1B[c" : "") << c.term;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,12 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"mnemo-plain", true, "hpa vpa ech il1 dl1 il dl csr ri rep Ss linux cnorm ", 8, TitleForm::StatusLine},
         EntryCase{"mnemo-repeat", true, "linux cnorm ", 16, TitleForm::Xterm},
         EntryCase{"mnemo-untitled", true, "rep linux cnorm ", 16, TitleForm::None},
-        EntryCase{"xterm-256color", false, "linux cnorm ", 16, TitleForm::Xterm},
-        EntryCase{"tmux-256color", false, "ech rep linux cnorm ", 16, TitleForm::StatusLine},
-        EntryCase{"screen", false, "ech rep Ss linux cnorm ", 8, TitleForm::None},
+        EntryCase{"xterm-256color", false, "linux cnorm ", 16, TitleForm::Xterm, true},
+        EntryCase{"tmux-256color", false, "ech rep linux cnorm ", 16, TitleForm::StatusLine, true},
+        EntryCase{"screen", false, "ech rep Ss linux cnorm ", 8, TitleForm::None, true},
         // The console's cursor shape is its own form, not DECSCUSR: it counts as a shape.
-        EntryCase{"linux", false, "rep ", 8, TitleForm::None},
+        EntryCase{"linux", false, "rep ", 8, TitleForm::None, true},
         // Padding is no part of the form; without colours the highlight is reverse video.
+        // Its query is the VT52 form, ESC Z: not taken.
         EntryCase{"vt100", false, "hpa vpa ech il1 dl1 il dl civis/cnorm Ss linux cnorm rep ", 0, TitleForm::None}),
     [](const testing::TestParamInfo<EntryCase>& info) {
       std::string name;
