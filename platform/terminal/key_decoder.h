@@ -2,7 +2,8 @@
 // Turns the bytes a terminal sends for keys into PC KeyCodes in the enhanced form of
 // keyboard.h. Accepts the encodings of the common terminal families at once (xterm in
 // normal and application cursor mode, VTE, rxvt, the Linux console, tmux, screen, the
-// CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says. Text pasted
+// CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says, and before
+// them the key strings of the terminal's entry. Text pasted
 // between the bracketed-paste markers is typed as characters only, each marked as pasted. Pure: the only outside
 // fact it needs, the Linux console's Ctrl state, comes through a callback. No allocation:
 // the state is a plain record, the output a fixed array.
