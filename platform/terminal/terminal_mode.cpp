@@ -26,6 +26,7 @@ std::size_t restoreLengths[2] = {0, 0};
 volatile sig_atomic_t activeRestore = 0;
 
 int signalPipe[2] = {-1, -1};
+uint64_t bytesWritten = 0;
 
 void WriteSafely(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -222,4 +223,15 @@ bool LinuxConsoleCtrlHeld() {
 #endif
 }
 
-void WriteToTerminal(const char* bytes, std::size_t count) { WriteSafely(STDOUT_FILENO, bytes, count); }
+long TerminalOutputPending() {
+  int pending = 0;
+  if (ioctl(STDOUT_FILENO, TIOCOUTQ, &pending) != 0 || pending < 0) return 0;
+  return pending;
+}
+
+uint64_t TerminalBytesWritten() { return bytesWritten; }
+
+void WriteToTerminal(const char* bytes, std::size_t count) {
+  WriteSafely(STDOUT_FILENO, bytes, count);
+  bytesWritten += count;
+}
