@@ -44,3 +44,9 @@ void InstallTerminalBackend() {
                          WriteTerminalPlainText, TakeTerminalScreen});
   InstallHostBackend({LeaveTerminal, ProcessExecutablePath, ShowTerminalTitle});
 }
+
+void ResetTerminal() {
+  ResetTerminalMode();
+  ResetTerminalDisplay();
+  ResetTerminalInput();
+}

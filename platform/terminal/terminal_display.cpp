@@ -269,3 +269,5 @@ void FinishTerminalDisplay() {
   UpdateRestoreText();
   RestoreTerminal();
 }
+
+void ResetTerminalDisplay() { display = DisplayState{}; }

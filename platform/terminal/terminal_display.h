@@ -42,3 +42,5 @@ void ShowTerminalTitle(const std::string& fullPath);
 void SoundTerminalTone();
 // The last frame, the cursor where the emulated one stands, the terminal's modes back.
 void FinishTerminalDisplay();
+// As at start-up: nothing shown, nothing held, no options.
+void ResetTerminalDisplay();

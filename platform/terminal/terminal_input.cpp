@@ -147,3 +147,5 @@ void WaitForTerminalInput(int milliseconds) {
     if (milliseconds > 0 && NowMs() - start >= milliseconds) return;
   }
 }
+
+void ResetTerminalInput() { input = InputState{}; }

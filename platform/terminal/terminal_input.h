@@ -9,3 +9,5 @@
 void StartTerminalInput(bool linuxConsole, const TerminalKeySequences& keys);
 // Waits up to milliseconds (-1: no limit, 0: only what has arrived) for a key or a break.
 void WaitForTerminalInput(int milliseconds);
+// As at start-up: no bytes pending in the decoder, no key delivered.
+void ResetTerminalInput();

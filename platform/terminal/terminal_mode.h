@@ -46,3 +46,6 @@ uint64_t TerminalBytesWritten();
 // Writes all of it to the terminal in one call where the system allows.
 void WriteToTerminal(const char* bytes, std::size_t count);
 inline void WriteToTerminal(std::string_view text) { WriteToTerminal(text.data(), text.size()); }
+// As at start-up: no settings saved, not raw, no restore text, the self-pipe closed (the
+// handlers stay installed and report nothing until it is made again).
+void ResetTerminalMode();
