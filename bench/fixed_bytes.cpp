@@ -34,6 +34,9 @@ std::size_t ModeLength(std::string_view output, std::size_t at, bool cursor) {
   if (end != intermediates) return 0;
   if (final == 't') return length;  // window operations: the title stack
   if (final == 'm') return cursor && (parameters.empty() || parameters == "0") ? length : 0;
+  if (final == ']') return length;  // the Linux console's bell, set for the tone and given back
+  // The Linux console's cursor shape, as DECSCUSR elsewhere.
+  if (final == 'c' && parameters.starts_with("?")) return cursor ? length : 0;
   if (parameters.empty() || parameters[0] != '?') return 0;
   if (final != 'h' && final != 'l' && final != 's' && final != 'r') return 0;
   return parameters == "?25" && !cursor ? 0 : length;
@@ -41,7 +44,9 @@ std::size_t ModeLength(std::string_view output, std::size_t at, bool cursor) {
 
 }  // namespace
 
-long UnknownTerminalBytes() { return ResetHomeErase + CursorShown + CursorShape; }
+long UnknownTerminalBytes(const BoundWays& ways) {
+  return ResetHomeErase + (ways.cursorVisibility ? CursorShown : 0) + (ways.cursorShape ? CursorShape : 0);
+}
 
 long ModeBytes(std::string_view output, bool cursor) {
   long bytes = 0;

@@ -6,11 +6,14 @@
 // stay every byte the program wrote.
 #include <string_view>
 
+#include "bench/screen_cost.h"
+
 // A terminal of unknown contents, pen and cursor: SGR 0, home and erase, the cursor shown
-// and its shape set, each in its shortest form.
-long UnknownTerminalBytes();
+// and its shape set where the terminal has those, each in its shortest form.
+long UnknownTerminalBytes(const BoundWays& ways);
 // The mode strings in output, as sent: DEC private modes set, reset, saved and restored,
-// window title operations and the title itself, the character set chosen. The cursor's
+// window title operations and the title itself, the character set chosen, the Linux
+// console's bell settings. The cursor's
 // visibility and shape, which the screen's bound counts where they change, only with
 // cursor (where the screen's bound leaves them out), and so the reset of the pen.
 long ModeBytes(std::string_view output, bool cursor);

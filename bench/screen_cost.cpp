@@ -22,28 +22,36 @@ int Digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 // CSI with one count parameter, the count left out when it is 1.
 int CountedCsi(int count) { return 3 + (count == 1 ? 0 : Digits(count)); }
 
-int CursorMoveBytes(int fromColumn, int fromRow, int toColumn, int toRow) {
+// A form the terminal lacks.
+constexpr int NoWay = 1 << 20;
+
+int CursorMoveBytes(int fromColumn, int fromRow, int toColumn, int toRow, const BoundWays& ways) {
   if (fromColumn == toColumn && fromRow == toRow) return 0;
   // CUP, each parameter left out when it is 1.
   const int absolute = 3 + (toRow == 1 ? 0 : Digits(toRow)) + (toColumn == 1 ? 0 : 1 + Digits(toColumn));
+  const int relative = ways.relativeMoves ? 0 : NoWay;
+  const int rowAddress = ways.rowAddress ? 3 + Digits(toRow) : NoWay;
+  const int columnAddress = ways.columnAddress ? 3 + Digits(toColumn) : NoWay;
   int vertical = 0;
   if (toRow > fromRow) {
     const int rows = toRow - fromRow;
-    vertical = std::min({rows /* LF */, CountedCsi(rows) /* CUD */, 3 + Digits(toRow) /* VPA */});
+    vertical = std::min({rows /* LF */, relative + CountedCsi(rows) /* CUD */, rowAddress /* VPA */});
   } else if (toRow < fromRow) {
     const int rows = fromRow - toRow;
-    vertical = std::min({2 * rows /* RI */, CountedCsi(rows) /* CUU */, 3 + Digits(toRow) /* VPA */});
+    vertical = std::min({ways.reverseIndex ? 2 * rows : NoWay /* RI */, relative + CountedCsi(rows) /* CUU */,
+                         rowAddress /* VPA */});
   }
   int horizontal = 0;
   if (toColumn == 1 && fromColumn != 1) {
     horizontal = 1;  // CR
   } else if (toColumn < fromColumn) {
     const int columns = fromColumn - toColumn;
-    horizontal = std::min({columns /* BS */, CountedCsi(columns) /* CUB */, 3 + Digits(toColumn) /* CHA */});
+    horizontal = std::min({columns /* BS */, relative + CountedCsi(columns) /* CUB */, columnAddress /* CHA */,
+                           relative + 1 + CountedCsi(toColumn - 1) /* CR CUF */});
   } else if (toColumn > fromColumn) {
     const int columns = toColumn - fromColumn;
-    horizontal = std::min({CountedCsi(columns) /* CUF */, 3 + Digits(toColumn) /* CHA */,
-                           1 + CountedCsi(toColumn - 1) /* CR CUF */});
+    horizontal = std::min({relative + CountedCsi(columns) /* CUF */, columnAddress /* CHA */,
+                           relative + 1 + CountedCsi(toColumn - 1) /* CR CUF */});
   }
   return std::min(absolute, vertical + horizontal);
 }
@@ -130,18 +138,26 @@ Change CheapestSgr(const Pen& pen, const Need& need) {
   return best;
 }
 
+int TextBytes(const ShownCell& cell) { return static_cast<int>(cell.text.empty() ? 1 : cell.text.size()); }
+
 struct Drawing {
   int column;
   int row;
   Pen pen;
   long bytes = 0;
   int columns;
+  const BoundWays* ways;
   // Writes one cell where the cursor stands; the cursor stays on the last column.
   void Write(const ShownCell& cell) {
     const Change change = CheapestSgr(pen, NeedOf(cell));
-    bytes += change.bytes + static_cast<long>(cell.text.empty() ? 1 : cell.text.size());
+    bytes += change.bytes + TextBytes(cell);
     pen = change.pen;
     column = std::min(column + 1, columns);
+  }
+  // The cell written before, count more times (REP).
+  void Repeat(int count) {
+    bytes += CountedCsi(count);
+    column = std::min(column + count, columns);
   }
 };
 
@@ -182,23 +198,6 @@ int ErasedTailStart(const ShownScreen& screen, int row) {
   return column + 1;
 }
 
-// Moves the cursor, or writes the cells in between where that is cheaper on the same row.
-void MoveTo(Drawing& drawing, const ShownScreen& after, int column, int row) {
-  if (drawing.row == row && drawing.column == column) return;
-  const int move = CursorMoveBytes(drawing.column, drawing.row, column, row);
-  if (drawing.row == row && drawing.column < column) {
-    Drawing over = drawing;
-    for (int gap = drawing.column; gap < column; ++gap) over.Write(after.At(gap, row));
-    if (over.bytes - drawing.bytes < move) {
-      drawing = over;
-      return;
-    }
-  }
-  drawing.bytes += move;
-  drawing.column = column;
-  drawing.row = row;
-}
-
 // The SGR that gives an erase the default colours.
 void PenForErase(Drawing& drawing) {
   const Change change = CheapestSgr(drawing.pen, Need{std::nullopt, 0, std::nullopt, std::nullopt, false});
@@ -206,29 +205,107 @@ void PenForErase(Drawing& drawing) {
   drawing.pen = change.pen;
 }
 
+// Moves the cursor, or writes the cells in between where that is cheaper on the same row,
+// or goes to the row's start (CR and the vertical move) and writes the cells before the
+// column.
+void MoveTo(Drawing& drawing, const ShownScreen& after, int column, int row) {
+  if (drawing.row == row && drawing.column == column) return;
+  const int move = CursorMoveBytes(drawing.column, drawing.row, column, row, *drawing.ways);
+  Drawing best = drawing;
+  best.bytes += move;
+  best.column = column;
+  best.row = row;
+  if (drawing.row == row && drawing.column < column) {
+    Drawing over = drawing;
+    for (int gap = drawing.column; gap < column; ++gap) over.Write(after.At(gap, row));
+    if (over.bytes < best.bytes) best = over;
+  }
+  if (column > 1 && row >= drawing.row) {
+    Drawing over = drawing;
+    over.bytes += 1 + CursorMoveBytes(1, drawing.row, 1, row, *drawing.ways);
+    over.column = 1;
+    over.row = row;
+    for (int gap = 1; gap < column; ++gap) over.Write(after.At(gap, row));
+    if (over.bytes < best.bytes) best = over;
+  }
+  drawing = best;
+}
+
+bool SameCell(const ShownCell& a, const ShownCell& b) {
+  return a.text == b.text && a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+         a.blink == b.blink && a.underline == b.underline;
+}
+
+// The cells after column that show the same as it, up to the last changed one; 0 where
+// REP is no shorter than writing them.
+int RepeatsWorthSending(const Drawing& drawing, const ShownScreen& before, const ShownScreen& after, int column, int row) {
+  if (!drawing.ways->repeat) return 0;
+  const ShownCell& cell = after.At(column, row);
+  int repeats = 0;
+  int worth = 0;
+  for (int at = column + 1; at <= after.columns && SameCell(after.At(at, row), cell); ++at) {
+    ++repeats;
+    if (!LooksSame(before.At(at, row), after.At(at, row))) worth = repeats;
+  }
+  return worth > 0 && CountedCsi(worth) < TextBytes(cell) * worth ? worth : 0;
+}
+
+// The first changed cell of the row from column on; columns + 1: none.
+int NextChanged(const ShownScreen& before, const ShownScreen& after, int column, int row) {
+  while (column <= after.columns && LooksSame(before.At(column, row), after.At(column, row))) ++column;
+  return column;
+}
+
+// Draws the changed cells of the row from column up to end: each written, a run of one
+// glyph with REP, and a run of blanks in the default colours erased in place (ECH) where
+// that is cheaper than writing its changed cells.
+void DrawCells(Drawing& drawing, const ShownScreen& before, const ShownScreen& after, int row, int column, int end) {
+  for (column = NextChanged(before, after, column, row); column < end;
+       column = NextChanged(before, after, column, row)) {
+    MoveTo(drawing, after, column, row);
+    if (drawing.ways->eraseCharacters && ErasedLooking(after.At(column, row))) {
+      int blanks = column;
+      while (blanks < end && ErasedLooking(after.At(blanks, row))) ++blanks;
+      Drawing written = drawing;
+      for (int at = column; at < blanks; at = NextChanged(before, after, at + 1, row)) {
+        MoveTo(written, after, at, row);
+        written.Write(after.At(at, row));
+      }
+      Drawing erased = drawing;
+      PenForErase(erased);
+      erased.bytes += CountedCsi(blanks - column);
+      // Either goes on to the same next cell.
+      const int next = NextChanged(before, after, blanks, row);
+      if (next < end) {
+        MoveTo(written, after, next, row);
+        MoveTo(erased, after, next, row);
+      }
+      drawing = erased.bytes < written.bytes ? erased : written;
+      column = blanks;
+      continue;
+    }
+    drawing.Write(after.At(column, row));
+    const int repeats = RepeatsWorthSending(drawing, before, after, column, row);
+    if (repeats > 0) drawing.Repeat(repeats);
+    column += 1 + repeats;
+  }
+}
+
 // One row's changed cells from first on, written one by one or, where the rest of the row is
 // blank, with an erase to its end: whichever costs less.
 void DrawRow(Drawing& drawing, const ShownScreen& before, const ShownScreen& after, int row) {
   const int tail = ErasedTailStart(after, row);
   Drawing written = drawing;
-  for (int column = 1; column <= after.columns; ++column) {
-    if (LooksSame(before.At(column, row), after.At(column, row))) continue;
-    MoveTo(written, after, column, row);
-    written.Write(after.At(column, row));
-  }
+  DrawCells(written, before, after, row, 1, after.columns + 1);
   bool tailChanged = false;
   for (int column = tail; column <= after.columns; ++column)
     tailChanged = tailChanged || !LooksSame(before.At(column, row), after.At(column, row));
-  if (!tailChanged) {
+  if (!tailChanged || !drawing.ways->eraseLine) {
     drawing = written;
     return;
   }
   Drawing erased = drawing;
-  for (int column = 1; column < tail; ++column) {
-    if (LooksSame(before.At(column, row), after.At(column, row))) continue;
-    MoveTo(erased, after, column, row);
-    erased.Write(after.At(column, row));
-  }
+  DrawCells(erased, before, after, row, 1, tail);
   MoveTo(erased, after, tail, row);
   PenForErase(erased);
   erased.bytes += EraseToEndBytes;
@@ -236,21 +313,22 @@ void DrawRow(Drawing& drawing, const ShownScreen& before, const ShownScreen& aft
 }
 
 // Draws after over before row by row, the cursor starting at (column, row).
-long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, int column, int row) {
-  Drawing drawing{column, row, pen, 0, after.columns};
+long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, int column, int row,
+                  const BoundWays& ways) {
+  Drawing drawing{column, row, pen, 0, after.columns, &ways};
   for (int line = 1; line <= after.rows; ++line) DrawRow(drawing, before, after, line);
   const e2e::CursorState& cursor = after.cursor;
   if (cursor.visible) {
     MoveTo(drawing, after, cursor.column, cursor.row);
-    if (cursor.shape != before.cursor.shape) drawing.bytes += 5;  // DECSCUSR: ESC [ n SP q
+    if (cursor.shape != before.cursor.shape && ways.cursorShape) drawing.bytes += 5;  // DECSCUSR: ESC [ n SP q
   }
-  if (cursor.visible != before.cursor.visible) drawing.bytes += 6;  // DECTCEM: ESC [ ? 25 h/l
+  if (cursor.visible != before.cursor.visible && ways.cursorVisibility) drawing.bytes += 6;  // DECTCEM: ESC [ ? 25 h/l
   pen = drawing.pen;
   return drawing.bytes;
 }
 
-long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen) {
-  return DrawingBytes(before, after, pen, before.cursor.column, before.cursor.row);
+long DrawingBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, const BoundWays& ways) {
+  return DrawingBytes(before, after, pen, before.cursor.column, before.cursor.row, ways);
 }
 
 // The screen with rows top..bottom moved by shift rows (up when negative), blank rows in
@@ -290,22 +368,43 @@ bool RegionOfShift(const ShownScreen& before, const ShownScreen& after, int shif
   return top != 0 && bottom - top >= 2;
 }
 
-// Set the region, scroll it, reset the region: the cursor ends at the home position.
-long ScrollBytes(int top, int bottom, int shift, int rows) {
+// A scroll of rows top..bottom by shift rows: its bytes from the cursor at (column, row), and
+// where it leaves the cursor; NoWay bytes where the terminal has no such form.
+struct Scroll {
+  long bytes;
+  int column;
+  int row;
+};
+
+// SU/SD anywhere; IL/DL from the region's top row; RI on its top row, LF on its bottom one.
+// A region is set (which homes the cursor) and reset (which homes it again) unless the
+// rows are the whole screen.
+enum class ScrollForm { UpDown, InsertDelete, Index };
+constexpr ScrollForm ScrollForms[] = {ScrollForm::UpDown, ScrollForm::InsertDelete, ScrollForm::Index};
+
+Scroll ScrollOf(ScrollForm form, int top, int bottom, int shift, int rows, int column, int row, const BoundWays& ways) {
   const int count = shift < 0 ? -shift : shift;
-  const long region = 4 + Digits(top) + Digits(bottom);  // ESC [ t ; b r
-  const long scroll = CountedCsi(count);                  // ESC [ n S or T
   const bool whole = top == 1 && bottom == rows;
-  return (whole ? 0 : region + ResetRegionBytes) + scroll;
+  const bool has = form == ScrollForm::UpDown ? ways.scrollUpDown
+                   : form == ScrollForm::InsertDelete ? ways.insertDelete
+                                                      : shift < 0 || ways.reverseIndex;
+  if (!has || (!whole && !ways.scrollRegion)) return {NoWay, column, row};
+  long bytes = whole ? 0 : 4 + Digits(top) + Digits(bottom) + ResetRegionBytes;  // ESC [ t ; b r, ESC [ r
+  if (!whole) column = row = 1;
+  if (form == ScrollForm::UpDown) return {bytes + CountedCsi(count), column, row};
+  const int at = form == ScrollForm::Index && shift < 0 ? bottom : top;
+  bytes += CursorMoveBytes(column, row, 1, at, ways);
+  bytes += form == ScrollForm::InsertDelete ? CountedCsi(count) : shift > 0 ? 2L * count : count;
+  return whole ? Scroll{bytes, 1, at} : Scroll{bytes, 1, 1};
 }
 
 }  // namespace
 
 long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen& pen, BoundWays ways) {
-  long fewest = DrawingBytes(before, after, pen);
-  {
+  long fewest = DrawingBytes(before, after, pen, ways);
+  if (ways.eraseDisplay) {
     // The whole screen erased first, then only what is not blank drawn.
-    Drawing erase{before.cursor.column, before.cursor.row, pen, 0, after.columns};
+    Drawing erase{before.cursor.column, before.cursor.row, pen, 0, after.columns, &ways};
     PenForErase(erase);
     ShownScreen blank = after;
     e2e::ShownCell empty;
@@ -313,7 +412,7 @@ long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen&
     std::fill(blank.cells.begin(), blank.cells.end(), empty);
     blank.cursor = before.cursor;
     Pen erasedPen = erase.pen;
-    const long bytes = erase.bytes + EraseScreenBytes + DrawingBytes(blank, after, erasedPen);
+    const long bytes = erase.bytes + EraseScreenBytes + DrawingBytes(blank, after, erasedPen, ways);
     if (bytes < fewest) {
       fewest = bytes;
       pen = erasedPen;
@@ -324,26 +423,19 @@ long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen&
   for (int shift = -MostRows; shift <= MostRows; ++shift) {
     int top = 0, bottom = 0;
     if (shift == 0 || !RegionOfShift(before, after, shift, top, bottom)) continue;
-    Drawing scroll{before.cursor.column, before.cursor.row, pen, 0, after.columns};
-    PenForErase(scroll);
-    Pen scrolledPen = scroll.pen;
-    const bool whole = top == 1 && bottom == after.rows;
-    // Without a region set the cursor stays; setting one homes it.
-    const int column = whole ? before.cursor.column : 1;
-    const int row = whole ? before.cursor.row : 1;
-    long scrollBytes = ScrollBytes(top, bottom, shift, after.rows);
-    int endRow = row;
-    // A whole screen moved up may as well take line feeds on the bottom row.
-    const long lineFeeds = CursorMoveBytes(column, row, column, after.rows) - shift;
-    if (whole && shift < 0 && lineFeeds < scrollBytes) {
-      scrollBytes = lineFeeds;
-      endRow = after.rows;
-    }
-    const long bytes = scroll.bytes + scrollBytes +
-                       DrawingBytes(Scrolled(before, top, bottom, shift), after, scrolledPen, column, endRow);
-    if (bytes < fewest) {
-      fewest = bytes;
-      pen = scrolledPen;
+    for (const ScrollForm form : ScrollForms) {
+      Drawing scroll{before.cursor.column, before.cursor.row, pen, 0, after.columns, &ways};
+      PenForErase(scroll);
+      Pen scrolledPen = scroll.pen;
+      const Scroll moved = ScrollOf(form, top, bottom, shift, after.rows, before.cursor.column, before.cursor.row, ways);
+      if (moved.bytes >= NoWay) continue;
+      const long bytes = scroll.bytes + moved.bytes +
+                         DrawingBytes(Scrolled(before, top, bottom, shift), after, scrolledPen, moved.column,
+                                      moved.row, ways);
+      if (bytes < fewest) {
+        fewest = bytes;
+        pen = scrolledPen;
+      }
     }
   }
   return fewest;

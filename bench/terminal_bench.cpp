@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "bench/floors.h"
 #include "bench/process_stats.h"
 #include "bench/samples.h"
+#include "bench/slow_link.h"
+#include "bench/terminal_forms.h"
 #include "bench/terminal_session.h"
 #include "harness/keys.h"
 #include "harness/sandbox.h"
@@ -168,13 +171,20 @@ void EndSession(TerminalSession& session, std::string_view keys) {
   session.terminal->WaitForExit(3000);
 }
 
-// The editor's session script, step by step, with the waits it names.
-void MeasureEditorSession(const e2e::Sandbox& sandbox, ProgramFigures& figures) {
+// The terminal types whose steps are measured against their own bound; the first is the one
+// every other figure is measured in.
+constexpr const char* TerminalTypes[] = {"xterm-256color", "tmux-256color", "screen", "linux", "vt100"};
+
+// The editor's session script in a terminal of the type, step by step, with the waits it names.
+void MeasureEditorSession(const e2e::Sandbox& sandbox, const char* term, ProgramFigures& figures) {
   TerminalSession session;
+  session.ways = WaysOfTerminal(term);
+  e2e::LaunchOptions options = sandbox.Launch();
+  options.term = term;
   for (const e2e::SessionStep& step : e2e::EditorSession()) {
     if (step.endsProgram) figures.peakKilobytes = PeakOf(session);
     figures.steps.push_back(step.keys.empty()
-                                ? LaunchSession(session, sandbox.Launch(), ShowsText(step.shows), step.shows)
+                                ? LaunchSession(session, options, ShowsText(step.shows), step.shows)
                                 : RunSessionStep(session, step));
     if (!step.waitingPlace.empty())
       figures.waits.push_back({step.waitingPlace, MeasureWaiting(session, WaitMilliseconds)});
@@ -421,23 +431,67 @@ std::string Times(double ratio) {
   return text;
 }
 
-std::vector<Target> Targets(const ProgramFigures& editor, bool vimRan, const ProgramFigures& vim,
-                            const PairSampled& paste, const PairSampled& frames, const ToolFigures& tool) {
-  std::vector<Target> targets;
+Target StepsTarget(const std::string& term, const std::vector<StepFigures>& steps) {
   const StepFigures* worst = nullptr;
-  bool allRan = !editor.steps.empty();
-  for (const StepFigures& step : editor.steps) {
+  bool allRan = !steps.empty();
+  for (const StepFigures& step : steps) {
     if (!step.ran) {
       allRan = false;
       continue;
     }
     if (worst == nullptr || StepRatio(step) > StepRatio(*worst)) worst = &step;
   }
-  targets.push_back({"every step within 1.05x of the bound",
-                     worst ? Ratio(static_cast<double>(worst->sentBytes), static_cast<double>(worst->fewestBytes)) +
-                                 "x at worst (" + worst->name + ")"
-                           : "n/a",
-                     "<= 1.05x", worst != nullptr && allRan, worst != nullptr && StepRatio(*worst) <= 1.05});
+  return {"every step within 1.05x of the bound, " + term,
+          worst ? Ratio(static_cast<double>(worst->sentBytes), static_cast<double>(worst->fewestBytes)) +
+                      "x at worst (" + worst->name + ")"
+                : "n/a",
+          "<= 1.05x", worst != nullptr && allRan, worst != nullptr && StepRatio(*worst) <= 1.05};
+}
+
+struct TerminalSteps {
+  std::string term;
+  std::vector<StepFigures> steps;
+};
+
+constexpr long SlowLinkRate = 1000;  // bytes a second
+
+void PrintSlowLink(const SlowLinkFigures& slow, const SlowLinkFigures& fast) {
+  std::printf("\nA slow line: %d keys (Home, End, ...) %d ms apart in the grid, the reader taking %ld B/s\n",
+              SlowLinkKeys, SlowLinkKeyGapMs, SlowLinkRate);
+  for (const auto& [name, figures] : {std::pair<const char*, const SlowLinkFigures&>{"at 1,000 B/s", slow},
+                                      std::pair<const char*, const SlowLinkFigures&>{"at full speed", fast}}) {
+    if (!figures.ran) {
+      std::printf("  %-16s n/a: %s\n", name, figures.reason.c_str());
+      continue;
+    }
+    std::printf("  %-16s final screen %9.1f ms after the last key, %7ld B after it, %7ld B over the run\n", name,
+                figures.finalAfterLastKeyMs, figures.bytesAfterLastKey, figures.bytesSent);
+  }
+  if (slow.ran)
+    std::printf("  (a whole frame: %ld B, %.1f s at the reader's rate)\n", slow.wholeFrameBytes,
+                static_cast<double>(slow.wholeFrameBytes) / SlowLinkRate);
+}
+
+std::vector<Target> SlowLinkTargets(const SlowLinkFigures& slow, const SlowLinkFigures& fast) {
+  const double twoFrames = 2000.0 * static_cast<double>(slow.wholeFrameBytes) / SlowLinkRate;
+  char figure[96];
+  char goal[48];
+  std::snprintf(figure, sizeof figure, "%.1f s after the last key", slow.finalAfterLastKeyMs / 1000);
+  std::snprintf(goal, sizeof goal, "<= %.1f s (two whole frames)", twoFrames / 1000);
+  char fastFigure[96];
+  std::snprintf(fastFigure, sizeof fastFigure, "%.0f ms after the last key", fast.finalAfterLastKeyMs);
+  return {{"slow line: the newest screen at 1,000 B/s", slow.ran ? figure : "n/a (" + slow.reason + ")", goal, slow.ran,
+           slow.ran && slow.finalAfterLastKeyMs <= twoFrames},
+          {"full speed: the final screen at once", fast.ran ? fastFigure : "n/a (" + fast.reason + ")", "<= 100 ms",
+           fast.ran, fast.ran && fast.finalAfterLastKeyMs <= 100}};
+}
+
+std::vector<Target> Targets(const std::vector<TerminalSteps>& terminals, const ProgramFigures& editor, bool vimRan,
+                            const ProgramFigures& vim, const PairSampled& paste, const PairSampled& frames,
+                            const ToolFigures& tool) {
+  std::vector<Target> targets;
+  targets.push_back(StepsTarget(TerminalTypes[0], editor.steps));
+  for (const TerminalSteps& terminal : terminals) targets.push_back(StepsTarget(terminal.term, terminal.steps));
   const StepFigures* scroll = nullptr;
   for (const StepFigures& step : editor.steps)
     if (step.name == "row scroll: Up off the top row" && step.ran) scroll = &step;
@@ -486,12 +540,16 @@ int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : "./build/mnemo";
   const std::string tool = (std::filesystem::path(program).parent_path() / "mnemo-table").string();
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-  std::printf("Terminal benchmark: %s in an 80x25 xterm-256color pseudo-terminal\n", program.c_str());
+  std::printf("Terminal benchmark: %s in an 80x25 pseudo-terminal\n", program.c_str());
   std::printf("Cores: %u online (%ld configured)\n", std::thread::hardware_concurrency(), sysconf(_SC_NPROCESSORS_CONF));
   std::printf("Bound: the fewest bytes a writer knowing the terminal's state needs for exactly the changed\n"
-              "cells: per changed run of cells the shortest cursor move (CR LF among them), SGR change and\n"
-              "UTF-8 glyphs, erases to the end of a row or of the whole screen in the default colours, and\n"
-              "a scroll of a region by up to three rows, worked out from the emulator's screens.\n"
+              "cells: per changed run of cells the shortest cursor move (CR LF among them, and CR with the\n"
+              "cells before the column written again), SGR change and UTF-8 glyphs, a run of one glyph as\n"
+              "the glyph and REP, blanks erased in place (ECH), erases to the end of a row or of the whole\n"
+              "screen in the default colours, and a scroll of a region by up to three rows (SU/SD, IL/DL or\n"
+              "RI/LF), worked out from the emulator's screens; each form only where the terminal type's\n"
+              "terminfo entry has it. The steps are measured in each of: xterm-256color (every other\n"
+              "figure too), tmux-256color, screen, linux, vt100.\n"
               "Fixed bytes, which no screen cell shows, counted on both sides: at the start, what a\n"
               "terminal of unknown contents needs (SGR 0, home, erase, the cursor shown and its shape,\n"
               "21 B) and the mode strings the program sent (DEC private modes set and saved, the title\n"
@@ -514,11 +572,19 @@ int main(int argc, char** argv) {
     std::printf("\nmnemo: n/a: no sandbox directory with the program and its table\n");
     return 1;
   }
-  MeasureEditorSession(sandbox, editor);
+  MeasureEditorSession(sandbox, TerminalTypes[0], editor);
+  std::vector<TerminalSteps> otherTerminals;
+  for (const char* term : std::span(TerminalTypes).subspan(1)) {
+    ProgramFigures figures;
+    MeasureEditorSession(sandbox, term, figures);
+    otherTerminals.push_back({term, figures.steps});
+  }
   MeasureEditorKeys(sandbox, editor);
   const PairSampled paste = MeasureEditorPaste(sandbox, self, editor);
   const PairSampled frames = MeasureFirstFrames(sandbox);
   editor.firstFrameMs = frames.first;
+  const SlowLinkFigures fastLink = MeasureSlowLink(sandbox, 0, "");
+  const SlowLinkFigures slowLink = MeasureSlowLink(sandbox, SlowLinkRate, fastLink.finalScreen);
   if (access(tool.c_str(), X_OK) == 0) toolFigures = MeasureTool(tool, sandbox);
   else std::printf("\nmnemo-table: n/a: %s is not an executable file\n", tool.c_str());
 
@@ -528,6 +594,7 @@ int main(int argc, char** argv) {
   if (vimRan && vimSandbox.WriteFile("mnemo.tbl", TableImage(program))) MeasureVim(vimSandbox, vim);
 
   PrintSteps("mnemo", editor.steps);
+  for (const TerminalSteps& terminal : otherTerminals) PrintSteps(("mnemo, " + terminal.term).c_str(), terminal.steps);
   PrintWaits("mnemo", editor.waits);
   if (vimRan) {
     PrintSteps("vim -u NONE -N -n mnemo.tbl", vim.steps);
@@ -536,6 +603,9 @@ int main(int argc, char** argv) {
     std::printf("\nvim: n/a: %s is not installed; its column is left empty\n", VimPath);
   }
   PrintFigures(editor, vim, vimRan, paste, frames, toolFigures);
-  PrintTargets(Targets(editor, vimRan, vim, paste, frames, toolFigures));
+  PrintSlowLink(slowLink, fastLink);
+  std::vector<Target> targets = Targets(otherTerminals, editor, vimRan, vim, paste, frames, toolFigures);
+  for (const Target& target : SlowLinkTargets(slowLink, fastLink)) targets.push_back(target);
+  PrintTargets(targets);
   return 0;
 }

@@ -43,12 +43,14 @@ long FewestBytes(TerminalSession& session, const ShownScreen& before, const Show
                  bool scrolling = true) {
   Pen unchanged = session.pen;
   Pen& pen = scrolling ? session.pen : unchanged;
-  const long direct = FewestUpdateBytes(before, after, pen, {.scrolling = scrolling});
+  BoundWays ways = session.ways;
+  ways.scrolling = scrolling;
+  const long direct = FewestUpdateBytes(before, after, pen, ways);
   if (!session.terminal->Exited()) return direct;
   constexpr long LeaveAlternateScreen = 8;
   Pen fresh;
   return std::min(direct,
-                  LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, fresh, {.scrolling = scrolling}));
+                  LeaveAlternateScreen + FewestUpdateBytes(session.shownBeforeStart, after, fresh, ways));
 }
 
 // The screen before a step whose fixed bytes set the cursor's visibility and shape (the
@@ -153,11 +155,13 @@ StepFigures LaunchSession(TerminalSession& session, const e2e::LaunchOptions& op
   figures.sentBytes = static_cast<long>(session.terminal->BytesReceived());
   // A terminal the program knows nothing of, and the modes it sets, on both sides.
   const std::string_view sent = session.terminal->RawOutput();
-  const long fixed = UnknownTerminalBytes() + ModeBytes(sent, false);
+  const long fixed = UnknownTerminalBytes(session.ways) + ModeBytes(sent, false);
   const ShownScreen unknown = WithCursorOf(before, after);
   Pen unchanged = session.pen;
-  figures.fewestWithoutScrolling = fixed + FewestUpdateBytes(unknown, after, unchanged, {.scrolling = false});
-  figures.fewestBytes = fixed + FewestUpdateBytes(unknown, after, session.pen);
+  BoundWays unscrolled = session.ways;
+  unscrolled.scrolling = false;
+  figures.fewestWithoutScrolling = fixed + FewestUpdateBytes(unknown, after, unchanged, unscrolled);
+  figures.fewestBytes = fixed + FewestUpdateBytes(unknown, after, session.pen, session.ways);
   figures.changedCells = ChangedCells(before, after);
   return figures;
 }

@@ -46,6 +46,7 @@ struct TerminalSession {
   // A program that waits for keys on a timer of its own (vim's updatetime) is awaited by a
   // spell of silence; the editor, until it waits for input again.
   bool awaitedBySilence = false;
+  BoundWays ways;  // what the terminal type has, for the bound
   Pen pen;
   ShownScreen shownBeforeStart;  // what the terminal showed before the program drew
   std::string brokenReason;  // set once a step failed: later steps do not run

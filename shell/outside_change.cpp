@@ -16,12 +16,16 @@ constexpr int NumberedVersions = 1000;
 // A kept copy is data: it carries no set-id, sticky or execute bit.
 constexpr unsigned KeptModeBits = 0666;
 
-TableImage loaded;
-long long loadedSize = 0;
+// The table as it was loaded, to tell a change made by something else since.
+struct LoadedCopy {
+  TableImage image;
+  long long size = 0;
+};
+LoadedCopy loaded;
 
 bool StillAsLoaded(const std::string& bytes, long long size) {
-  return size == loadedSize && bytes.size() >= sizeof loaded &&
-         std::memcmp(bytes.data(), TableBytes(loaded).data(), sizeof loaded) == 0;
+  return size == loaded.size && bytes.size() >= sizeof loaded.image &&
+         std::memcmp(bytes.data(), TableBytes(loaded.image).data(), sizeof loaded.image) == 0;
 }
 
 std::string KeptName(const std::string& table, int number) {
@@ -52,8 +56,8 @@ std::string KeepVersion(const PinnedFile& table, const std::string& bytes, unsig
 }  // namespace
 
 void RememberLoadedTable(long long fileSize) {
-  loaded = Store;
-  loadedSize = fileSize;
+  loaded.image = Store;
+  loaded.size = fileSize;
 }
 
 KeptVersion KeepChangedVersion(const PinnedFile& table) {
@@ -80,10 +84,10 @@ KeptVersion KeepChangedVersion(const PinnedFile& table) {
 }
 
 std::string KeepLoadedVersion(const PinnedFile& table) {
-  return KeepVersion(table, std::string(TableBytes(loaded)), table.identity.mode);
+  return KeepVersion(table, std::string(TableBytes(loaded.image)), table.identity.mode);
 }
 
 void ForgetLoadedTable() {
-  loaded = TableImage{};
-  loadedSize = 0;
+  loaded.image = TableImage{};
+  loaded.size = 0;
 }

@@ -20,10 +20,14 @@ constexpr std::size_t SuffixLength = 6;
 // A directory of any size is looked through only this far for leftovers.
 constexpr int ScannedEntries = 1 << 16;
 
-// Set only with every signal blocked, so that a handler finds the name whole or none.
-int heldDirectory = -1;
-char heldName[NAME_MAX + 1] = {};
-volatile sig_atomic_t held = 0;
+// The save's temporary file while it stands under its own name: set only with every signal
+// blocked, so that a handler finds the name whole or none.
+struct HeldTemporary {
+  int directory = -1;
+  char name[NAME_MAX + 1] = {};
+  volatile sig_atomic_t held = 0;
+};
+HeldTemporary temporary;
 
 // Runs step with every signal held back, so that no handler sees the file made but not held,
 // or renamed but still held.
@@ -59,7 +63,7 @@ bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
 }
 
 int CreateTemporaryFile(int directory, const std::string& name) {
-  if (name.size() >= sizeof heldName) {
+  if (name.size() >= sizeof temporary.name) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -67,9 +71,9 @@ int CreateTemporaryFile(int directory, const std::string& name) {
     const int file =
         fileCalls.openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (file >= 0) {
-      heldDirectory = directory;
-      std::memcpy(heldName, name.c_str(), name.size() + 1);
-      held = 1;
+      temporary.directory = directory;
+      std::memcpy(temporary.name, name.c_str(), name.size() + 1);
+      temporary.held = 1;
     }
     return file;
   });
@@ -77,8 +81,9 @@ int CreateTemporaryFile(int directory, const std::string& name) {
 
 bool RenameTemporaryFile(int directory, const std::string& target) {
   return WithSignalsBlocked([&] {
-    const bool renamed = held && fileCalls.renameat(heldDirectory, heldName, directory, target.c_str()) == 0;
-    if (renamed) held = 0;
+    const bool renamed =
+        temporary.held && fileCalls.renameat(temporary.directory, temporary.name, directory, target.c_str()) == 0;
+    if (renamed) temporary.held = 0;
     return renamed;
   });
 }
@@ -90,11 +95,18 @@ void RemoveTemporaryFile() {
   });
 }
 
+void ForgetTemporaryFile() {
+  WithSignalsBlocked([] {
+    temporary = HeldTemporary{};
+    return 0;
+  });
+}
+
 void RemoveTemporaryOnSignal() {
-  if (!held) return;
+  if (!temporary.held) return;
   const int error = errno;
-  unlinkat(heldDirectory, heldName, 0);
-  held = 0;
+  unlinkat(temporary.directory, temporary.name, 0);
+  temporary.held = 0;
   errno = error;
 }
 

@@ -21,6 +21,8 @@ void RemoveTemporaryFile();
 // For the handler of a signal that ends the program: removes the held file, if any.
 // Async-signal-safe.
 void RemoveTemporaryOnSignal();
+// As at start-up: none held (a file held is left where it is).
+void ForgetTemporaryFile();
 
 // Removes the temporary files of name's that a save killed outright (SIGKILL, a crash) left
 // in directory: regular files of this user's, made before the moment given (nanoseconds of

@@ -15,19 +15,15 @@ constexpr KeyCode CtrlCKey = 0x2E03;  // Ctrl-C is Ctrl-Break here: signals are 
 
 enum Modifier : uint8_t { ShiftHeld = 1, AltHeld = 2, CtrlHeld = 4 };
 
-// Keys without a character of their own.
-enum Named : uint8_t {
-  Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Center, BackTab, NamedCount,
-};
+using Named = TerminalKeyName;
+using enum TerminalKeyName;
 constexpr bool IsCursorBlock(Named key) { return key <= Delete; }
 
 // What the BIOS gives for each key alone and with Shift, Ctrl or Alt (0: nothing).
 struct ModifiedCodes {
   KeyCode plain, shift, ctrl, alt;
 };
-constexpr ModifiedCodes NamedCodes[NamedCount] = {
+constexpr ModifiedCodes NamedCodes[static_cast<int>(Count)] = {
     {0x48E0, 0x48E0, 0x8DE0, 0x9800}, {0x50E0, 0x50E0, 0x91E0, 0xA000},
     {0x4DE0, 0x4DE0, 0x74E0, 0x9D00}, {0x4BE0, 0x4BE0, 0x73E0, 0x9B00},
     {0x47E0, 0x47E0, 0x77E0, 0x9700}, {0x4FE0, 0x4FE0, 0x75E0, 0x9F00},
@@ -246,7 +242,7 @@ KeyCode NamedKeyCode(const KeyDecoder& decoder, Named key, int modifiers, bool m
       decoder.options.ctrlHeld())
     modifiers |= CtrlHeld;
   if (decoder.alt) modifiers |= AltHeld;
-  return Pick(NamedCodes[key], modifiers);
+  return Pick(NamedCodes[static_cast<int>(key)], modifiers);
 }
 
 const LetterKey* FindLetter(uint8_t final) {
@@ -342,7 +338,7 @@ void AfterEscape(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
     default: break;
   }
   if (byte == 0x09) {  // the Linux console's Shift+Tab
-    Emit(out, Pick(NamedCodes[BackTab], decoder.alt ? AltHeld : 0));
+    Emit(out, Pick(NamedCodes[static_cast<int>(BackTab)], decoder.alt ? AltHeld : 0));
     ToGround(decoder);
     return;
   }
@@ -401,6 +397,16 @@ bool TakePasteMarker(KeyDecoder& decoder, uint8_t final) {
   return false;
 }
 
+// The terminal's answer to a device attributes query. The terminal sends it whole, between
+// keys; an ESC that came just before it is one of its own or the start of a key whose rest
+// follows, so it stands again as it stood.
+void TakeAttributeReport(KeyDecoder& decoder, DecodedKeys& out) {
+  ++out.attributeReports;
+  const bool escapeBefore = decoder.alt;
+  ToGround(decoder);
+  if (escapeBefore) ResetSequence(decoder, KeyDecoderPhase::Escape);
+}
+
 void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   if (TakeParameterByte(decoder, byte)) return;
   if (byte >= 0x3C && byte <= 0x3F) {  // private marker
@@ -420,12 +426,16 @@ void InCsi(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
     decoder.phase = KeyDecoderPhase::LinuxFKey;
     return;
   }
+  if (byte == 'c' && decoder.intermediate == '?') {
+    TakeAttributeReport(decoder, out);
+    return;
+  }
   if (!TakePasteMarker(decoder, byte)) Emit(out, DispatchCsi(decoder, byte));
   ToGround(decoder);
 }
 
 void InLinuxFKey(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
-  if (byte >= 'A' && byte <= 'E') Emit(out, NamedKeyCode(decoder, static_cast<Named>(F1 + byte - 'A'), 0, true));
+  if (byte >= 'A' && byte <= 'E') Emit(out, NamedKeyCode(decoder, static_cast<Named>(static_cast<int>(F1) + byte - 'A'), 0, true));
   ToGround(decoder);
 }
 
@@ -470,6 +480,39 @@ void Step(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
   }
 }
 
+const TerminalKeySequence* FindTerminalKey(const KeyDecoder& decoder) {
+  const TerminalKeySequences& keys = decoder.options.terminalKeys;
+  const std::string_view read(decoder.sequence, decoder.sequenceLength);
+  for (std::size_t index = 0; index < keys.count; ++index) {
+    if (std::string_view(keys.keys[index].bytes, keys.keys[index].length) == read) return &keys.keys[index];
+  }
+  return nullptr;
+}
+
+// The bytes of a sequence are kept as it is read; where it ends as one of the terminal's
+// key strings, that key stands for it instead of what the decoder made of it.
+void StepWithTerminalKeys(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
+  if (byte == Esc && decoder.phase != KeyDecoderPhase::Escape) decoder.sequenceLength = 0;
+  const bool inSequence = byte == Esc || (decoder.phase != KeyDecoderPhase::Ground && decoder.phase != KeyDecoderPhase::Utf8);
+  if (inSequence && decoder.sequenceLength < TerminalKeyLength) decoder.sequence[decoder.sequenceLength] = static_cast<char>(byte);
+  if (inSequence && decoder.sequenceLength <= TerminalKeyLength) ++decoder.sequenceLength;
+  const std::size_t first = out.count;
+  Step(decoder, byte, out);
+  // An ESC standing again after the terminal's answer starts the sequence afresh.
+  if (decoder.phase == KeyDecoderPhase::Escape && byte != Esc && !decoder.alt) {
+    decoder.sequence[0] = static_cast<char>(Esc);
+    decoder.sequenceLength = 1;
+  }
+  if (!inSequence || decoder.phase != KeyDecoderPhase::Ground) return;
+  if (decoder.sequenceLength <= TerminalKeyLength) {
+    if (const TerminalKeySequence* key = FindTerminalKey(decoder)) {
+      out.count = first;
+      Emit(out, NamedKeyCode(decoder, key->key, 0, false));
+    }
+  }
+  decoder.sequenceLength = 0;
+}
+
 bool IsTypedCharacter(const DecodedKey& event) {
   const uint8_t character = KeyCharacter(event.key);
   return !event.isBreak && !IsExtendedKey(event.key) && character >= 0x20 && character != 0x7F;
@@ -492,6 +535,16 @@ void StepInPaste(KeyDecoder& decoder, uint8_t byte, DecodedKeys& out) {
 
 }  // namespace
 
+void AddTerminalKey(TerminalKeySequences& keys, const char* text, TerminalKeyName key) {
+  const std::string_view bytes(text);
+  if (bytes.size() < 2 || bytes.size() > TerminalKeyLength || bytes[0] != Esc) return;
+  if (keys.count == TerminalKeysCapacity) return;
+  TerminalKeySequence& added = keys.keys[keys.count++];
+  bytes.copy(added.bytes, bytes.size());
+  added.length = static_cast<uint8_t>(bytes.size());
+  added.key = key;
+}
+
 void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options) {
   decoder = KeyDecoder{};
   decoder.options = options;
@@ -508,6 +561,8 @@ void DecodeKeyBytes(KeyDecoder& decoder, const uint8_t* bytes, std::size_t count
       else out.events[out.count++] = DecodedKey{KeyOfCharacter(byte), false, decoder.pasting};
     } else if (decoder.pasting) {
       StepInPaste(decoder, byte, out);
+    } else if (decoder.options.terminalKeys.count > 0) {
+      StepWithTerminalKeys(decoder, byte, out);
     } else {
       Step(decoder, byte, out);
     }

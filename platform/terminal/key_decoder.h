@@ -2,7 +2,8 @@
 // Turns the bytes a terminal sends for keys into PC KeyCodes in the enhanced form of
 // keyboard.h. Accepts the encodings of the common terminal families at once (xterm in
 // normal and application cursor mode, VTE, rxvt, the Linux console, tmux, screen, the
-// CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says. Text pasted
+// CSI modifier forms, modifyOtherKeys and the CSI u forms), whatever TERM says, and before
+// them the key strings of the terminal's entry. Text pasted
 // between the bracketed-paste markers is typed as characters only, each marked as pasted. Pure: the only outside
 // fact it needs, the Linux console's Ctrl state, comes through a callback. No allocation:
 // the state is a plain record, the output a fixed array.
@@ -11,6 +12,30 @@
 
 #include "platform/emulated_pc/keyboard.h"
 
+// Keys without a character of their own.
+enum class TerminalKeyName : uint8_t {
+  Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Center, BackTab, Count,
+};
+
+// The strings a terminal's description gives for its keys. One that starts with ESC and
+// ends where the decoder's own reading ends a sequence is taken as that key, before what
+// the decoder would make of it; any other is left to the decoder.
+constexpr std::size_t TerminalKeyLength = 15;
+constexpr std::size_t TerminalKeysCapacity = 32;
+struct TerminalKeySequence {
+  char bytes[TerminalKeyLength];
+  uint8_t length;
+  TerminalKeyName key;
+};
+struct TerminalKeySequences {
+  TerminalKeySequence keys[TerminalKeysCapacity];
+  std::size_t count = 0;
+};
+// Adds the key's string where it starts with ESC, fits and there is room.
+void AddTerminalKey(TerminalKeySequences& keys, const char* text, TerminalKeyName key);
+
 struct KeyDecoderOptions {
   // termios VERASE: this byte (0x08 or 0x7F) is Backspace, the other of the two is Ctrl-H.
   // Any other value counts as 0x7F.
@@ -18,6 +43,7 @@ struct KeyDecoderOptions {
   // The Linux console sends the same bytes for Right, Left, Home, End... with and without
   // Ctrl; when set, this says whether Ctrl is held right now (TIOCLINUX shift state).
   bool (*ctrlHeld)() = nullptr;
+  TerminalKeySequences terminalKeys;
 };
 
 // One decoded event: a key, or Ctrl-C / Ctrl-Break (isBreak set, key 0). pasted: a
@@ -37,6 +63,8 @@ struct DecodedKeys {
   DecodedKey events[DecodedKeysCapacity];
   std::size_t count = 0;
   std::size_t dropped = 0;
+  // The terminal's answers to a device attributes query (CSI ? ... c): no keys.
+  std::size_t attributeReports = 0;
 };
 
 enum class KeyDecoderPhase : uint8_t {
@@ -64,6 +92,8 @@ struct KeyDecoder {
   int utf8Length = 0;
   int utf8Expected = 0;
   bool pasting = false;        // between CSI 200 ~ and CSI 201 ~
+  char sequence[TerminalKeyLength] = {};  // the bytes of the sequence now being read
+  std::size_t sequenceLength = 0;         // past TerminalKeyLength: too long for any key
 };
 
 void StartKeyDecoder(KeyDecoder& decoder, KeyDecoderOptions options);

@@ -84,7 +84,7 @@ int OverwriteCost(const ScreenRenderer& renderer, const ScreenState& screen, int
     const ScreenCell shown = renderer.cells[row - 1][column - 1];
     const ScreenCell wanted = screen.cells[row - 1][column - 1];
     if (shown.character != NulAsBlank(wanted.character) || shown.attribute != wanted.attribute ||
-        !(PenOfAttribute(wanted.attribute) == renderer.pen))
+        !(PenOfAttribute(wanted.attribute, renderer.options) == renderer.pen))
       return -1;
     cost += static_cast<int>(MikGlyphs[shown.character].size());
   }
@@ -93,8 +93,11 @@ int OverwriteCost(const ScreenRenderer& renderer, const ScreenState& screen, int
 
 // The ways to reach a column on the cursor's row and the ways to reach a row, each
 // costed for the move at hand; the cheapest of each is taken. From an unknown column (after
-// the last one) a relative move starts with a CR; CR CUF and CHA need no known column.
-enum class Horizontal : uint8_t { Stay, Forward, Overwrite, Backspaces, Back, Return, Column };
+// the last one) a relative move starts with a CR; CR CUF, CR with the cells before the
+// column written again, and CHA need no known column. A form the terminal lacks costs
+// NoWay, so that the position (CUP) is taken instead.
+constexpr int NoWay = 1 << 20;
+enum class Horizontal : uint8_t { Stay, Forward, Overwrite, Backspaces, Back, Return, ReturnOverwrite, Column };
 enum class Vertical : uint8_t { Stay, LineFeeds, Down, Up, Row };
 
 template <typename How>
@@ -113,26 +116,30 @@ Move<Horizontal> CheapestHorizontal(const ScreenRenderer& renderer, const Screen
   const int start = from == 0 ? 1 : from;
   const int lead = from == 0 ? 1 : 0;
   const auto after = [lead](int cost) { return cost < 0 ? -1 : lead + cost; };
-  Move<Horizontal> best = {Horizontal::Return, 1 + (to == 1 ? 0 : CountedCost(to - 1))};
+  const RendererOptions& options = renderer.options;
+  Move<Horizontal> best = {Horizontal::Return, to == 1 ? 1 : options.forward ? 1 + CountedCost(to - 1) : NoWay};
+  const int rewritten = OverwriteCost(renderer, screen, row, 1, to);
+  best.Consider(Horizontal::ReturnOverwrite, rewritten < 0 ? -1 : 1 + rewritten);
   if (start == to) best.Consider(Horizontal::Stay, lead);
   if (to > start) {
-    best.Consider(Horizontal::Forward, after(CountedCost(to - start)));
+    if (options.forward) best.Consider(Horizontal::Forward, after(CountedCost(to - start)));
     best.Consider(Horizontal::Overwrite, after(OverwriteCost(renderer, screen, row, start, to)));
   } else if (to < start) {
     best.Consider(Horizontal::Backspaces, after(start - to));
-    best.Consider(Horizontal::Back, after(CountedCost(start - to)));
+    if (options.back) best.Consider(Horizontal::Back, after(CountedCost(start - to)));
   }
-  if (renderer.options.editing) best.Consider(Horizontal::Column, CountedCost(to));
+  if (options.columnAddress) best.Consider(Horizontal::Column, CountedCost(to));
   return best;
 }
 
 Move<Vertical> CheapestVertical(const ScreenRenderer& renderer, int from, int to) {
   if (from == to) return {Vertical::Stay, 0};
   // Line feeds first: of equal costs they are the plainest.
+  const RendererOptions& options = renderer.options;
   Move<Vertical> best = to > from ? Move<Vertical>{Vertical::LineFeeds, to - from}
-                                  : Move<Vertical>{Vertical::Up, CountedCost(from - to)};
-  if (to > from) best.Consider(Vertical::Down, CountedCost(to - from));
-  if (renderer.options.editing) best.Consider(Vertical::Row, CountedCost(to));
+                                  : Move<Vertical>{Vertical::Up, options.up ? CountedCost(from - to) : NoWay};
+  if (to > from && options.down) best.Consider(Vertical::Down, CountedCost(to - from));
+  if (options.rowAddress) best.Consider(Vertical::Row, CountedCost(to));
   return best;
 }
 
@@ -153,7 +160,7 @@ void AppendCells(std::string& out, const ScreenState& screen, int row, int from,
 
 // Whether the move starts with a CR: it is sent before the row's move (CR LF, the plainest).
 bool StartsWithReturn(int from, Horizontal how) {
-  return how == Horizontal::Return || (from == 0 && how != Horizontal::Column);
+  return how == Horizontal::Return || how == Horizontal::ReturnOverwrite || (from == 0 && how != Horizontal::Column);
 }
 
 // The rest of the move, after the CR where it starts with one.
@@ -163,7 +170,8 @@ void AppendHorizontal(std::string& out, const ScreenState& screen, int row, int 
   switch (how) {
     case Horizontal::Stay: break;
     case Horizontal::Forward: AppendCounted(out, to - from, 'C'); break;
-    case Horizontal::Overwrite: AppendCells(out, screen, row, from, to); break;
+    case Horizontal::Overwrite:
+    case Horizontal::ReturnOverwrite: AppendCells(out, screen, row, from, to); break;
     case Horizontal::Backspaces: out.append(from - to, '\b'); break;
     case Horizontal::Back: AppendCounted(out, from - to, 'D'); break;
     case Horizontal::Return:
@@ -288,17 +296,19 @@ bool FitsTerminal(const ScreenRenderer& renderer) {
 enum class Erase : uint8_t { None, ToLineEnd, Characters, ToScreenEnd };
 
 // How to blank the screen's row from (column, row) on, where it is to hold default blanks
-// only: EL where the terminal is as wide as the screen, else ECH; ED where the rows below
-// are to be blank too and the terminal has no rows or columns beyond the screen's.
+// only: EL where the terminal is as wide as the screen and has it, else ECH; ED where the
+// rows below are to be blank too and the terminal has no rows or columns beyond the screen's.
 Erase CheapestErase(const ScreenRenderer& renderer, const ScreenState& screen, const BlankTails& tails,
                     int column, int row) {
-  if (FitsTerminal(renderer) && row + 1 >= tails.fromRow && RowsDifferBelow(renderer, screen, row))
+  const RendererOptions& options = renderer.options;
+  if (options.eraseDisplay && FitsTerminal(renderer) && row + 1 >= tails.fromRow &&
+      RowsDifferBelow(renderer, screen, row))
     return Erase::ToScreenEnd;
-  const bool fits = FitsTerminalWidth(renderer);
-  if (!fits && !renderer.options.editing) return Erase::None;
-  const int cost = fits ? EraseCost : CountedCost(ScreenColumns + 1 - column);
+  const bool line = options.eraseLine && FitsTerminalWidth(renderer);
+  if (!line && !options.eraseCharacters) return Erase::None;
+  const int cost = line ? EraseCost : CountedCost(ScreenColumns + 1 - column);
   if (RewriteCost(renderer, screen, row, column) <= cost) return Erase::None;
-  return fits ? Erase::ToLineEnd : Erase::Characters;
+  return line ? Erase::ToLineEnd : Erase::Characters;
 }
 
 // Autowrap off, default colours, cleared: the picture is then blanks in attribute 0x07.
@@ -313,8 +323,58 @@ void ClearTerminal(ScreenRenderer& renderer, std::string& out) {
   renderer.cursorRow = 1;
 }
 
-// Writes the cells that differ; with tails, the default blanks at the end of a row or of
-// the screen are erased where that is cheaper than writing them.
+// The first cell from column on that is not to be a default blank: a run of blanks ends there.
+int EndOfBlankRun(const ScreenState& screen, int row, int column) {
+  while (column <= ScreenColumns && IsDefaultBlank(screen.cells[row - 1][column - 1])) ++column;
+  return column;
+}
+
+// The first changed cell from column on; ScreenColumns + 1: none.
+int NextChanged(const ScreenRenderer& renderer, const ScreenState& screen, int row, int column) {
+  while (column <= ScreenColumns &&
+         renderer.cells[row - 1][column - 1] == Target(screen.cells[row - 1][column - 1]))
+    ++column;
+  return column;
+}
+
+// Whether erasing the blanks from column up to end in place (ECH), and moving on to the next
+// changed cell after them, costs less than writing the changed ones as blanks.
+bool ErasingInPlacePays(const ScreenRenderer& renderer, const ScreenState& screen, int row, int column, int end) {
+  if (!renderer.options.eraseCharacters || end - column < 2) return false;
+  int written = 0;
+  int last = column;  // after the last changed blank written
+  for (int at = column; at < end; at = NextChanged(renderer, screen, row, at + 1)) {
+    const int gap = at - last;
+    written += 1 + (gap > 0 ? std::min(gap, CountedCost(gap)) : 0);
+    last = at + 1;
+  }
+  int erased = CountedCost(end - column);
+  if (const int next = NextChanged(renderer, screen, row, end); next <= ScreenColumns) {
+    const int gap = next - last;
+    written += gap > 0 ? std::min(gap, CountedCost(gap)) : 0;
+    erased += CountedCost(next - column);
+  }
+  return erased < written;
+}
+
+// The cells after column that are to show the same glyph in the same colours, up to the
+// last of them that is not shown yet: REP writes them after the glyph where that is shorter.
+int RepeatsWorthSending(const ScreenRenderer& renderer, const ScreenState& screen, int row, int column) {
+  if (!renderer.options.repeat) return 0;
+  const ScreenCell target = Target(screen.cells[row - 1][column - 1]);
+  int repeats = 0;
+  int worth = 0;
+  for (int at = column + 1; at <= ScreenColumns && Target(screen.cells[row - 1][at - 1]) == target; ++at) {
+    ++repeats;
+    if (!(renderer.cells[row - 1][at - 1] == target)) worth = repeats;
+  }
+  const int glyphBytes = static_cast<int>(MikGlyphs[target.character].size());
+  return worth > 0 && CountedCost(worth) < glyphBytes * worth ? worth : 0;
+}
+
+// Writes the cells that differ, a run of one glyph with REP and blanks erased in place
+// where that is cheaper; with tails, the default blanks at the end of a row or of the
+// screen are erased where that is cheaper than writing them.
 void DrawCells(ScreenRenderer& renderer, const ScreenState& screen, const BlankTails* tails,
                std::string& out) {
   for (int row = 1; row <= ScreenRows; ++row) {
@@ -334,9 +394,22 @@ void DrawCells(ScreenRenderer& renderer, const ScreenState& screen, const BlankT
         BlankShownCells(renderer, column, row, erase == Erase::ToScreenEnd ? ScreenRows : row);
         break;
       }
-      SetPen(renderer, PenOfAttribute(target.attribute), out);
+      if (IsDefaultBlank(target)) {
+        const int end = EndOfBlankRun(screen, row, column);
+        if (ErasingInPlacePays(renderer, screen, row, column, end)) {
+          SetPen(renderer, DefaultPen, out);
+          AppendCounted(out, end - column, 'X');  // the cursor stays
+          std::fill(&shown, &shown + (end - column), ErasedCell);
+          column = end - 1;
+          continue;
+        }
+      }
+      SetPen(renderer, PenOfAttribute(target.attribute, renderer.options), out);
       out += MikGlyphs[target.character];
-      shown = target;
+      const int repeats = RepeatsWorthSending(renderer, screen, row, column);
+      if (repeats > 0) AppendCounted(out, repeats, 'b');
+      std::fill(&shown, &shown + repeats + 1, target);
+      column += repeats;
       // Without autowrap the cursor stays in the last column; terminals differ in what
       // they remember there, so the column counts as unknown (a CR resets it).
       renderer.cursorColumn = column == ScreenColumns ? 0 : column + 1;
@@ -365,29 +438,61 @@ void ShiftShownRows(ScreenRenderer& renderer, const RowShift& shift) {
   }
 }
 
-void ScrollRows(ScreenRenderer& renderer, const ScreenState& screen, const RowShift& shift,
+// The two ways a terminal moves rows: insert or delete lines at the cursor's row (to the
+// region's end), or a reverse index at the region's top or line feeds at its bottom.
+enum class ShiftForm : uint8_t { Lines, Index };
+constexpr ShiftForm ShiftForms[] = {ShiftForm::Lines, ShiftForm::Index};
+
+// Whether the form needs a scroll region for the shift: IL and DL act down to the last row
+// of a terminal of the screen's height without one, RI and LF on the whole of it.
+bool NeedsRegion(const ScreenRenderer& renderer, const RowShift& shift, ShiftForm form) {
+  return shift.bottom < ScreenRows || !FitsTerminal(renderer) || (form == ShiftForm::Index && shift.top != 1);
+}
+
+bool CanShift(const ScreenRenderer& renderer, const RowShift& shift, ShiftForm form) {
+  const RendererOptions& options = renderer.options;
+  if (NeedsRegion(renderer, shift, form) && !options.scrollRegion) return false;
+  const bool down = shift.rows > 0;
+  if (form == ShiftForm::Index) return !down || options.reverseIndex;
+  return down ? options.insertLine || options.insertLines : options.deleteLine || options.deleteLines;
+}
+
+void AppendLineShift(const ScreenRenderer& renderer, std::string& out, int count, bool down) {
+  if (down ? renderer.options.insertLines : renderer.options.deleteLines) {
+    AppendCounted(out, count, down ? 'L' : 'M');
+    return;
+  }
+  for (int line = 0; line < count; ++line) out += down ? "\x1B[L" : "\x1B[M";
+}
+
+void ScrollRows(ScreenRenderer& renderer, const ScreenState& screen, const RowShift& shift, ShiftForm form,
                 std::string& out) {
   // The rows brought in take the pen's background on some terminals, not on others.
   SetPen(renderer, DefaultPen, out);
-  // IL and DL act from the cursor's row to the region's end: down to the last row of a
-  // terminal of the screen's height they need no region.
-  const bool region = shift.bottom < ScreenRows || !FitsTerminal(renderer);
+  const bool region = NeedsRegion(renderer, shift, form);
+  const bool down = shift.rows > 0;
+  const int count = std::abs(shift.rows);
   if (region) {
     out += "\x1B[";
     AppendNumber(out, shift.top);
     out += ';';
     AppendNumber(out, shift.bottom);
     out += 'r';
-    AppendPosition(out, 1, shift.top);  // setting the region sent the cursor home
-  } else {
-    MoveCursor(renderer, screen, 1, shift.top, out);
+    renderer.cursorColumn = 1;  // setting the region sent the cursor home
+    renderer.cursorRow = 1;
   }
-  AppendCounted(out, std::abs(shift.rows), shift.rows > 0 ? 'L' : 'M');
+  if (form == ShiftForm::Lines) {
+    MoveCursor(renderer, screen, 1, shift.top, out);
+    AppendLineShift(renderer, out, count, down);
+  } else {
+    MoveCursor(renderer, screen, 1, down ? shift.top : shift.bottom, out);
+    for (int line = 0; line < count; ++line) out += down ? "\x1BM" : "\n";
+  }
   ShiftShownRows(renderer, shift);
   if (region) out += "\x1B[r";  // the whole screen again, which sends the cursor home
-  // Terminals differ in the column that IL and DL leave.
-  renderer.cursorColumn = 0;
-  renderer.cursorRow = region ? 0 : shift.top;
+  // Terminals differ in the column that IL and DL leave; RI and LF keep it.
+  renderer.cursorColumn = !region && form == ShiftForm::Index ? 1 : 0;
+  renderer.cursorRow = region ? 0 : form == ShiftForm::Lines || down ? shift.top : shift.bottom;
 }
 
 uint64_t RowHash(const ScreenCell* cells, bool asTarget) {
@@ -477,14 +582,18 @@ void AppendCursorStyle(const ScreenRenderer& renderer, CursorStyle style, std::s
   }
 }
 
+// A terminal that cannot hide its cursor shows it where the screen's stands, hidden or not,
+// so that it rests in the same place however the frame was drawn.
 void DrawCursor(ScreenRenderer& renderer, const ScreenState& screen, std::string& out) {
-  if (screen.cursorVisible) MoveCursor(renderer, screen, screen.cursorColumn, screen.cursorRow, out);
+  if (screen.cursorVisible || !renderer.options.cursorVisibility)
+    MoveCursor(renderer, screen, std::clamp(screen.cursorColumn, 1, ScreenColumns),
+               std::clamp(screen.cursorRow, 1, ScreenRows), out);
   const int visible = screen.cursorVisible ? 1 : 0;
-  if (renderer.cursorVisible != visible) out += visible ? "\x1B[?25h" : "\x1B[?25l";
+  if (renderer.cursorVisible != visible && renderer.options.cursorVisibility) out += visible ? "\x1B[?25h" : "\x1B[?25l";
   renderer.cursorVisible = visible;
   if (!screen.cursorVisible) return;
   const CursorStyle style = CursorStyleOfLines(screen.cursorFirstLine, screen.cursorLastLine);
-  if (renderer.cursorStyle != style) AppendCursorStyle(renderer, style, out);
+  if (renderer.cursorStyle != style && renderer.options.cursorShape) AppendCursorStyle(renderer, style, out);
   renderer.cursorStyle = style;
 }
 
@@ -523,12 +632,15 @@ int CellsNotBlank(const ScreenState& screen, int limit) {
 
 }  // namespace
 
-Pen PenOfAttribute(uint8_t attribute) {
+Pen PenOfAttribute(uint8_t attribute, const RendererOptions& options) {
   if (attribute == DefaultAttribute) return DefaultPen;
-  if ((attribute & 0x7F) == InverseAttribute) return {39, 49, (attribute & 0x80) != 0, true};
+  const bool blink = options.blink && (attribute & 0x80) != 0;
+  if ((attribute & 0x7F) == InverseAttribute && options.reverse) return {39, 49, blink, true};
+  if (options.colours == 0) return {39, 49, blink, options.reverse && (attribute & 0x70) != 0};
   const int foreground = attribute & 0x0F;
-  return {static_cast<uint8_t>((foreground & 8 ? 90 : 30) + AnsiColour(foreground & 7)),
-          static_cast<uint8_t>(40 + AnsiColour(attribute >> 4 & 7)), (attribute & 0x80) != 0};
+  const bool bright = (foreground & 8) != 0 && options.colours >= 16;
+  return {static_cast<uint8_t>((bright ? 90 : 30) + AnsiColour(foreground & 7)),
+          static_cast<uint8_t>(40 + AnsiColour(attribute >> 4 & 7)), blink};
 }
 
 CursorStyle CursorStyleOfLines(int firstLine, int lastLine) {
@@ -562,13 +674,14 @@ void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::stri
     changedRows += rowShown[row - 1] ? 0 : 1;
   }
   const BlankTails tails = FindBlankTails(screen);
-  const BlankTails* eraseTails = renderer.options.erase ? &tails : nullptr;
+  const RendererOptions& options = renderer.options;
+  const bool erases = options.eraseLine || options.eraseDisplay || options.eraseCharacters;
+  const BlankTails* eraseTails = erases ? &tails : nullptr;
   const bool eraseEnds = eraseTails != nullptr && ErasableChange(renderer, screen, tails);
-  const bool eraseFirst = eraseTails != nullptr && FitsTerminal(renderer) &&
+  const bool eraseFirst = options.eraseDisplay && FitsTerminal(renderer) &&
                           CellsNotBlank(screen, changedRows * ScreenColumns) < ChangedCells(renderer, screen, rowShown);
-  const ShiftChoice shifts = renderer.options.editing && FitsTerminalWidth(renderer)
-                                 ? ShiftCandidates(renderer, screen, changedRows)
-                                 : ShiftChoice{};
+  const ShiftChoice shifts = FitsTerminalWidth(renderer) ? ShiftCandidates(renderer, screen, changedRows)
+                                                        : ShiftChoice{};
   if (!eraseEnds && !eraseFirst && shifts.count == 0) {
     DrawCells(renderer, screen, nullptr, out);
     DrawCursor(renderer, screen, out);
@@ -591,8 +704,12 @@ void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::stri
   };
   if (eraseEnds) tryDrawing([](ScreenRenderer&, std::string&) {});
   if (eraseFirst) tryDrawing(EraseScreen);
-  for (int index = 0; index < shifts.count; ++index)
-    tryDrawing([&](ScreenRenderer& from, std::string& bytes) { ScrollRows(from, screen, shifts.shifts[index], bytes); });
+  for (int index = 0; index < shifts.count; ++index) {
+    for (const ShiftForm form : ShiftForms) {
+      if (!CanShift(renderer, shifts.shifts[index], form)) continue;
+      tryDrawing([&](ScreenRenderer& from, std::string& bytes) { ScrollRows(from, screen, shifts.shifts[index], form, bytes); });
+    }
+  }
   renderer = best.renderer;
   out += best.bytes;
 }

@@ -10,13 +10,36 @@
 
 #include "platform/emulated_pc/screen.h"
 
+// The controls the terminal takes, beside CUP, CR, LF, BS, SGR 0 and clearing the screen,
+// which every terminal here has; the defaults are those of xterm.
 struct RendererOptions {
   bool linuxConsole = false;  // cursor shape by CSI ? n c instead of DECSCUSR
-  bool erase = true;          // erase in line and display (EL, ED) for default-coloured blanks
-  // A VT220's editing: insert and delete line (IL, DL) in a scroll region (DECSTBM) for rows
-  // that moved, erase character (ECH) for blanks where erasing the line would reach too far;
-  // with it the column or the row alone as a position (CHA, VPA).
-  bool editing = true;
+  bool cursorShape = true;    // the cursor's shape can be set (DECSCUSR or the console's form)
+  bool cursorVisibility = true;  // DECTCEM: CSI ? 25 l / h
+  bool columnAddress = true;  // CHA: CSI n G
+  bool rowAddress = true;     // VPA: CSI n d
+  bool forward = true;        // CUF: CSI n C
+  bool back = true;           // CUB: CSI n D
+  bool up = true;             // CUU: CSI n A
+  bool down = true;           // CUD: CSI n B
+  // Erases for default-coloured blanks: to the end of the line, of the screen, and cells
+  // in place.
+  bool eraseLine = true;        // EL: CSI K
+  bool eraseDisplay = true;     // ED: CSI J
+  bool eraseCharacters = true;  // ECH: CSI n X
+  // Rows that moved are moved by the terminal: insert and delete line, one or counted, or
+  // a scroll region and its reverse index and line feed.
+  bool insertLine = true;    // IL1: CSI L
+  bool deleteLine = true;    // DL1: CSI M
+  bool insertLines = true;   // IL: CSI n L
+  bool deleteLines = true;   // DL: CSI n M
+  bool scrollRegion = true;  // DECSTBM: CSI t ; b r
+  bool reverseIndex = true;  // RI: ESC M
+  bool repeat = true;        // REP: a glyph, then CSI n b for n more of it
+  // The pen: 0 colours (then the highlight is reverse video), 8, or 16 (bright foregrounds).
+  int colours = 16;
+  bool reverse = true;  // SGR 7
+  bool blink = true;    // SGR 5
 };
 
 // The terminal's colour state as SGR codes.
@@ -54,8 +77,10 @@ void ForgetTerminalContents(ScreenRenderer& renderer, int columns, int rows);
 // Appends what brings the terminal to the screen; nothing when it already shows it.
 void RenderScreen(ScreenRenderer& renderer, const ScreenState& screen, std::string& out);
 // The PC colours of an attribute; 0x07 is the terminal's own default colours, and its
-// inverse 0x70 (the highlight) those colours reversed.
-Pen PenOfAttribute(uint8_t attribute);
+// inverse 0x70 (the highlight) those colours reversed. With fewer colours the bright
+// foregrounds are the plain ones; without colours a cell on any background but black is
+// shown reversed; without reverse video the highlight takes black on light grey.
+Pen PenOfAttribute(uint8_t attribute, const RendererOptions& options = {});
 // The cursor shape a terminal can show for the scan lines of a 16-line cell.
 CursorStyle CursorStyleOfLines(int firstLine, int lastLine);
 // The cursor move that hands the terminal back: to the screen's cursor when nothing is

@@ -1,14 +1,15 @@
 #include "platform/terminal/terminal_backend.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <span>
-#include <string_view>
 
 #include "platform/emulated_pc/display_backend.h"
 #include "platform/system/files.h"
 #include "platform/system/host.h"
 #include "platform/terminal/screen_renderer.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_mode.h"
@@ -25,25 +26,6 @@ const char* Variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
-bool TermStartsWith(std::string_view prefix) {
-  return std::string_view(Variable("TERM")).starts_with(prefix);
-}
-
-bool TermStartsWithAny(std::span<const std::string_view> prefixes) {
-  for (const std::string_view prefix : prefixes) {
-    if (TermStartsWith(prefix)) return true;
-  }
-  return false;
-}
-
-// Terminal types that take no window title: the Linux console has none and may print the
-// string as text; a dumb terminal takes no control strings at all.
-constexpr std::string_view UntitledTerminals[] = {"linux", "dumb"};
-
-// Terminal types without a VT220's insert and delete line or erase character: rows that
-// moved are drawn again.
-constexpr std::string_view UneditingTerminals[] = {"vt52", "vt100", "ansi", "dumb"};
-
 }  // namespace
 
 void InstallTerminalBackend() {
@@ -51,16 +33,20 @@ void InstallTerminalBackend() {
     std::fputs("mnemo: standard input and output must be a terminal\n", stderr);
     std::exit(1);
   }
-  const bool linuxConsole = TermStartsWith("linux");
+  // Read before the signals are taken over: the library may look at the terminal's size.
+  const TerminalCapabilities terminal = ReadTerminalCapabilities(Variable("TERM"), STDOUT_FILENO);
   EnterRawMode();
   InstallTerminalSignals();
   StartTerminalDisplay(
-      {.linuxConsole = linuxConsole,
-       .utf8Locale = LocaleIsUtf8(Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")),
-       .windowTitle = !TermStartsWithAny(UntitledTerminals),
-       .editing = !TermStartsWithAny(UneditingTerminals)});
-  StartTerminalInput(linuxConsole);
+      {.utf8Locale = LocaleIsUtf8(Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG")), .terminal = terminal});
+  StartTerminalInput(terminal.controls.linuxConsole, terminal.keys);
   InstallDisplayBackend({PresentTerminalScreen, WaitForTerminalInput, SoundTerminalTone,
                          WriteTerminalPlainText, TakeTerminalScreen});
   InstallHostBackend({LeaveTerminal, ProcessExecutablePath, ShowTerminalTitle});
+}
+
+void ResetTerminal() {
+  ResetTerminalMode();
+  ResetTerminalDisplay();
+  ResetTerminalInput();
 }

@@ -1,14 +1,42 @@
 #include "platform/terminal/terminal_display.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <string>
 
 #include "platform/emulated_pc/screen.h"
 #include "platform/terminal/screen_renderer.h"
 #include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/window_title.h"
 
 namespace {
+
+// The terminal's answers to device attributes queries, where its entry has a query: all
+// sent before an answered one the terminal has taken for certain.
+struct Answers {
+  bool asking = false;  // the entry has a query, and none has gone unanswered for long
+  bool outstanding = false;
+  bool answeredOnce = false;  // the terminal has shown that it answers
+  uint64_t askedAt = 0;     // the bytes written up to the outstanding query, with it
+  uint64_t answeredAt = 0;  // those up to the last query answered
+  long long askedTime = 0;  // when the outstanding one went, in ms
+};
+
+// A frame this large carries a query when none is outstanding, so that a terminal keeping
+// up answers in time and the query is a small part of what is sent.
+constexpr std::size_t QueryFrameBytes = 200;
+// How long an answer may take: a while, and the time of what went before the query at the
+// slowest line worth serving; the first one, before the terminal has shown that it answers,
+// a second at the most. At the end the wait is shorter.
+constexpr long long AnswerWaitMs = 2000;
+constexpr long long FirstAnswerWaitMs = 1000;
+constexpr long long SlowestBytesPerSecond = 250;
+constexpr long long EndAnswerWaitMs = 500;
+
+constexpr std::size_t MinimumWholeFrameBytes = ScreenColumns * ScreenRows / 2;
 
 struct DisplayState {
   TerminalDisplayOptions options;
@@ -18,6 +46,11 @@ struct DisplayState {
   bool plainAtLineStart = true;
   bool framePending = true;  // the next present draws even if the generation is unchanged
   uint64_t shownGeneration = 0;
+  bool frameHeld = false;  // a newer screen waits for the terminal to take what was sent
+  // The largest frame sent, and at least a screen's worth of cells: more than this not
+  // yet taken means the terminal is a whole frame behind.
+  std::size_t wholeFrameBytes = MinimumWholeFrameBytes;
+  Answers answers;
   ScreenRenderer renderer;
   std::string frame;  // reused, so a flush allocates nothing once it has grown
 };
@@ -29,8 +62,8 @@ DisplayState display;
 constexpr std::string_view SaveMetaMode = "\x1B[?1036s";
 constexpr std::string_view StartModes = "\x1B[?1036h\x1B[?2004h";
 // xterm's title stack keeps the user's title while ours shows. OSC 0 sets the icon name
-// too, as the push and the pop take both. It ends with BEL, which every terminal that
-// takes a title accepts (terminfo's xterm entries end their status line with it).
+// too, as the push and the pop take both. It ends with BEL, as xterm's entries end their
+// status line. Other terminals that take a title get the entry's own strings around it.
 constexpr std::string_view PushTitle = "\x1B[22;0t";
 constexpr std::string_view PopTitle = "\x1B[23;0t";
 constexpr std::string_view SetTitle = "\x1B]0;";
@@ -43,21 +76,28 @@ constexpr std::string_view SelectDefaultSet = "\x1B%@";
 
 // saveFirst: the terminal's own meta mode and title are saved (pushed) first, as at the
 // start and after the terminal was given back; otherwise they still stand saved.
+bool XtermTitle() { return display.options.terminal.title == TitleForm::Xterm; }
+
+const RendererOptions& Controls() { return display.options.terminal.controls; }
+
 void WriteStartModes(bool saveFirst) {
   std::string modes = saveFirst ? std::string(SaveMetaMode) : std::string();
   modes += StartModes;
   if (!display.options.utf8Locale) modes += SelectUtf8;
-  if (!display.title.empty() && saveFirst) modes += PushTitle;
+  if (!display.title.empty() && saveFirst && XtermTitle()) modes += PushTitle;
   modes += display.title;
   WriteToTerminal(modes);
 }
 
 void UpdateRestoreText() {
   // The colours are reset first, so that a row scrolled in below is blank.
-  std::string text = "\x1B[0m\x1B[?25h\x1B[?7h\x1B[?1036r\x1B[?2004l";
-  text += display.options.linuxConsole ? "\x1B[?0c\x1B[10]\x1B[11]" : "\x1B[0 q";
+  std::string text = "\x1B[0m";
+  if (Controls().cursorVisibility) text += "\x1B[?25h";
+  text += "\x1B[?7h\x1B[?1036r\x1B[?2004l";
+  if (Controls().linuxConsole) text += "\x1B[?0c\x1B[10]\x1B[11]";
+  else if (Controls().cursorShape) text += "\x1B[0 q";
   if (!display.options.utf8Locale) text += SelectDefaultSet;
-  if (!display.title.empty()) text += PopTitle;
+  if (!display.title.empty() && XtermTitle()) text += PopTitle;
   if (display.screenTaken && display.hasRoom) AppendLeavingPosition(CurrentScreen(), text);
   else if (display.screenTaken || !display.plainAtLineStart) text += "\r\n";  // after the notice or a partial line
   SetRestoreText(text);
@@ -71,9 +111,9 @@ void ShowSizeNotice(int columns, int rows) {
 
 void StartTerminalDisplay(TerminalDisplayOptions options) {
   display.options = options;
-  display.options.utf8Locale = options.utf8Locale || options.linuxConsole;
-  StartScreenRenderer(display.renderer,
-                      {.linuxConsole = options.linuxConsole, .editing = options.editing});
+  display.options.utf8Locale = options.utf8Locale || Controls().linuxConsole;
+  display.answers.asking = !options.terminal.attributesQuery.empty();
+  StartScreenRenderer(display.renderer, Controls());
   WriteStartModes(true);
   UpdateRestoreText();
 }
@@ -90,7 +130,44 @@ void TakeTerminalScreen() {
   RefreshTerminalDisplay(false);
 }
 
-void PresentTerminalScreen() {
+namespace {
+
+long long NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Appends the query to what is about to be written.
+void Ask(std::string& out) {
+  Answers& answers = display.answers;
+  out += display.options.terminal.attributesQuery;
+  answers.outstanding = true;
+  answers.askedAt = TerminalBytesWritten() + out.size();
+  answers.askedTime = NowMs();
+}
+
+// A query left unanswered for longer than its answer can take: the terminal does not
+// answer, and is asked no more.
+void GiveUpOnSilence() {
+  Answers& answers = display.answers;
+  if (!answers.outstanding) return;
+  const long long before = static_cast<long long>(answers.askedAt - answers.answeredAt);
+  const long long wait = answers.answeredOnce ? AnswerWaitMs + before * 1000 / SlowestBytesPerSecond : FirstAnswerWaitMs;
+  if (NowMs() - answers.askedTime <= wait) return;
+  answers.asking = false;
+  answers.outstanding = false;
+}
+
+// What the terminal may not have taken yet.
+std::size_t Untaken() {
+  const auto queued = static_cast<std::size_t>(TerminalOutputPending());
+  if (!display.answers.asking) return queued;
+  return std::max(queued, static_cast<std::size_t>(TerminalBytesWritten() - display.answers.answeredAt));
+}
+
+// mayHold false: the frame goes whatever the terminal has not taken, as the last one does.
+void Present(bool mayHold) {
   // Continued after a stop, before the input loop has seen it: the terminal is cooked
   // again and its contents unknown.
   if (!RawModeActive()) {
@@ -99,14 +176,35 @@ void PresentTerminalScreen() {
   }
   if (!display.screenTaken || !display.hasRoom) return;
   const uint64_t generation = ScreenGeneration();
+  display.frameHeld = false;
   if (!display.framePending && generation == display.shownGeneration) return;
+  Answers& answers = display.answers;
+  if (mayHold) {
+    GiveUpOnSilence();
+    display.frameHeld = Untaken() > display.wholeFrameBytes;
+    if (display.frameHeld) {
+      // Behind by small frames only: asked now, so that the answer says when it caught up.
+      if (answers.asking && !answers.outstanding) {
+        std::string query;
+        Ask(query);
+        WriteToTerminal(query);
+      }
+      return;
+    }
+  }
   display.frame.clear();
   RenderScreen(display.renderer, CurrentScreen(), display.frame);
+  display.wholeFrameBytes = std::max(display.wholeFrameBytes, display.frame.size());
+  if (mayHold && answers.asking && !answers.outstanding && display.frame.size() >= QueryFrameBytes) Ask(display.frame);
   if (!display.frame.empty()) WriteToTerminal(display.frame);
   display.shownGeneration = generation;
   display.framePending = false;
   UpdateRestoreText();
 }
+
+}  // namespace
+
+void PresentTerminalScreen() { Present(true); }
 
 void RefreshTerminalDisplay(bool continued) {
   if (continued) {
@@ -132,26 +230,44 @@ void RefreshTerminalDisplay(bool continued) {
 
 bool TerminalHasRoom() { return display.hasRoom; }
 
+bool TerminalFrameHeld() { return display.frameHeld; }
+
+void TerminalAnswered() {
+  Answers& answers = display.answers;
+  if (!answers.outstanding) return;
+  answers.outstanding = false;
+  answers.answeredOnce = true;
+  answers.answeredAt = answers.askedAt;
+  if (display.frameHeld) PresentTerminalScreen();
+}
+
 void EchoBreakOnSizeNotice() {
   if (!display.hasRoom) WriteToTerminal("^C");
 }
 
 void ShowTerminalTitle(const std::string& fullPath) {
-  if (!display.options.windowTitle) return;
-  display.title = std::string(SetTitle) + WindowTitleText(fullPath) + std::string(EndTitle);
-  WriteToTerminal(std::string(PushTitle) + display.title);
+  const TerminalCapabilities& terminal = display.options.terminal;
+  if (terminal.title == TitleForm::None) return;
+  display.title = XtermTitle() ? std::string(SetTitle) + WindowTitleText(fullPath) + std::string(EndTitle)
+                               : terminal.titleStart + WindowTitleText(fullPath) + terminal.titleEnd;
+  WriteToTerminal(XtermTitle() ? std::string(PushTitle) + display.title : display.title);
   UpdateRestoreText();
 }
 
 void SoundTerminalTone() {
   PresentTerminalScreen();
   // The Linux console's bell is set to the PC's tone each time; its defaults come back at exit.
-  WriteToTerminal(display.options.linuxConsole ? std::string_view("\x1B[10;440]\x1B[11;100]\a")
+  WriteToTerminal(Controls().linuxConsole ? std::string_view("\x1B[10;440]\x1B[11;100]\a")
                                                : "\a");
 }
 
 void FinishTerminalDisplay() {
-  PresentTerminalScreen();
+  Present(false);
+  // An answer still to come would reach whatever reads the terminal next: it is awaited.
+  const long long end = NowMs() + EndAnswerWaitMs;
+  while (display.answers.outstanding && NowMs() < end) WaitForTerminalInput(static_cast<int>(end - NowMs()));
   UpdateRestoreText();
   RestoreTerminal();
 }
+
+void ResetTerminalDisplay() { display = DisplayState{}; }

@@ -26,7 +26,10 @@ struct InputState {
   DecodedKeys decoded;
   long long lastByteTime = 0;
   bool delivered = false;  // a key or a break reached the program in this wait
+  long long outputRetryTime = 0;  // while a screen is held: when to poll for output again
 };
+
+constexpr int HeldRetryMs = 10;
 
 InputState input;
 
@@ -53,8 +56,11 @@ void Deliver() {
   }
   PushKeys(keys, count);
   input.delivered = input.delivered || count > 0;
+  const std::size_t answers = input.decoded.attributeReports;
   input.decoded.count = 0;
   input.decoded.dropped = 0;
+  input.decoded.attributeReports = 0;
+  if (answers > 0) TerminalAnswered();
 }
 
 // The terminal went away: end as a hang-up does, the rescue of the tables included.
@@ -104,25 +110,42 @@ int PollTimeout(int milliseconds, long long start) {
 
 }  // namespace
 
-void StartTerminalInput(bool linuxConsole) {
+void StartTerminalInput(bool linuxConsole, const TerminalKeySequences& keys) {
   KeyDecoderOptions options;
+  options.terminalKeys = keys;
   options.eraseCharacter = TerminalEraseCharacter();
   options.ctrlHeld = linuxConsole ? LinuxConsoleCtrlHeld : nullptr;
   StartKeyDecoder(input.decoder, options);
 }
 
 // Signals are looked at only when their pipe has something, as poll says together with the
-// key bytes: a key costs no read of the pipe.
+// key bytes: a key costs no read of the pipe. While a screen is held for a terminal that
+// is behind, poll also says when the terminal can take output again (a serial line: when
+// its queue has drained), and the held screen is presented then.
 void WaitForTerminalInput(int milliseconds) {
   const long long start = NowMs();
   input.delivered = false;
   for (;;) {
-    pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminalSignalDescriptor(), POLLIN, 0}};
-    const int ready = poll(descriptors, 2, PollTimeout(milliseconds, start));
+    pollfd descriptors[3] = {{STDIN_FILENO, POLLIN, 0},
+                             {TerminalSignalDescriptor(), POLLIN, 0},
+                             {STDOUT_FILENO, POLLOUT, 0}};
+    // A terminal that says it can take output while it is still behind is asked again
+    // after a while rather than at once.
+    const bool held = TerminalFrameHeld();
+    const nfds_t count = held && NowMs() >= input.outputRetryTime ? 3 : 2;
+    int timeout = PollTimeout(milliseconds, start);
+    if (held && count == 2 && (timeout < 0 || timeout > HeldRetryMs)) timeout = HeldRetryMs;
+    const int ready = poll(descriptors, count, timeout);
     if (ready > 0 && (descriptors[0].revents & (POLLIN | POLLHUP | POLLERR))) ReadKeyBytes();
     if (ready > 0 && (descriptors[1].revents & POLLIN)) HandleSignals();
+    if (held && (count == 2 || (ready > 0 && (descriptors[2].revents & POLLOUT)))) {
+      PresentTerminalScreen();
+      if (TerminalFrameHeld()) input.outputRetryTime = NowMs() + HeldRetryMs;
+    }
     ExpireAfterSilence();
     if (input.delivered || milliseconds == 0) return;
     if (milliseconds > 0 && NowMs() - start >= milliseconds) return;
   }
 }
+
+void ResetTerminalInput() { input = InputState{}; }

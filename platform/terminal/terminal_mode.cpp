@@ -15,17 +15,23 @@
 
 namespace {
 
-termios savedSettings;
-bool settingsSaved = false;
-volatile sig_atomic_t rawActive = 0;
-
 // Two buffers so that a handler always finds a complete text while the other is rewritten.
 constexpr std::size_t RestoreCapacity = 512;
-char restoreTexts[2][RestoreCapacity];
-std::size_t restoreLengths[2] = {0, 0};
-volatile sig_atomic_t activeRestore = 0;
 
-int signalPipe[2] = {-1, -1};
+// The terminal's modes as this program holds them, read by its signal handlers too.
+struct TerminalMode {
+  termios savedSettings;
+  bool settingsSaved = false;
+  volatile sig_atomic_t rawActive = 0;
+  char restoreTexts[2][RestoreCapacity];
+  std::size_t restoreLengths[2] = {0, 0};
+  volatile sig_atomic_t activeRestore = 0;
+  int signalPipe[2] = {-1, -1};
+  uint64_t bytesWritten = 0;
+  // A crash by stack overflow still finds a stack to restore the terminal on.
+  alignas(16) char alternateStack[64 * 1024];
+};
+TerminalMode mode;
 
 void WriteSafely(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -45,7 +51,7 @@ void BlockAllSignals(sigset_t* previous = nullptr) {
 
 // CAN ends any sequence the signal may have cut short, so the restore text is obeyed.
 void RestoreAfterInterruption() {
-  if (rawActive) WriteSafely(STDOUT_FILENO, "\x18", 1);
+  if (mode.rawActive) WriteSafely(STDOUT_FILENO, "\x18", 1);
   RestoreTerminal();
 }
 
@@ -81,7 +87,7 @@ void StopBySignal(int) {
 void ReportSignal(int signalNumber) {
   const int savedErrno = errno;
   const char code = signalNumber == SIGWINCH ? 'W' : signalNumber == SIGINT ? 'I' : 'C';
-  if (signalPipe[1] >= 0) (void)!write(signalPipe[1], &code, 1);
+  if (mode.signalPipe[1] >= 0) (void)!write(mode.signalPipe[1], &code, 1);
   errno = savedErrno;
 }
 
@@ -89,7 +95,7 @@ void ReportSignal(int signalNumber) {
 // ends by it as by Ctrl-Break, and it is an ending signal like the others.
 void ReportInterrupt(int signalNumber) {
   const int savedErrno = errno;
-  if (rawActive) RunEndingSignalHook();
+  if (mode.rawActive) RunEndingSignalHook();
   errno = savedErrno;
   ReportSignal(signalNumber);
 }
@@ -99,8 +105,6 @@ void Handle(int signalNumber, void (*handler)(int), int flags = 0) {
   SetSignalHandling(signalNumber, {.handler = handler, .blockAll = true, .extraFlags = flags});
 }
 
-// A crash by stack overflow still finds a stack to restore the terminal on.
-alignas(16) char alternateStack[64 * 1024];
 
 // The signals whose default action ends the process, besides INT (Ctrl-Break here), the
 // crashes and the real-time ones, a range known only at run time.
@@ -122,11 +126,11 @@ constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 }  // namespace
 
 bool EnterRawMode() {
-  if (!settingsSaved) {
-    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
-    settingsSaved = true;
+  if (!mode.settingsSaved) {
+    if (tcgetattr(STDIN_FILENO, &mode.savedSettings) != 0) return false;
+    mode.settingsSaved = true;
   }
-  termios raw = savedSettings;
+  termios raw = mode.savedSettings;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -135,46 +139,46 @@ bool EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);  // keys typed ahead stay
-  rawActive = 1;
+  mode.rawActive = 1;
   return true;
 }
 
-bool RawModeActive() { return rawActive != 0; }
+bool RawModeActive() { return mode.rawActive != 0; }
 
 uint8_t TerminalEraseCharacter() {
-  return settingsSaved ? static_cast<uint8_t>(savedSettings.c_cc[VERASE]) : 0x7F;
+  return mode.settingsSaved ? static_cast<uint8_t>(mode.savedSettings.c_cc[VERASE]) : 0x7F;
 }
 
 void SetRestoreText(std::string_view text) {
-  const int next = 1 - activeRestore;
+  const int next = 1 - mode.activeRestore;
   const std::size_t length = text.size() < RestoreCapacity ? text.size() : RestoreCapacity;
-  std::memcpy(restoreTexts[next], text.data(), length);
-  restoreLengths[next] = length;
-  activeRestore = next;
+  std::memcpy(mode.restoreTexts[next], text.data(), length);
+  mode.restoreLengths[next] = length;
+  mode.activeRestore = next;
 }
 
 void RestoreTerminal() {
   sigset_t previous;
   BlockAllSignals(&previous);
-  if (rawActive) {
-    const int active = activeRestore;
-    WriteSafely(STDOUT_FILENO, restoreTexts[active], restoreLengths[active]);
-    if (settingsSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
-    rawActive = 0;  // only now that it is done
+  if (mode.rawActive) {
+    const int active = mode.activeRestore;
+    WriteSafely(STDOUT_FILENO, mode.restoreTexts[active], mode.restoreLengths[active]);
+    if (mode.settingsSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &mode.savedSettings);
+    mode.rawActive = 0;  // only now that it is done
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void InstallTerminalSignals() {
-  if (signalPipe[0] < 0 && pipe(signalPipe) == 0) {
-    for (const int end : signalPipe) {
+  if (mode.signalPipe[0] < 0 && pipe(mode.signalPipe) == 0) {
+    for (const int end : mode.signalPipe) {
       fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
       fcntl(end, F_SETFD, FD_CLOEXEC);
     }
   }
   stack_t stack = {};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
+  stack.ss_sp = mode.alternateStack;
+  stack.ss_size = sizeof mode.alternateStack;
   sigaltstack(&stack, nullptr);
   for (const int signalNumber : EndingSignals) Handle(signalNumber, DieBySignal, SA_ONSTACK);
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
@@ -191,13 +195,13 @@ void EndBySignal(int signalNumber) {
   DieBySignal(signalNumber);
 }
 
-int TerminalSignalDescriptor() { return signalPipe[0]; }
+int TerminalSignalDescriptor() { return mode.signalPipe[0]; }
 
 unsigned TakeTerminalSignals() {
   unsigned signals = 0;
   char codes[64];
   ssize_t count;
-  while ((count = read(signalPipe[0], codes, sizeof codes)) > 0) {
+  while ((count = read(mode.signalPipe[0], codes, sizeof codes)) > 0) {
     for (ssize_t index = 0; index < count; ++index)
       signals |= codes[index] == 'W' ? ResizeSignal : codes[index] == 'I' ? InterruptSignal : ContinueSignal;
   }
@@ -222,4 +226,27 @@ bool LinuxConsoleCtrlHeld() {
 #endif
 }
 
-void WriteToTerminal(const char* bytes, std::size_t count) { WriteSafely(STDOUT_FILENO, bytes, count); }
+long TerminalOutputPending() {
+  int pending = 0;
+  if (ioctl(STDOUT_FILENO, TIOCOUTQ, &pending) != 0 || pending < 0) return 0;
+  return pending;
+}
+
+uint64_t TerminalBytesWritten() { return mode.bytesWritten; }
+
+void WriteToTerminal(const char* bytes, std::size_t count) {
+  WriteSafely(STDOUT_FILENO, bytes, count);
+  mode.bytesWritten += count;
+}
+
+void ResetTerminalMode() {
+  for (int& end : mode.signalPipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+  mode.settingsSaved = false;
+  mode.rawActive = 0;
+  mode.restoreLengths[0] = mode.restoreLengths[1] = 0;
+  mode.activeRestore = 0;
+  mode.bytesWritten = 0;
+}

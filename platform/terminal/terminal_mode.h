@@ -38,6 +38,14 @@ unsigned TakeTerminalSignals();
 bool TerminalSize(int& columns, int& rows);
 // Linux console: whether Ctrl is held now (TIOCLINUX shift state).
 bool LinuxConsoleCtrlHeld();
+// Bytes written to the terminal that it has not taken yet, as the system counts them
+// (TIOCOUTQ): a serial line tells; a pseudo-terminal counts none. 0 when it cannot tell.
+long TerminalOutputPending();
+// All bytes WriteToTerminal has written since the start.
+uint64_t TerminalBytesWritten();
 // Writes all of it to the terminal in one call where the system allows.
 void WriteToTerminal(const char* bytes, std::size_t count);
 inline void WriteToTerminal(std::string_view text) { WriteToTerminal(text.data(), text.size()); }
+// As at start-up: no settings saved, not raw, no restore text, the self-pipe closed (the
+// handlers stay installed and report nothing until it is made again).
+void ResetTerminalMode();

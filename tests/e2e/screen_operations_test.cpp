@@ -12,6 +12,7 @@
 #include "support/mnemo_session.h"
 #include "support/table_image.h"
 #include "support/terminal_sequences.h"
+#include "support/terminfo_entries.h"
 
 namespace e2e {
 namespace {
@@ -133,7 +134,9 @@ struct TerminalType {
   int columns;
   int rows;
   const char* used;    // CSI finals the session's frames use
-  const char* unused;  // and those they must not
+  const char* unused;  // and those they must not: what the entry lacks among them
+  bool reverseIndex = true;  // the entry has RI
+  bool ours = false;   // one of our own entries, found through TERMINFO
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) {
@@ -149,6 +152,10 @@ TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
   options.term = GetParam().term;
   options.columns = GetParam().columns;
   options.rows = GetParam().rows;
+  if (GetParam().ours) {
+    ASSERT_FALSE(CompiledTerminfo().empty()) << "tic could not compile the entries";
+    options.environment.push_back("TERMINFO=" + CompiledTerminfo());
+  }
   ASSERT_TRUE(session.Start(true, options));
   VtermTerminal& terminal = session.Terminal();
   const bool larger = terminal.Columns() > 80 || terminal.Rows() > 25;
@@ -186,19 +193,27 @@ TEST_P(ScreenOperations, EveryStepShowsTheScreenDrawnWhole) {
     EXPECT_GT(CsiCount(stepwise, *final), 0) << *final;
   for (const char* final = GetParam().unused; *final != '\0'; ++final)
     EXPECT_EQ(CsiCount(stepwise, *final), 0) << *final;
+  if (!GetParam().reverseIndex) {
+    EXPECT_EQ(Occurrences(stepwise, "\x1bM"), 0);
+  }
   // Every region set is reset at once, so that nothing after it scrolls a part only.
   const int resets = Occurrences(stepwise, "\x1b[r");
   EXPECT_EQ(CsiCount(stepwise, 'r') - resets, resets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenOperations,
-                         testing::Values(TerminalType{"xterm-256color", 80, 25, "KJLrG", "X"},
-                                         TerminalType{"tmux-256color", 80, 25, "KJLrG", "X"},
-                                         TerminalType{"screen", 80, 25, "KJLrG", "X"},
-                                         TerminalType{"linux", 80, 25, "KJLrG", "X"},
-                                         TerminalType{"vt100", 80, 25, "KJ", "LMrXGd"},
+                         testing::Values(TerminalType{"xterm-256color", 80, 25, "KJrGXb", ""},
+                                         TerminalType{"tmux-256color", 80, 25, "KJrG", "Xb"},
+                                         TerminalType{"screen", 80, 25, "KJrG", "Xb"},
+                                         TerminalType{"linux", 80, 25, "KJrGX", "b"},
+                                         TerminalType{"vt100", 80, 25, "KJr", "LMXGdb"},
+                                         TerminalType{"mnemo-plain", 80, 25, "KJ", "LMrXGdb", false, true},
+                                         TerminalType{"mnemo-untitled", 80, 25, "KJrGX", "b", true, true},
+                                         TerminalType{"mnemo-repeat", 80, 25, "KJrGXb", "", true, true},
+                                         // No entry: the plain ANSI set.
+                                         TerminalType{"mnemo-no-such-terminal", 80, 25, "KJ", "LMrXGdb", false},
                                          TerminalType{"xterm-256color", 90, 28, "X", "KJLMr"},
-                                         TerminalType{"xterm-256color", 80, 28, "KLr", "JX"}),
+                                         TerminalType{"xterm-256color", 80, 28, "KrX", "J"}),
                          [](const testing::TestParamInfo<TerminalType>& info) {
                            std::string name;
                            for (const char* c = info.param.term; *c != '\0'; ++c)

@@ -29,6 +29,16 @@ grep -oE '`[a-z_./]+/[a-z_./]*`' ARCHITECTURE.md | tr -d '`' | sort -u | while r
 done | claim "a path ARCHITECTURE.md names that does not exist"
 
 
+# Program state lives in named records only, each named in ARCHITECTURE.md: no loose variable
+# of a built-in type at file scope, and every record's type in the table of state.
+grep -rnE '^(static |volatile |constinit )*(bool|char|int|long|long long|unsigned|double|std::size_t|size_t|u?int[0-9]+_t|sig_atomic_t) [A-Za-z_][A-Za-z0-9_]*(\[[^]]*\])*( = [^;]*)?;$' \
+  --include='*.cpp' $program | claim "a variable at file scope outside a record"
+grep -rhE '^(constinit )?(std::string|[A-Z][A-Za-z0-9_]*) [A-Za-z_][A-Za-z0-9_]*(\[[^]]*\])?( = [^;]*)?;$' \
+  --include='*.cpp' $program | sed -E 's/^(constinit )?//; s/ .*//' | sort -u | while read -r type; do
+  [ "$type" = "std::string" ] && continue
+  grep -qF "\`$type\`" ARCHITECTURE.md || echo "$type"
+done | claim "a record of program state that ARCHITECTURE.md does not name"
+
 # Every file of the tree that the sources name (an include, a comment) is there.
 grep -rohE '(^|[^/A-Za-z0-9_.$-])(platform|table|field|editor|shell|tool|tests|bench|fuzz|tools|doc)/[a-z0-9_/.-]+\.(h|cpp|py|sh|cmake|md|1)\b' \
   --include='*.cpp' --include='*.h' --include='*.txt' --include='*.cmake' --include='*.py' --include='*.sh' \

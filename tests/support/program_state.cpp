@@ -2,6 +2,10 @@
 
 #include "field/key_bindings.h"
 #include "platform/emulated_pc/pc_reset.h"
+#include "platform/system/ending_signal.h"
+#include "platform/system/file_calls.h"
+#include "platform/system/temporary_file.h"
+#include "platform/terminal/terminal_backend.h"
 #include "shell/outside_change.h"
 #include "shell/signal_rescue.h"
 #include "shell/program_table.h"
@@ -16,4 +20,8 @@ void ResetProgramState() {
   EndSignalRescue();
   ForgetLoadedTable();
   ResetTableFile();
+  SetEndingSignalHook(nullptr);
+  fileCalls = SystemFileCalls;
+  ForgetTemporaryFile();
+  ResetTerminal();
 }

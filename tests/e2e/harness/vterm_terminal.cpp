@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <chrono>
@@ -386,8 +387,10 @@ void VtermTerminal::ReadStatusPipe() {
 bool VtermTerminal::Pump(int milliseconds) {
   if (master_ < 0) return false;
   bool any = false;
+  std::size_t taken = 0;
   auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
+    if (pumpLimit_ > 0 && taken >= pumpLimit_) return any;
     pollfd fds[2] = {{master_, POLLIN, 0}, {statusPipe_, POLLIN, 0}};
     int nfds = exitKnown_ ? 1 : 2;
     int ready = poll(fds, nfds, MillisecondsLeft(deadline));
@@ -396,8 +399,10 @@ bool VtermTerminal::Pump(int milliseconds) {
     if (nfds == 2 && (fds[1].revents & (POLLIN | POLLHUP))) ReadStatusPipe();
     if (fds[0].revents & POLLIN) {
       char buffer[16384];
-      ssize_t n = read(master_, buffer, sizeof buffer);
+      const std::size_t room = pumpLimit_ > 0 ? std::min(sizeof buffer, pumpLimit_ - taken) : sizeof buffer;
+      ssize_t n = read(master_, buffer, room);
       if (n > 0) {
+        taken += static_cast<std::size_t>(n);
         Absorb(buffer, static_cast<std::size_t>(n));
         any = true;
         continue;

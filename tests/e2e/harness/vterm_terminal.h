@@ -95,6 +95,8 @@ class VtermTerminal {
 
   // Reads what the program wrote for up to milliseconds; true when anything arrived.
   bool Pump(int milliseconds);
+  // A slow reader: each Pump from now on takes at most bytes (0: all there is).
+  void LimitPump(std::size_t bytes) { pumpLimit_ = bytes; }
   // Waits until the program has written nothing for quietMs (true), or timeoutMs passed.
   // Only for programs that wait for input with a timer of their own; see WaitForIdle.
   bool Settle(int quietMs = 80, int timeoutMs = 5000);
@@ -175,6 +177,7 @@ class VtermTerminal {
   std::string statusBytes_;
   std::size_t bytesSent_ = 0;
   std::size_t heldBack_ = 0;  // the end of raw_ not yet given to the emulator
+  std::size_t pumpLimit_ = 0;
 };
 
 }  // namespace e2e

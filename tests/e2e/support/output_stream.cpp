@@ -18,19 +18,20 @@ std::string Describe(std::string_view stream, std::size_t at, std::size_t length
 }
 
 // CSI finals a renderer of a text screen uses: cursor motion and position, erasing,
-// inserting and deleting lines, colours, the scroll region, private modes (autowrap, cursor
+// inserting and deleting lines, repeating a glyph, colours, the scroll region, private modes (autowrap, cursor
 // visibility, meta key) and their saving, cursor shape, and the Linux console's cursor
 // size and bell settings.
 bool KnownCsi(std::string_view parameters, std::string_view intermediates, char final) {
   if (intermediates == " ") return final == 'q';
   if (!intermediates.empty()) return false;
-  if (std::string_view("ABCDGHJKLMXdfmr").find(final) != std::string_view::npos &&
+  if (std::string_view("ABCDGHJKLMXbdfmr").find(final) != std::string_view::npos &&
       (parameters.empty() || parameters[0] != '?'))
     return true;
   // Private modes: set, reset, and save and restore the user's setting around the run.
   if (final == 'h' || final == 'l' || final == 's' || final == 'r')
     return !parameters.empty() && parameters[0] == '?';
-  if (final == 'c') return !parameters.empty() && parameters[0] == '?';
+  // The Linux console's cursor size, and the device attributes query (CSI c).
+  if (final == 'c') return parameters.empty() || parameters[0] == '?';
   if (final == ']') return true;  // Linux console: bell pitch and length
   if (final == 't') return parameters == "22;0" || parameters == "23;0";  // title stack
   return false;
@@ -101,8 +102,8 @@ std::vector<std::string> UnexpectedOutput(std::string_view stream) {
         i = j + 1;
         continue;
       }
-      // Save and restore the cursor, keypad modes.
-      if (next == '7' || next == '8' || next == '=' || next == '>') {
+      // Save and restore the cursor, keypad modes, reverse index, the VT100's device query.
+      if (next == '7' || next == '8' || next == '=' || next == '>' || next == 'M' || next == 'Z') {
         i += 2;
         continue;
       }

@@ -354,3 +354,84 @@ TEST(KeyDecoderPaste, MarksTheCharactersOfAPasteOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal's own key strings: matched whole where the decoder's reading of a sequence
+// ends, before what it would make of them; split anywhere; keys before and after, and the
+// decoder's own sequences, as ever.
+TEST(TerminalKeys, TheEntrysStringsNameTheirKeys) {
+  KeyDecoderOptions options = Options();
+  AddTerminalKey(options.terminalKeys, "\x1B" "A", TerminalKeyName::Up);       // VT52's, Alt+A otherwise
+  AddTerminalKey(options.terminalKeys, "\x1B[P", TerminalKeyName::Delete);    // F1 otherwise
+  AddTerminalKey(options.terminalKeys, "\x1B[[F", TerminalKeyName::F12);      // nothing otherwise
+  AddTerminalKey(options.terminalKeys, "x", TerminalKeyName::Home);           // no ESC: left out
+  AddTerminalKey(options.terminalKeys, "\x1B[0123456789012345~", TerminalKeyName::End);  // too long
+  ASSERT_EQ(options.terminalKeys.count, 3u);
+  struct TerminalKeyCase {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const TerminalKeyCase cases[] = {
+      {"VT52 up", E + "A", {KeyUp}},
+      {"Delete for CSI P", CSI + "P", {KeyDelete}},
+      {"F12 by a form of its own", CSI + "[F", {0x8600}},
+      {"between characters", "a" + E + "A" + "b", {0x1E61, KeyUp, 0x3062}},
+      {"the decoder's own beside them", CSI + "A" + CSI + "P" + SS3 + "P", {KeyUp, KeyDelete, 0x3B00}},
+      {"a longer sequence is not the key", CSI + "1;5P", {0x5E00}},
+      {"after an unfinished one", CSI + "1" + E + "A", {KeyUp}},
+  };
+  for (const TerminalKeyCase& c : cases) {
+    EXPECT_EQ(Decode(c.bytes, options), c.keys) << c.what;
+    EXPECT_EQ(Decode(c.bytes, options, {1}), c.keys) << c.what << ", a byte at a time";
+  }
+  // Without them the same bytes read as before.
+  EXPECT_EQ(Decode(E + "A", Options()), std::vector<KeyCode>{0x1E00});
+  EXPECT_EQ(Decode(CSI + "P", Options()), std::vector<KeyCode>{0x3B00});
+}
+
+}  // namespace
+
+namespace {
+
+// The terminal's answers to a device attributes query are no keys: they are counted, and
+// an ESC just before one (a lone Esc, or a sequence whose rest comes after) stands again.
+TEST(AttributeReports, AreCountedAndTypeNothing) {
+  struct ReportCase {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+    std::size_t reports;
+  };
+  const std::string Answer = CSI + "?1;2c";
+  const ReportCase cases[] = {
+      {"alone", Answer, {}, 1},
+      {"between keys", "a" + Answer + "b", {0x1E61, 0x3062}, 1},
+      {"the Linux console's", CSI + "?6c" + CSI + "A", {KeyUp}, 1},
+      {"after a lone Esc", E + Answer, {KeyEsc}, 1},
+      {"inside a key's sequence split", E + Answer + "[A", {KeyUp}, 1},
+      {"inside a paste's end marker split", PasteStart + "x" + E + Answer + "[201~" + "y", {0x2D78, 0x1579}, 1},
+      {"two", Answer + Answer, {}, 2},
+      // Other private CSI forms are still nothing at all.
+      {"no answer", CSI + "?1;2x", {}, 0},
+  };
+  for (const ReportCase& c : cases) {
+    for (const std::vector<std::size_t>& chunks : {std::vector<std::size_t>{}, std::vector<std::size_t>{1}}) {
+      KeyDecoder decoder;
+      StartKeyDecoder(decoder, Options());
+      DecodedKeys out;
+      std::size_t at = 0;
+      for (std::size_t step = 0; at < c.bytes.size(); ++step) {
+        const std::size_t size = chunks.empty() ? c.bytes.size() : std::min(chunks[step % chunks.size()], c.bytes.size() - at);
+        DecodeKeyBytes(decoder, reinterpret_cast<const uint8_t*>(c.bytes.data()) + at, size, out);
+        at += size;
+      }
+      ExpireKeyDecoder(decoder, out);
+      EXPECT_EQ(Events(out), c.keys) << c.what;
+      EXPECT_EQ(out.attributeReports, c.reports) << c.what;
+    }
+  }
+}
+
+}  // namespace

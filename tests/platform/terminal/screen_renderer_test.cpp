@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/text/mik_glyphs.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 namespace {
 
-// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, CHA, VPA, SGR, ED 0 and 2, EL 0, DECSTBM,
-// IL, DL, DEC private modes, DECSCUSR and the Linux cursor form; CR, LF and BS; UTF-8 text
-// with autowrap off. Anything else it meets fails the test, so a raw screen byte cannot
+// A minimal terminal of our own: CUP, CUU/CUD/CUF/CUB, CHA, VPA, SGR, ED 0 and 2, EL 0, ECH,
+// DECSTBM, IL, DL, RI, REP, DEC private modes, DECSCUSR and the Linux cursor form; CR, LF
+// (scrolling the region from its last row) and BS; UTF-8 text with autowrap off. Anything else it meets fails the test, so a raw screen byte cannot
 // slip through. Erasing and inserted lines take the pen's colours (background-colour
 // erase), and the pen must then be the default one, so that terminals without it agree.
 struct ModelTerminal {
@@ -29,6 +30,7 @@ struct ModelTerminal {
   int scrolledRows = 0;
   int regionTop = 1;
   int regionBottom = ScreenRows;
+  int movedRows = 0;  // rows moved by IL, DL, RI or LF in the region
 
   ModelTerminal() {
     for (auto& line : glyphs)
@@ -61,6 +63,7 @@ struct ModelTerminal {
   void MoveLines(int count, bool down) {
     ASSERT_TRUE(row >= regionTop && row <= regionBottom) << "IL or DL outside the region";
     count = std::min(count, regionBottom - row + 1);
+    movedRows += count;
     for (int step = 0; step < count; ++step) {
       if (down) {
         for (int r = regionBottom; r > row; --r) CopyRow(r - 1, r);
@@ -71,6 +74,16 @@ struct ModelTerminal {
       }
     }
     column = 1;
+  }
+
+  // RI on the region's top row, LF on its last: the region scrolls by one row.
+  void ScrollRegion(bool down) {
+    const int savedRow = row;
+    const int savedColumn = column;
+    row = regionTop;
+    MoveLines(1, down);
+    row = savedRow;
+    column = savedColumn;
   }
 
   void CopyRow(int from, int to) {
@@ -102,6 +115,7 @@ struct ModelTerminal {
     ASSERT_LT(at, bytes.size()) << "unfinished CSI";
     const char final = bytes[at++];
     const int n = parameters[0] == 0 ? 1 : parameters[0];
+    if (final != 'b') lastGlyph.clear();
     if (privateMode) {
       if (final == 'h' || final == 'l') {
         if (parameters[0] == 7) autowrap = final == 'h';
@@ -134,6 +148,18 @@ struct ModelTerminal {
         EXPECT_EQ(parameters[0], 0);
         Erase(column, row, row);
         break;
+      case 'X': {
+        EXPECT_TRUE(pen == (Pen{39, 49, false})) << "erasing in colours that terminals differ in";
+        for (int c = column; c < column + n && c <= ScreenColumns; ++c) {
+          glyphs[row - 1][c - 1] = " ";
+          pens[row - 1][c - 1] = pen;
+        }
+        break;
+      }
+      case 'b':
+        ASSERT_FALSE(lastGlyph.empty()) << "REP without a glyph before it";
+        for (int repeat = 0; repeat < n; ++repeat) Print(lastGlyph);
+        break;
       case 'r':
         regionTop = parameters[0] == 0 ? 1 : parameters[0];
         regionBottom = count < 2 || parameters[1] == 0 ? ScreenRows : parameters[1];
@@ -156,8 +182,11 @@ struct ModelTerminal {
     }
   }
 
+  std::string lastGlyph;  // what REP repeats; a control or sequence in between forgets it
+
   void Print(const std::string& glyph) {
     ASSERT_FALSE(autowrap) << "text drawn with autowrap on";
+    lastGlyph = glyph;
     glyphs[row - 1][column - 1] = glyph;
     pens[row - 1][column - 1] = pen;
     if (column < ScreenColumns) ++column;
@@ -169,15 +198,23 @@ struct ModelTerminal {
       const auto byte = static_cast<uint8_t>(bytes[at]);
       if (byte == 0x1B) {
         ASSERT_LT(at + 1, bytes.size());
-        ASSERT_EQ(bytes[at + 1], '[') << "only CSI sequences are expected";
+        if (bytes[at + 1] == 'M') {
+          lastGlyph.clear();
+          at += 2;
+          if (row == regionTop) ScrollRegion(true);
+          else row = std::max(1, row - 1);
+          continue;
+        }
+        ASSERT_EQ(bytes[at + 1], '[') << "only CSI sequences and RI are expected";
         at += 2;
         Csi(bytes, at);
         continue;
       }
       ++at;
+      if (byte < 0x20) lastGlyph.clear();
       if (byte == '\r') column = 1;
       else if (byte == '\n' && row == ScreenRows && scrollAllowed) ++scrolledRows;
-      else if (byte == '\n' && row == regionBottom) FAIL() << "LF on the region's last row scrolls";
+      else if (byte == '\n' && row == regionBottom) ScrollRegion(false);
       else if (byte == '\n') ASSERT_LT(row++, ScreenRows) << "LF on the last row scrolls";
       else if (byte == '\b') column = std::max(1, column - 1);
       else if (byte < 0x20 || byte == 0x7F) FAIL() << "raw control byte " << int(byte);
@@ -375,8 +412,10 @@ class RendererTest : public testing::Test {
   // What the frame would take drawn as cells only, from the same state.
   std::size_t CellsOnlyBytes() const {
     ScreenRenderer copy = renderer;
-    copy.options.erase = false;
-    copy.options.editing = false;
+    copy.options = ConservativeControls;
+    copy.options.eraseLine = false;
+    copy.options.eraseDisplay = false;
+    copy.options.repeat = false;
     std::string out;
     RenderScreen(copy, screen, out);
     return out.size();
@@ -583,8 +622,10 @@ TEST_F(RendererTest, RowsThatMovedAreScrolled) {
     screen.cursorColumn = ScreenColumns;
     screen.cursorRow = c.bottom;
     const std::size_t cellsOnly = CellsOnlyBytes();
+    const int movedBefore = model.movedRows;
     const std::string out = Frame();
-    EXPECT_EQ(CountCsi(out, c.rows > 0 ? 'L' : 'M'), 1) << c.what << ": " << out;
+    // By IL or DL, or by RI or LF at the region's edge, whichever is shorter.
+    EXPECT_EQ(model.movedRows - movedBefore, std::abs(c.rows)) << c.what << ": " << out;
     EXPECT_EQ(CountCsi(out, 'r'), c.region ? 2 : 0) << c.what;
     EXPECT_LT(out.size(), cellsOnly) << c.what;
     // The rows drawn anew (a byte a cell, the grey band's two colour changes, a CR LF), the
@@ -600,16 +641,64 @@ TEST_F(RendererTest, RowsThatMovedAreScrolled) {
   }
 }
 
+// A run of one glyph goes as the glyph and REP, where the terminal has it and that is
+// shorter; blanks in the middle of a row are erased in place (ECH) where that is shorter.
+TEST_F(RendererTest, RunsAndBlanksTakeTheShortestForm) {
+  struct RunCase {
+    const char* what;
+    bool repeat;
+    bool eraseCharacters;
+    int from, to;       // the cells changed, 1-based, to is past the last
+    uint8_t character;  // what they become
+    std::string_view present;
+    std::string_view absent;
+  };
+  const RunCase cases[] = {
+      {"a run with REP", true, true, 11, 29, 'a', "a\x1B[17b", "aa"},
+      {"a run without it", false, true, 11, 29, 'a', "aaaaaaaaaaaaaaaaaa", "\x1B[17b"},
+      {"two alike: no REP", true, true, 11, 13, 'a', "aa", "b"},
+      {"blanks erased in place", true, true, 11, 29, ' ', "\x1B[18X", "    "},
+      {"blanks written without ECH or REP", false, false, 11, 29, ' ', "                  ", "X"},
+      {"two blanks: written", true, true, 11, 13, ' ', "  ", "X"},
+      {"blanks by REP without ECH", true, false, 11, 29, ' ', " \x1B[17b", "X"},
+  };
+  for (const RunCase& c : cases) {
+    RendererOptions options;
+    options.repeat = c.repeat;
+    options.eraseCharacters = c.eraseCharacters;
+    Restart(options);
+    screen.cursorVisible = false;
+    for (int column = 1; column <= ScreenColumns; ++column) screen.cells[4][column - 1] = {static_cast<uint8_t>('A' + column % 26), 0x07};
+    Frame();
+    for (int column = c.from; column < c.to; ++column) screen.cells[4][column - 1].character = c.character;
+    const std::string out = Frame();  // the model and libvterm show the screen
+    EXPECT_NE(out.find(c.present), std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(out.find(c.absent), std::string::npos) << c.what << ": " << out;
+    if (testing::Test::HasFailure()) FAIL() << c.what;
+  }
+}
+
 TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
   struct OptionCase {
     const char* what;
     RendererOptions options;
     const char* absent;  // CSI finals that must not appear
+    bool noReverseIndex;
   };
+  RendererOptions noErase;
+  noErase.eraseLine = noErase.eraseDisplay = noErase.eraseCharacters = false;
+  RendererOptions neither = ConservativeControls;
+  neither.eraseLine = neither.eraseDisplay = false;
+  RendererOptions indexOnly;
+  indexOnly.insertLine = indexOnly.deleteLine = indexOnly.insertLines = indexOnly.deleteLines = false;
+  RendererOptions noRepeat;
+  noRepeat.repeat = false;
   const OptionCase cases[] = {
-      {"no editing", {.editing = false}, "LMrXGd"},
-      {"no erase", {.erase = false}, "KJ"},
-      {"neither", {.erase = false, .editing = false}, "KJLMrXGd"},
+      {"without an entry", ConservativeControls, "LMrXGdb", true},
+      {"no erase", noErase, "KJX", false},
+      {"neither", neither, "KJLMrXGdb", true},
+      {"rows by RI and LF only", indexOnly, "LM", false},
+      {"no REP", noRepeat, "b", false},
   };
   for (const OptionCase& c : cases) {
     Restart(c.options);
@@ -622,6 +711,11 @@ TEST_F(RendererTest, OperationsTurnedOffAreNotSent) {
       for (ScreenCell& cell : screen.cells[row - 1]) cell = {' ', 0x07};
     out += Frame();
     for (const char* final = c.absent; *final != '\0'; ++final) EXPECT_EQ(CountCsi(out, *final), 0) << c.what << " " << *final;
+    if (c.noReverseIndex) {
+      EXPECT_EQ(Occurrences(out, "\x1BM"), 0) << c.what;
+    }
+    // Where the terminal has a scroll region the rows still move, by what it has.
+    EXPECT_EQ(model.movedRows > 0, c.options.scrollRegion) << c.what;
   }
 }
 
@@ -636,8 +730,9 @@ TEST_F(RendererTest, MovesTakeTheShortestForm) {
     std::string_view move;
   };
   const MoveCase cases[] = {
-      {"column alone (CHA)", true, 49, 5, 3, 5, "\x1B[3G"},
-      {"column back without CHA", false, 49, 5, 3, 5, "\r\x1B[2C"},
+      {"column alone (CHA)", true, 49, 5, 9, 5, "\x1B[9G"},
+      {"column back without CHA", false, 49, 5, 9, 5, "\r\x1B[8C"},
+      {"CR and the blanks before the column", true, 49, 5, 3, 5, "\r  "},
       {"row alone (VPA)", true, 9, 24, 10, 3, "\x1B[3d"},
       {"row up without VPA", false, 9, 24, 10, 3, "\x1B[21A"},
       {"after the last column: LF and CHA", true, 80, 5, 5, 6, "\n\x1B[5G"},
@@ -648,7 +743,7 @@ TEST_F(RendererTest, MovesTakeTheShortestForm) {
       {"a short way back", true, 20, 7, 17, 7, "\b\b\b\b"},
   };
   for (const MoveCase& c : cases) {
-    Restart({.editing = c.editing});
+    Restart(c.editing ? RendererOptions{} : ConservativeControls);
     screen.cursorVisible = false;
     screen.cells[c.fromRow - 1][c.fromColumn - 1].character = 'A';
     Frame();
@@ -738,7 +833,7 @@ TEST(RendererOnALargerTerminal, NothingBeyondTheScreenChanges) {
   };
   const SizeCase cases[] = {
       {90, 25, "X", "KJLMr"},
-      {80, 28, "KLr", "JX"},
+      {80, 28, "Kr", "JX"},  // the rows moved down in a region by IL or RI
       {90, 28, "X", "KJLMr"},
   };
   for (const SizeCase& c : cases) {
@@ -851,6 +946,37 @@ TEST(PenOfAttribute, PcColoursToAnsi) {
     EXPECT_EQ(pen.background, c.pen.background) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.blink, c.pen.blink) << std::hex << int(c.attribute);
     EXPECT_EQ(pen.reverse, c.pen.reverse) << std::hex << int(c.attribute);
+  }
+}
+
+// With fewer colours the bright foregrounds are the plain ones; without colours only
+// reverse video and blink are left, and a terminal without them gets the default pen.
+TEST(PenOfAttribute, FewerColoursAndNone) {
+  RendererOptions eight;
+  eight.colours = 8;
+  RendererOptions none;
+  none.colours = 0;
+  RendererOptions bare = none;
+  bare.reverse = bare.blink = false;
+  struct PenCase {
+    const char* what;
+    const RendererOptions* options;
+    uint8_t attribute;
+    Pen pen;
+  };
+  const PenCase cases[] = {
+      {"8: bright white on blue", &eight, 0x1F, {37, 44, false}},
+      {"8: plain", &eight, 0x17, {37, 44, false}},
+      {"8: the highlight", &eight, 0x70, {39, 49, false, true}},
+      {"none: on blue", &none, 0x1F, {39, 49, false, true}},
+      {"none: on black", &none, 0x0E, {39, 49, false, false}},
+      {"none: blinking highlight", &none, 0xF0, {39, 49, true, true}},
+      {"bare: the highlight", &bare, 0xF0, {39, 49, false, false}},
+  };
+  for (const PenCase& c : cases) {
+    const Pen pen = PenOfAttribute(c.attribute, *c.options);
+    EXPECT_TRUE(pen == c.pen) << c.what << ": " << int(pen.foreground) << "/" << int(pen.background)
+                              << (pen.blink ? " blink" : "") << (pen.reverse ? " reverse" : "");
   }
 }
 
