@@ -419,8 +419,8 @@ long FewestUpdateBytes(const ShownScreen& before, const ShownScreen& after, Pen&
     }
   }
   if (!ways.scrolling) return fewest;
-  constexpr int MostRows = 3;
-  for (int shift = -MostRows; shift <= MostRows; ++shift) {
+  // Any distance: a block of rows may move by most of the screen's height.
+  for (int shift = 1 - after.rows; shift <= after.rows - 1; ++shift) {
     int top = 0, bottom = 0;
     if (shift == 0 || !RegionOfShift(before, after, shift, top, bottom)) continue;
     for (const ScrollForm form : ScrollForms) {

@@ -6,7 +6,7 @@
 // run of blanks in the default colours erased in place (ECH), or an erase to the end of the
 // row where the rest of it is such blanks; an erase of the whole screen first where that is
 // cheaper; then the cursor's final place, shape and visibility. With scrolling, also a
-// scroll of a region of rows up or down by one to three rows first (a scroll region, the
+// scroll of a region of rows up or down by any number of rows first (a scroll region, the
 // scroll by SU/SD, IL/DL or RI/LF and the region's reset), when that saves more than it
 // costs. Each form counts only where the terminal has it (BoundWays). Cells that look the
 // same count as unchanged (a blank's foreground is not seen).

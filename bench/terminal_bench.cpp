@@ -546,7 +546,7 @@ int main(int argc, char** argv) {
               "cells: per changed run of cells the shortest cursor move (CR LF among them, and CR with the\n"
               "cells before the column written again), SGR change and UTF-8 glyphs, a run of one glyph as\n"
               "the glyph and REP, blanks erased in place (ECH), erases to the end of a row or of the whole\n"
-              "screen in the default colours, and a scroll of a region by up to three rows (SU/SD, IL/DL or\n"
+              "screen in the default colours, and a scroll of a region by any number of rows (SU/SD, IL/DL or\n"
               "RI/LF), worked out from the emulator's screens; each form only where the terminal type's\n"
               "terminfo entry has it. The steps are measured in each of: xterm-256color (every other\n"
               "figure too), tmux-256color, screen, linux, vt100.\n"

@@ -28,6 +28,11 @@ struct Answers {
 // A frame this large carries a query when none is outstanding, so that a terminal keeping
 // up answers in time and the query is a small part of what is sent.
 constexpr std::size_t QueryFrameBytes = 200;
+// A smaller frame carries one too once more than half a whole frame has gone since the
+// last answer, so that a terminal keeping up has answered before a frame would be held
+// (a held frame waits for the answer, a round trip): where the query is a twentieth of it
+// at most.
+constexpr std::size_t QueryShare = 20;
 // How long an answer may take: a while, and the time of what went before the query at the
 // slowest line worth serving; the first one, before the terminal has shown that it answers,
 // a second at the most. At the end the wait is shorter.
@@ -166,6 +171,13 @@ std::size_t Untaken() {
   return std::max(queued, static_cast<std::size_t>(TerminalBytesWritten() - display.answers.answeredAt));
 }
 
+// Whether a frame of this size carries a query, none being outstanding.
+bool QueryPays(std::size_t frameBytes) {
+  if (frameBytes >= QueryFrameBytes) return true;
+  const std::size_t query = display.options.terminal.attributesQuery.size();
+  return frameBytes >= QueryShare * query && 2 * (Untaken() + frameBytes) > display.wholeFrameBytes;
+}
+
 // mayHold false: the frame goes whatever the terminal has not taken, as the last one does.
 void Present(bool mayHold) {
   // Continued after a stop, before the input loop has seen it: the terminal is cooked
@@ -195,7 +207,7 @@ void Present(bool mayHold) {
   display.frame.clear();
   RenderScreen(display.renderer, CurrentScreen(), display.frame);
   display.wholeFrameBytes = std::max(display.wholeFrameBytes, display.frame.size());
-  if (mayHold && answers.asking && !answers.outstanding && display.frame.size() >= QueryFrameBytes) Ask(display.frame);
+  if (mayHold && answers.asking && !answers.outstanding && QueryPays(display.frame.size())) Ask(display.frame);
   if (!display.frame.empty()) WriteToTerminal(display.frame);
   display.shownGeneration = generation;
   display.framePending = false;

@@ -22,7 +22,8 @@ void TakeTerminalScreen();
 // what the system counts as not sent yet (a serial line's queue) or, where the system
 // cannot tell (a pseudo-terminal), all sent after the last device attributes query that
 // the terminal has answered; a query goes with a large frame now and then, where the
-// entry has one, and once one goes unanswered for long no other is sent.
+// entry has one, or with a smaller one before what is not known taken comes to a whole
+// frame, and once one goes unanswered for long no other is sent.
 void PresentTerminalScreen();
 // A screen is held for a terminal that is behind: the input loop waits for the terminal to
 // take output too, and presents again when it does.

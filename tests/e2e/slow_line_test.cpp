@@ -101,5 +101,31 @@ TEST(AttributesQuery, GoesOnlyWhereTheEntryHasIt) {
   }
 }
 
+// A terminal that keeps up is asked along with frames of some size before the bytes it may
+// not have taken come to a whole frame: no frame waits for its answer. Row scrolls are
+// frames too small to carry a query each; twenty of them are more than a whole frame.
+TEST(AttributesQuery, NoFrameWaitsForAnAnswerAtFullSpeed) {
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.Start());
+  VtermTerminal& terminal = session.Terminal();
+  ASSERT_TRUE(session.OpenTable(1));
+  // The last page's bottom row, then its top one.
+  session.Key(keys::End);
+  for (int row = 0; row < 17; ++row) session.Key(keys::Up);
+  int asked = 0;
+  for (int scroll = 0; scroll < 24; ++scroll) {
+    const std::size_t before = terminal.BytesReceived();
+    session.Key(keys::Up);
+    const std::string_view frame = std::string_view(terminal.RawOutput()).substr(before);
+    ASSERT_FALSE(frame.empty()) << scroll;
+    EXPECT_FALSE(frame.starts_with("\x1b[c")) << "frame " << scroll << " waited for an answer";
+    asked += Occurrences(frame, "\x1b[c");
+  }
+  EXPECT_GT(asked, 0) << "the terminal was never asked what it has taken";
+  ASSERT_TRUE(session.BackToMenu());
+  session.Choose("0");
+  EXPECT_EQ(terminal.WaitForExit().code, 0);
+}
+
 }  // namespace
 }  // namespace e2e
