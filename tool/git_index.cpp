@@ -140,7 +140,8 @@ bool ReadUnmergedTables(const std::string& path, UnmergedTables& tables) {
 
 bool ListUnmergedPaths(std::vector<UnmergedPath>& paths) {
   const ProgramOutput listed = RunGit({"ls-files", "-u", "-z", "--full-name", "--", ":/"});
-  if (!listed.Succeeded()) return false;
+  // A list cut short would take the tables past its end for merged ones.
+  if (!listed.Succeeded() || listed.cut) return false;
   for (const StageEntry& entry : ParseStages(listed.out)) {
     if (entry.stage < 1 || entry.stage > 3) continue;
     if (paths.empty() || paths.back().path != entry.path) paths.push_back({entry.path, {}});

@@ -216,16 +216,22 @@ int OpenFileToRead(const std::string& path, const ReadOptions& options, FileResu
   // Looked at before it is opened: opening a FIFO or a device can block or act.
   struct stat before, after;
   const bool named = fstatat(directory, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
-  int error = !named ? errno : S_ISLNK(before.st_mode) ? 0 : ReadableTypeError(before, options.regularOnly);
+  // A link now at the name is opened through only as /proc's handle: anywhere else it was put
+  // there after the walk looked, and is not followed.
+  const bool procHandle = named && S_ISLNK(before.st_mode) && IsInProcFiles(directory);
+  int error = !named                      ? errno
+              : procHandle                ? 0
+              : S_ISLNK(before.st_mode)   ? NameTakenError
+                                          : ReadableTypeError(before, options.regularOnly);
   int file = -1;
   if (error == 0) {
     // A link left at the end is a handle of /proc's, opened as the system has it.
     const int flags = (options.mustBeWritable ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC |
-                      (options.regularOnly ? O_NONBLOCK : 0) | (S_ISLNK(before.st_mode) ? 0 : O_NOFOLLOW);
+                      (options.regularOnly ? O_NONBLOCK : 0) | (procHandle ? 0 : O_NOFOLLOW);
     file = openat(directory, name.c_str(), flags);
     if (file < 0) error = errno;
     else if (fstat(file, &after) != 0) error = errno;
-    else if (!S_ISLNK(before.st_mode) && !SameNode(before, after)) error = NameTakenError;
+    else if (!procHandle && !SameNode(before, after)) error = NameTakenError;
     else error = ReadableTypeError(after, options.regularOnly);
   }
   close(directory);

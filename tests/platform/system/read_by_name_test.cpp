@@ -2,6 +2,9 @@
 // what they hold, what can name only a directory told as one, a failure named by the file
 // the links led to, and a path for a child program that holds the very directory pinned.
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +140,37 @@ TEST_F(ReadByNameTest, AFailureOnTheWayNamesWhereTheLinksLed) {
   ReleasePin(pin);
   std::string bytes;
   EXPECT_EQ(ReadFileContents(directory + "/mine/mnemo.tbl", bytes, {}).error, OthersLinkError);
+}
+
+// Another user's link swapped in at the name between the walk's look and the open, over and
+// over, is never followed: every read gets the plain file, or is refused.
+TEST_F(ReadByNameTest, ALinkSwappedInAfterTheWalkIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  std::ofstream(directory + "/secret") << "TOPSECRET";
+  fs::create_directory(directory + "/d");
+  std::ofstream(directory + "/d/f") << "plain";
+  fs::create_symlink(directory + "/secret", directory + "/d/l");
+  ASSERT_EQ(lchown((directory + "/d/l").c_str(), NobodyId, NobodyId), 0);
+  const int place = open((directory + "/d").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(place, 0);
+  const pid_t swapper = fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    for (;;) renameat2(place, "f", place, "l", RENAME_EXCHANGE);
+  }
+  int leaks = 0, plain = 0;
+  for (int attempt = 0; attempt < 3000; ++attempt) {
+    std::string bytes;
+    if (ReadFileContents(directory + "/d/f", bytes, {}).Ok()) {
+      leaks += bytes.find("TOPSECRET") != std::string::npos ? 1 : 0;
+      plain += bytes == "plain" ? 1 : 0;
+    }
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  close(place);
+  EXPECT_EQ(leaks, 0);
+  EXPECT_GT(plain, 0) << "the plain file was never read: the swap raced nothing";
 }
 
 // The child's path reaches the directory pinned, wherever it has been moved, and the pin
