@@ -1,9 +1,12 @@
 #include "platform/system/ending_signal.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <new>
+
+#include "platform/system/temporary_file.h"
 
 namespace {
 
@@ -15,8 +18,14 @@ struct Ending {
 };
 Ending ending;
 
+// With every signal held back, as a signal's own end would be: no handler cuts the rescue
+// short, and a save's temporary file goes as it would.
 [[noreturn]] void EndForWantOfMemory() {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, nullptr);
   RunEndingSignalHook();
+  RemoveTemporaryOnSignal();
   if (ending.giveBack != nullptr) ending.giveBack();
   const char* message = ending.allocationMessage;
   for (std::size_t left = std::strlen(message); left > 0;) {

@@ -11,8 +11,9 @@ void SetEndingSignalHook(EndingSignalHook hook);
 // Runs the hook that is set, once, whichever ending comes first; async-signal-safe.
 void RunEndingSignalHook();
 
-// From now on an allocation that cannot be had ends the program, not an exception: the
-// ending hook runs (the session's tables kept), then giveBack (the terminal's restore, or
+// From now on an allocation that cannot be had ends the program, not an exception: with
+// every signal blocked the ending hook runs (the session's tables kept), a save's temporary
+// file is removed, then giveBack (the terminal's restore, or
 // null), then message (a text that lives as long as the program) goes to standard error
 // and the program exits with 1. Nothing on the way allocates.
 void EndOnAllocationFailure(const char* message, void (*giveBack)());
