@@ -1,10 +1,8 @@
 // The input loop in a child on a pseudo-terminal: a key sequence whose rest came while the
 // loop was blocked in a write to the terminal (its output suspended) is one key, not an Esc
 // ended by the silence timer and the rest typed as keys.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,22 +17,9 @@
 #include "platform/emulated_pc/keyboard.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_mode.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
-
-struct PseudoTerminal {
-  int master = -1;
-  int slave = -1;
-  PseudoTerminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-};
 
 constexpr int WriteBlockedMs = 300;  // far longer than the silence that ends a sequence
 
