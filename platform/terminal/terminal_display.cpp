@@ -19,6 +19,7 @@ namespace {
 struct Answers {
   bool asking = false;  // the entry has a query, and none has gone unanswered for long
   bool outstanding = false;
+  bool unanswered = false;  // a query went and no answer came since, given up on or not
   bool answeredOnce = false;  // the terminal has shown that it answers
   uint64_t askedAt = 0;     // the bytes written up to the outstanding query, with it
   uint64_t answeredAt = 0;  // those up to the last query answered
@@ -34,12 +35,14 @@ constexpr std::size_t QueryFrameBytes = 200;
 // at most.
 constexpr std::size_t QueryShare = 20;
 // How long an answer may take: a while, and the time of what went before the query at the
-// slowest line worth serving; the first one, before the terminal has shown that it answers,
-// a second at the most. At the end the wait is shorter.
+// slowest line worth serving. The first one, before the terminal has shown that it answers,
+// and the one awaited at the end wait less, and a few seconds at the most, as a terminal
+// that does not answer costs that much.
 constexpr long long AnswerWaitMs = 2000;
 constexpr long long FirstAnswerWaitMs = 1000;
-constexpr long long SlowestBytesPerSecond = 250;
 constexpr long long EndAnswerWaitMs = 500;
+constexpr long long SlowestBytesPerSecond = 250;
+constexpr long long NoAnswerWaitMs = 5000;
 
 constexpr std::size_t MinimumWholeFrameBytes = ScreenColumns * ScreenRows / 2;
 
@@ -148,8 +151,17 @@ void Ask(std::string& out) {
   Answers& answers = display.answers;
   out += display.options.terminal.attributesQuery;
   answers.outstanding = true;
+  answers.unanswered = true;
   answers.askedAt = TerminalBytesWritten() + out.size();
   answers.askedTime = NowMs();
+}
+
+// How long after it went the last query's answer may take: base, and the time of what the
+// terminal had to take before it.
+long long AnswerTimeMs(long long base) {
+  const Answers& answers = display.answers;
+  const auto before = static_cast<long long>(answers.askedAt - answers.answeredAt);
+  return base + before * 1000 / SlowestBytesPerSecond;
 }
 
 // A query left unanswered for longer than its answer can take: the terminal does not
@@ -157,8 +169,8 @@ void Ask(std::string& out) {
 void GiveUpOnSilence() {
   Answers& answers = display.answers;
   if (!answers.outstanding) return;
-  const long long before = static_cast<long long>(answers.askedAt - answers.answeredAt);
-  const long long wait = answers.answeredOnce ? AnswerWaitMs + before * 1000 / SlowestBytesPerSecond : FirstAnswerWaitMs;
+  const long long wait = answers.answeredOnce ? AnswerTimeMs(AnswerWaitMs)
+                                              : std::min(AnswerTimeMs(FirstAnswerWaitMs), NoAnswerWaitMs);
   if (NowMs() - answers.askedTime <= wait) return;
   answers.asking = false;
   answers.outstanding = false;
@@ -246,6 +258,7 @@ bool TerminalFrameHeld() { return display.frameHeld; }
 
 void TerminalAnswered() {
   Answers& answers = display.answers;
+  answers.unanswered = false;
   if (!answers.outstanding) return;
   answers.outstanding = false;
   answers.answeredOnce = true;
@@ -275,9 +288,12 @@ void SoundTerminalTone() {
 
 void FinishTerminalDisplay() {
   Present(false);
-  // An answer still to come would reach whatever reads the terminal next: it is awaited.
-  const long long end = NowMs() + EndAnswerWaitMs;
-  while (display.answers.outstanding && NowMs() < end) WaitForTerminalInput(static_cast<int>(end - NowMs()));
+  // An answer still to come would reach whatever reads the terminal next: it is awaited,
+  // one given up on too, as long as what went before its query can take on a slow line.
+  const Answers& answers = display.answers;
+  const long long now = NowMs();
+  const long long end = std::min(std::max(now, answers.askedTime + AnswerTimeMs(0)) + EndAnswerWaitMs, now + NoAnswerWaitMs);
+  while (answers.unanswered && NowMs() < end) WaitForTerminalInput(static_cast<int>(end - NowMs()));
   UpdateRestoreText();
   RestoreTerminal();
 }

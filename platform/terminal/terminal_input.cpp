@@ -88,9 +88,16 @@ void HandleSignals() {
   }
 }
 
+// The time since the last byte may have gone in a blocking write of a frame, not in
+// silence: bytes waiting now continue the sequence, and are read first.
+bool InputWaiting() {
+  pollfd keys = {STDIN_FILENO, POLLIN, 0};
+  return poll(&keys, 1, 0) > 0;
+}
+
 void ExpireAfterSilence() {
   const int silence = KeyDecoderSilenceMs(input.decoder);
-  if (silence < 0 || NowMs() - input.lastByteTime < silence) return;
+  if (silence < 0 || NowMs() - input.lastByteTime < silence || InputWaiting()) return;
   ExpireKeyDecoder(input.decoder, input.decoded);
   Deliver();
 }

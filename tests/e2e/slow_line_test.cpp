@@ -127,5 +127,52 @@ TEST(AttributesQuery, NoFrameWaitsForAnAnswerAtFullSpeed) {
   EXPECT_EQ(terminal.WaitForExit().code, 0);
 }
 
+// On a line slow enough that the answer to the query sent with the grid comes only seconds
+// later, after what went before the query, a quit still waits for it, whether it comes at
+// once or after more than a second (when the terminal is not yet known to answer): the
+// shell started next reads nothing the terminal sent to the program.
+struct LateAnswerCase {
+  const char* what;
+  int ticksBeforeQuit;  // after the grid was asked for, and again after the menu
+};
+
+void PrintTo(const LateAnswerCase& c, std::ostream* out) { *out << c.what; }
+
+class LateAnswer : public testing::TestWithParam<LateAnswerCase> {};
+
+TEST_P(LateAnswer, NeverReachesTheShell) {
+  const LateAnswerCase& c = GetParam();
+  MnemoSession session(FixtureTable());
+  ASSERT_TRUE(session.SandboxReady());
+  LaunchOptions options = session.Box().Launch();
+  // What the terminal sends after the program has ended, as the shell would read it.
+  options.arguments = {"-c", "\"$0\"; stty -icanon -echo min 0 time 1; sleep 4; echo LEFT-OVER-START; od -An -c; echo LEFT-OVER-END",
+                       options.program};
+  options.program = "/bin/sh";
+  VtermTerminal terminal(options);
+  ASSERT_TRUE(terminal.Started());
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.RowText(1).starts_with("Enter Your selection:"); }));
+  terminal.LimitPump(6);  // 600 B/s
+  terminal.Send("1\r");
+  for (int tick = 0; tick < c.ticksBeforeQuit; ++tick) Tick(terminal);
+  terminal.Send(keys::Escape);
+  for (int tick = 0; tick < c.ticksBeforeQuit; ++tick) Tick(terminal);
+  terminal.Send("0\r");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (terminal.RawOutput().find("LEFT-OVER-END") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    Tick(terminal);
+  terminal.LimitPump(0);
+  const std::string& raw = terminal.RawOutput();
+  ASSERT_NE(raw.find("LEFT-OVER-END"), std::string::npos) << terminal.ScreenText();
+  EXPECT_GT(Occurrences(raw, "\x1b[c"), 0) << "the terminal was never asked";
+  const std::size_t start = raw.rfind("LEFT-OVER-START") + std::string_view("LEFT-OVER-START").size();
+  const std::string leftOver = raw.substr(start, raw.rfind("LEFT-OVER-END") - start);
+  EXPECT_EQ(leftOver.find_first_not_of(" \r\n"), std::string::npos) << "read after the exit: " << testing::PrintToString(leftOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, LateAnswer,
+                         testing::Values(LateAnswerCase{"at_once", 30}, LateAnswerCase{"after_a_second", 80}),
+                         [](const testing::TestParamInfo<LateAnswerCase>& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace e2e

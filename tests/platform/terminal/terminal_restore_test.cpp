@@ -14,22 +14,9 @@
 #include <thread>
 
 #include "platform/terminal/terminal_mode.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
-
-struct PseudoTerminal {
-  int master = -1;
-  int slave = -1;
-  PseudoTerminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-};
 
 TEST(TerminalRestore, ASignalDuringTheRestoreWaitsForIt) {
   PseudoTerminal terminal;
