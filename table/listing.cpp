@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -55,9 +54,8 @@ std::optional<OperandKind> OperandKindOfWord(std::string_view word) {
     const std::string_view name = OperandKindName(operandKind);
     if (!name.empty() && SameWord(word, name)) return operandKind;
   }
-  unsigned number = 0;
-  const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
-  if (word.empty() || failure != std::errc() || end != word.data() + word.size() || number > 15) return std::nullopt;
+  const long long number = DecimalValue(word);
+  if (number < 0 || number >= OperandKindCount) return std::nullopt;
   return OperandKind(static_cast<int>(number));
 }
 

@@ -1,6 +1,7 @@
 // The C export: a header with the operand kinds (MNEMO_KIND_BYTE ...) and their labels, and
 // an array per table of { "NAME", first, second }, indexed by opcode (the FP table by opcode
 // - 0x80), that C and C++ compilers take without a warning.
+#include "platform/text/text.h"
 #include "tool/byte_replacement.h"
 #include "tool/export_formats.h"
 #include "tool/table_entries.h"
@@ -47,8 +48,7 @@ std::string CommentText(std::string_view bytes) {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& byte : upper)
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  for (char& byte : upper) byte = AsciiUpper(byte);
   return upper;
 }
 

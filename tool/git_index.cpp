@@ -1,8 +1,8 @@
 #include "tool/git_index.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "platform/text/text.h"
 #include "table/table_io.h"
 #include "tool/shell_word.h"
 #include "tool/table_arguments.h"
@@ -38,9 +38,7 @@ std::vector<StageEntry> ParseStages(const std::string& output) {
 
 // The size git gives of an object ("4608\n"), or -1.
 long long ObjectSize(const std::string& printed) {
-  long long size = -1;
-  const auto [end, error] = std::from_chars(printed.data(), printed.data() + printed.size(), size);
-  return error == std::errc() && std::string_view(end, printed.data() + printed.size() - end) == "\n" ? size : -1;
+  return printed.ends_with('\n') ? DecimalValue(std::string_view(printed).substr(0, printed.size() - 1)) : -1;
 }
 
 bool ReadStage(const std::string& path, const StageEntry& entry, TableImage& image) {

@@ -1,9 +1,9 @@
 #include "tool/git_versions.h"
 
-#include <charconv>
 #include <memory>
 #include <string_view>
 
+#include "platform/text/text.h"
 #include "table/table_io.h"
 #include "tool/git_index.h"
 #include "tool/tool_messages.h"
@@ -38,11 +38,8 @@ bool TakeHeader(Reader& reader, std::string_view header) {
     reader.versions.push_back({VersionKind::Missing, 0, {}});
     return true;
   }
-  long long size = -1;
-  if (words.size() != 3 ||
-      std::from_chars(words[2].data(), words[2].data() + words[2].size(), size).ptr != words[2].data() + words[2].size() ||
-      size < 0)
-    return false;
+  const long long size = words.size() == 3 ? DecimalValue(words[2]) : -1;
+  if (size < 0) return false;
   reader.blob = words[1] == "blob";
   reader.keep = reader.blob && size == TableFileSize;
   reader.size = size;

@@ -3,9 +3,10 @@
 // commits that changed one of them, and only those. One git log names the commits and the
 // versions, one git cat-file reads every version: no process per commit. A merge shows what
 // it changed against its first parent, what it brought to the branch it was made on.
-#include <charconv>
+#include <climits>
 #include <iterator>
 
+#include "platform/text/text.h"
 #include "platform/text/safe_text.h"
 #include "table/entry_changes.h"
 #include "table/entry_name.h"
@@ -179,10 +180,8 @@ bool ReadHistory(const std::string& path, HistoryLimit limit, Blocks& blocks) {
 int CountOption(const CommandLine& line) {
   const std::string* value = line.Value("-n");
   if (value == nullptr) return -1;
-  int count = -1;
-  const char* end = value->data() + value->size();
-  if (value->empty() || std::from_chars(value->data(), end, count).ptr != end || count < 0) return -2;
-  return count;
+  const long long count = DecimalValue(*value);
+  return count < 0 || count > INT_MAX ? -2 : static_cast<int>(count);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ constexpr char HexDigit(uint32_t value) { return "0123456789ABCDEF"[value & 0x0F
 // The value of a hexadecimal digit of either case (0-15), or -1.
 int HexDigitValue(char character);
 
+// The value of a text that is decimal digits and nothing else (no sign, no blank), or -1,
+// also for one too large for a long long.
+long long DecimalValue(std::string_view text);
+
 // The low 2, 4 or 8 upper-case hexadecimal digits of value for size 1, 2 or 4;
 // the empty text for any other size.
 Text HexText(uint32_t value, int size);

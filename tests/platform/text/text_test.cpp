@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 #include "platform/text/text.h"
 
 namespace {
@@ -38,6 +41,17 @@ TEST(ShortText, KeepsOnlyWhatFits) {
   EXPECT_EQ(small.String(), "abc");
   Text large = small;
   EXPECT_EQ(large.String(), "abc");
+}
+
+// Only a text of decimal digits has a value: what git, a listing or an option writes of a
+// number is taken whole or not at all.
+TEST(DecimalValue, TakesOnlyDigitsAndNothingElse) {
+  const std::pair<std::string_view, long long> cases[] = {
+      {"0", 0},    {"4608", 4608}, {"007", 7},   {"9223372036854775807", 9223372036854775807LL},
+      {"", -1},    {"-5", -1},     {"+5", -1},   {" 5", -1},
+      {"5 ", -1},  {"5\n", -1},    {"0x10", -1}, {"9223372036854775808", -1},
+      {"99999999999999999999", -1}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(DecimalValue(text), value) << '"' << text << '"';
 }
 
 }  // namespace
